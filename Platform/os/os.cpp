@@ -42,7 +42,8 @@ struct OSState
     std::mutex randGuard;
     u32 randNext = 1;
 
-    std::recursive_mutex interrupts;
+    OSMutex interrupts; // counted, so that a sleeping thread can give it up
+    std::atomic<OSIdleCallback> idleCallback{nullptr};
 
     std::mutex arenaGuard;
     std::size_t mem1Size = OS_MEM1_ARENA_SIZE;
@@ -59,7 +60,8 @@ struct OSState
 
 OSState& State()
 {
-    static OSState* state = new (std::malloc(sizeof(OSState))) OSState(); // never freed: threads may outlive exit
+    static OSState* state =
+        new (std::malloc(sizeof(OSState))) OSState(); // never freed: threads may outlive exit
     return *state;
 }
 
@@ -114,18 +116,25 @@ void* ThreadEntry(OSThread* thread)
 
 // ---- time base -------------------------------------------------------------------------
 
-u32 OSGetBusClock() { return OS_BUS_CLOCK; }
+u32 OSGetBusClock()
+{
+    return OS_BUS_CLOCK;
+}
 
 OSTime OSGetTime()
 {
     OSState& s = State();
     if (s.clockMode == OS_CLOCK_VIRTUAL)
         return s.virtualTime.load();
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.realStart);
+    auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.realStart);
     return OSNanosecondsToTicks(ns.count());
 }
 
-OSTick OSGetTick() { return static_cast<OSTick>(OSGetTime()); }
+OSTick OSGetTick()
+{
+    return static_cast<OSTick>(OSGetTime());
+}
 
 void OSSleepTicks(OSTime ticks)
 {
@@ -135,12 +144,15 @@ void OSSleepTicks(OSTime ticks)
         std::this_thread::yield();
 }
 
-void OSSleepMicroseconds(u32 us) { OSSleepTicks(OSMicrosecondsToTicks(us)); }
+void OSSleepMicroseconds(u32 us)
+{
+    OSSleepTicks(OSMicrosecondsToTicks(us));
+}
 
 // ---- threads ---------------------------------------------------------------------------
 
-BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize, s32 priority,
-                    u16 attr)
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize,
+                    s32 priority, u16 attr)
 {
     if (!thread || !func || priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX)
         return FALSE;
@@ -209,19 +221,25 @@ BOOL OSIsThreadTerminated(OSThread* thread)
     return thread->impl->terminated ? TRUE : FALSE;
 }
 
-OSThread* OSGetCurrentThread() { return t_current ? t_current : &g_mainThread; }
+OSThread* OSGetCurrentThread()
+{
+    return t_current ? t_current : &g_mainThread;
+}
 
-void OSYieldThread() { std::this_thread::yield(); }
+void OSYieldThread()
+{
+    std::this_thread::yield();
+}
 
 BOOL OSDisableInterrupts()
 {
-    State().interrupts.lock();
+    OSLockMutex(&State().interrupts);
     return TRUE;
 }
 
 BOOL OSRestoreInterrupts(BOOL)
 {
-    State().interrupts.unlock();
+    OSUnlockMutex(&State().interrupts);
     return FALSE;
 }
 
@@ -308,20 +326,116 @@ void OSSignalCond(OSCond* cond)
     cond->cv.notify_all();
 }
 
+// ---- thread queues ---------------------------------------------------------------------
+
+namespace
+{
+// Upper bound of idle rounds in one sleep (a minute of fields), so that a sleep nothing
+// will end falls through to a real wait instead of spinning.
+constexpr int kMaxIdleRounds = 3600;
+
+u64 Generation(OSCond* cond)
+{
+    std::lock_guard<std::mutex> lock(cond->guard);
+    return cond->generation;
+}
+} // namespace
+
+void OSInitThreadQueue(OSThreadQueue* queue)
+{
+    OSInitCond(&queue->cond);
+}
+
+void OSSleepThread(OSThreadQueue* queue)
+{
+    OSState& s = State();
+    const u64 seen = Generation(&queue->cond);
+    OSIdleCallback idle = s.idleCallback.load();
+    if (idle && OSGetCurrentThread() == &g_mainThread)
+    {
+        for (int round = 0; round < kMaxIdleRounds && Generation(&queue->cond) == seen; ++round)
+        {
+            if (!idle())
+                break;
+        }
+        if (Generation(&queue->cond) != seen)
+            return;
+    }
+    // Give up the interrupt lock, if this thread holds it, while asleep.
+    OSMutex* irq = &s.interrupts;
+    const std::thread::id me = std::this_thread::get_id();
+    s32 saved = 0;
+    {
+        std::lock_guard<std::mutex> lock(irq->guard);
+        if (irq->count > 0 && irq->owner == me)
+        {
+            saved = irq->count;
+            irq->count = 0;
+            irq->owner = std::thread::id();
+            irq->released.notify_all();
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(queue->cond.guard);
+        while (queue->cond.generation == seen)
+            queue->cond.cv.wait(lock);
+    }
+    if (saved > 0)
+    {
+        std::unique_lock<std::mutex> lock(irq->guard);
+        while (irq->count > 0 && irq->owner != me)
+            irq->released.wait(lock);
+        irq->owner = me;
+        irq->count = saved;
+    }
+}
+
+void OSWakeupThread(OSThreadQueue* queue)
+{
+    OSSignalCond(&queue->cond);
+}
+
 // ---- memory arenas ---------------------------------------------------------------------
 
-void* OSGetMEM1ArenaLo() { return Arenas().mem1Lo; }
-void* OSGetMEM1ArenaHi() { return Arenas().mem1Hi; }
-void* OSGetMEM2ArenaLo() { return Arenas().mem2Lo; }
-void* OSGetMEM2ArenaHi() { return Arenas().mem2Hi; }
-void OSSetMEM1ArenaLo(void* lo) { Arenas().mem1Lo = lo; }
-void OSSetMEM1ArenaHi(void* hi) { Arenas().mem1Hi = hi; }
-void OSSetMEM2ArenaLo(void* lo) { Arenas().mem2Lo = lo; }
-void OSSetMEM2ArenaHi(void* hi) { Arenas().mem2Hi = hi; }
+void* OSGetMEM1ArenaLo()
+{
+    return Arenas().mem1Lo;
+}
+void* OSGetMEM1ArenaHi()
+{
+    return Arenas().mem1Hi;
+}
+void* OSGetMEM2ArenaLo()
+{
+    return Arenas().mem2Lo;
+}
+void* OSGetMEM2ArenaHi()
+{
+    return Arenas().mem2Hi;
+}
+void OSSetMEM1ArenaLo(void* lo)
+{
+    Arenas().mem1Lo = lo;
+}
+void OSSetMEM1ArenaHi(void* hi)
+{
+    Arenas().mem1Hi = hi;
+}
+void OSSetMEM2ArenaLo(void* lo)
+{
+    Arenas().mem2Lo = lo;
+}
+void OSSetMEM2ArenaHi(void* hi)
+{
+    Arenas().mem2Hi = hi;
+}
 
 // ---- reports, fatal screen, power and leaving --------------------------------------------
 
-void OSInit() { Arenas(); }
+void OSInit()
+{
+    Arenas();
+}
 
 void OSReport(const char* fmt, ...)
 {
@@ -342,9 +456,31 @@ void OSFatal(GXColor, GXColor, const char* msg)
     std::_Exit(OS_EXIT_FATAL);
 }
 
-OSResetCallback OSSetResetCallback(OSResetCallback callback) { return State().resetCallback.exchange(callback); }
-OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) { return State().powerCallback.exchange(callback); }
-BOOL OSGetResetButtonState() { return State().resetButton.load(); }
+void OSPanic(const char* file, int line, const char* fmt, ...)
+{
+    char text[1024];
+    int used = std::snprintf(text, sizeof(text), "%s:%d: ", file ? file : "?", line);
+    if (used < 0)
+        used = 0;
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text + used, sizeof(text) - static_cast<std::size_t>(used), fmt, args);
+    va_end(args);
+    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, text);
+}
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback)
+{
+    return State().resetCallback.exchange(callback);
+}
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback)
+{
+    return State().powerCallback.exchange(callback);
+}
+BOOL OSGetResetButtonState()
+{
+    return State().resetButton.load();
+}
 
 namespace
 {
@@ -357,10 +493,22 @@ namespace
 }
 } // namespace
 
-void OSRestart(u32) { Leave("restart", OS_EXIT_RESTART); }
-void OSShutdownSystem() { Leave("shutdown", OS_EXIT_SHUTDOWN); }
-void OSReturnToMenu() { Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU); }
-void OSReturnToDataManager() { Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER); }
+void OSRestart(u32)
+{
+    Leave("restart", OS_EXIT_RESTART);
+}
+void OSShutdownSystem()
+{
+    Leave("shutdown", OS_EXIT_SHUTDOWN);
+}
+void OSReturnToMenu()
+{
+    Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU);
+}
+void OSReturnToDataManager()
+{
+    Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER);
+}
 
 // ---- random generator --------------------------------------------------------------------
 
@@ -395,8 +543,14 @@ void OSControlReset()
     LayArenas(s);
 }
 
-void OSControlSetClockMode(OSClockMode mode) { State().clockMode = mode; }
-OSClockMode OSControlGetClockMode() { return static_cast<OSClockMode>(State().clockMode.load()); }
+void OSControlSetClockMode(OSClockMode mode)
+{
+    State().clockMode = mode;
+}
+OSClockMode OSControlGetClockMode()
+{
+    return static_cast<OSClockMode>(State().clockMode.load());
+}
 
 void OSControlAdvanceTime(OSTime ticks)
 {
@@ -412,7 +566,15 @@ void OSControlSetArenaSizes(std::size_t mem1, std::size_t mem2)
     s.mem2Size = mem2;
 }
 
-void OSControlSetFatalHook(OSFatalHook hook) { State().fatalHook = hook; }
+OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback)
+{
+    return State().idleCallback.exchange(callback);
+}
+
+void OSControlSetFatalHook(OSFatalHook hook)
+{
+    State().fatalHook = hook;
+}
 
 void OSControlPressReset()
 {
@@ -426,4 +588,7 @@ void OSControlPressPower()
         cb();
 }
 
-void OSControlSetResetButtonState(BOOL down) { State().resetButton = down; }
+void OSControlSetResetButtonState(BOOL down)
+{
+    State().resetButton = down;
+}

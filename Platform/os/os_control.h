@@ -40,3 +40,10 @@ void OSControlSetFatalHook(OSFatalHook hook);
 void OSControlPressReset();
 void OSControlPressPower();
 void OSControlSetResetButtonState(BOOL down);
+
+// Run by OSSleepThread on the start-up thread while it sleeps, until it is woken or the
+// callback returns FALSE; then the thread waits for real. The video stand-in installs its
+// retrace here so that a main thread sleeping on the hardware lets the hardware move on.
+// Wiring, not test state: OSControlReset keeps it. Returns the previous callback.
+typedef BOOL (*OSIdleCallback)();
+OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback);
