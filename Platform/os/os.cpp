@@ -60,8 +60,7 @@ struct OSState
 
 OSState& State()
 {
-    static OSState* state =
-        new (std::malloc(sizeof(OSState))) OSState(); // never freed: threads may outlive exit
+    static OSState* state = new (std::malloc(sizeof(OSState))) OSState(); // never freed: threads may outlive exit
     return *state;
 }
 
@@ -116,25 +115,18 @@ void* ThreadEntry(OSThread* thread)
 
 // ---- time base -------------------------------------------------------------------------
 
-u32 OSGetBusClock()
-{
-    return OS_BUS_CLOCK;
-}
+u32 OSGetBusClock() { return OS_BUS_CLOCK; }
 
 OSTime OSGetTime()
 {
     OSState& s = State();
     if (s.clockMode == OS_CLOCK_VIRTUAL)
         return s.virtualTime.load();
-    auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.realStart);
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.realStart);
     return OSNanosecondsToTicks(ns.count());
 }
 
-OSTick OSGetTick()
-{
-    return static_cast<OSTick>(OSGetTime());
-}
+OSTick OSGetTick() { return static_cast<OSTick>(OSGetTime()); }
 
 void OSSleepTicks(OSTime ticks)
 {
@@ -144,15 +136,12 @@ void OSSleepTicks(OSTime ticks)
         std::this_thread::yield();
 }
 
-void OSSleepMicroseconds(u32 us)
-{
-    OSSleepTicks(OSMicrosecondsToTicks(us));
-}
+void OSSleepMicroseconds(u32 us) { OSSleepTicks(OSMicrosecondsToTicks(us)); }
 
 // ---- threads ---------------------------------------------------------------------------
 
-BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize,
-                    s32 priority, u16 attr)
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize, s32 priority,
+                    u16 attr)
 {
     if (!thread || !func || priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX)
         return FALSE;
@@ -221,15 +210,9 @@ BOOL OSIsThreadTerminated(OSThread* thread)
     return thread->impl->terminated ? TRUE : FALSE;
 }
 
-OSThread* OSGetCurrentThread()
-{
-    return t_current ? t_current : &g_mainThread;
-}
+OSThread* OSGetCurrentThread() { return t_current ? t_current : &g_mainThread; }
 
-void OSYieldThread()
-{
-    std::this_thread::yield();
-}
+void OSYieldThread() { std::this_thread::yield(); }
 
 BOOL OSDisableInterrupts()
 {
@@ -341,10 +324,7 @@ u64 Generation(OSCond* cond)
 }
 } // namespace
 
-void OSInitThreadQueue(OSThreadQueue* queue)
-{
-    OSInitCond(&queue->cond);
-}
+void OSInitThreadQueue(OSThreadQueue* queue) { OSInitCond(&queue->cond); }
 
 void OSSleepThread(OSThreadQueue* queue)
 {
@@ -390,52 +370,22 @@ void OSSleepThread(OSThreadQueue* queue)
     }
 }
 
-void OSWakeupThread(OSThreadQueue* queue)
-{
-    OSSignalCond(&queue->cond);
-}
+void OSWakeupThread(OSThreadQueue* queue) { OSSignalCond(&queue->cond); }
 
 // ---- memory arenas ---------------------------------------------------------------------
 
-void* OSGetMEM1ArenaLo()
-{
-    return Arenas().mem1Lo;
-}
-void* OSGetMEM1ArenaHi()
-{
-    return Arenas().mem1Hi;
-}
-void* OSGetMEM2ArenaLo()
-{
-    return Arenas().mem2Lo;
-}
-void* OSGetMEM2ArenaHi()
-{
-    return Arenas().mem2Hi;
-}
-void OSSetMEM1ArenaLo(void* lo)
-{
-    Arenas().mem1Lo = lo;
-}
-void OSSetMEM1ArenaHi(void* hi)
-{
-    Arenas().mem1Hi = hi;
-}
-void OSSetMEM2ArenaLo(void* lo)
-{
-    Arenas().mem2Lo = lo;
-}
-void OSSetMEM2ArenaHi(void* hi)
-{
-    Arenas().mem2Hi = hi;
-}
+void* OSGetMEM1ArenaLo() { return Arenas().mem1Lo; }
+void* OSGetMEM1ArenaHi() { return Arenas().mem1Hi; }
+void* OSGetMEM2ArenaLo() { return Arenas().mem2Lo; }
+void* OSGetMEM2ArenaHi() { return Arenas().mem2Hi; }
+void OSSetMEM1ArenaLo(void* lo) { Arenas().mem1Lo = lo; }
+void OSSetMEM1ArenaHi(void* hi) { Arenas().mem1Hi = hi; }
+void OSSetMEM2ArenaLo(void* lo) { Arenas().mem2Lo = lo; }
+void OSSetMEM2ArenaHi(void* hi) { Arenas().mem2Hi = hi; }
 
 // ---- reports, fatal screen, power and leaving --------------------------------------------
 
-void OSInit()
-{
-    Arenas();
-}
+void OSInit() { Arenas(); }
 
 void OSReport(const char* fmt, ...)
 {
@@ -469,18 +419,9 @@ void OSPanic(const char* file, int line, const char* fmt, ...)
     OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, text);
 }
 
-OSResetCallback OSSetResetCallback(OSResetCallback callback)
-{
-    return State().resetCallback.exchange(callback);
-}
-OSPowerCallback OSSetPowerCallback(OSPowerCallback callback)
-{
-    return State().powerCallback.exchange(callback);
-}
-BOOL OSGetResetButtonState()
-{
-    return State().resetButton.load();
-}
+OSResetCallback OSSetResetCallback(OSResetCallback callback) { return State().resetCallback.exchange(callback); }
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) { return State().powerCallback.exchange(callback); }
+BOOL OSGetResetButtonState() { return State().resetButton.load(); }
 
 namespace
 {
@@ -493,22 +434,10 @@ namespace
 }
 } // namespace
 
-void OSRestart(u32)
-{
-    Leave("restart", OS_EXIT_RESTART);
-}
-void OSShutdownSystem()
-{
-    Leave("shutdown", OS_EXIT_SHUTDOWN);
-}
-void OSReturnToMenu()
-{
-    Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU);
-}
-void OSReturnToDataManager()
-{
-    Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER);
-}
+void OSRestart(u32) { Leave("restart", OS_EXIT_RESTART); }
+void OSShutdownSystem() { Leave("shutdown", OS_EXIT_SHUTDOWN); }
+void OSReturnToMenu() { Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU); }
+void OSReturnToDataManager() { Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER); }
 
 // ---- random generator --------------------------------------------------------------------
 
@@ -543,14 +472,8 @@ void OSControlReset()
     LayArenas(s);
 }
 
-void OSControlSetClockMode(OSClockMode mode)
-{
-    State().clockMode = mode;
-}
-OSClockMode OSControlGetClockMode()
-{
-    return static_cast<OSClockMode>(State().clockMode.load());
-}
+void OSControlSetClockMode(OSClockMode mode) { State().clockMode = mode; }
+OSClockMode OSControlGetClockMode() { return static_cast<OSClockMode>(State().clockMode.load()); }
 
 void OSControlAdvanceTime(OSTime ticks)
 {
@@ -566,15 +489,9 @@ void OSControlSetArenaSizes(std::size_t mem1, std::size_t mem2)
     s.mem2Size = mem2;
 }
 
-OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback)
-{
-    return State().idleCallback.exchange(callback);
-}
+OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback) { return State().idleCallback.exchange(callback); }
 
-void OSControlSetFatalHook(OSFatalHook hook)
-{
-    State().fatalHook = hook;
-}
+void OSControlSetFatalHook(OSFatalHook hook) { State().fatalHook = hook; }
 
 void OSControlPressReset()
 {
@@ -588,7 +505,4 @@ void OSControlPressPower()
         cb();
 }
 
-void OSControlSetResetButtonState(BOOL down)
-{
-    State().resetButton = down;
-}
+void OSControlSetResetButtonState(BOOL down) { State().resetButton = down; }

@@ -22,38 +22,14 @@ u32 OSGetBusClock();
 OSTime OSGetTime();
 OSTick OSGetTick();
 
-constexpr OSTime OSSecondsToTicks(s64 s)
-{
-    return s * OS_TIMER_CLOCK;
-}
-constexpr OSTime OSMillisecondsToTicks(s64 ms)
-{
-    return ms * (OS_TIMER_CLOCK / 1000);
-}
-constexpr OSTime OSMicrosecondsToTicks(s64 us)
-{
-    return (us * (OS_TIMER_CLOCK / 125000)) / 8;
-}
-constexpr OSTime OSNanosecondsToTicks(s64 ns)
-{
-    return (ns * (OS_TIMER_CLOCK / 125000)) / 8000;
-}
-constexpr s64 OSTicksToSeconds(OSTime t)
-{
-    return t / OS_TIMER_CLOCK;
-}
-constexpr s64 OSTicksToMilliseconds(OSTime t)
-{
-    return t / (OS_TIMER_CLOCK / 1000);
-}
-constexpr s64 OSTicksToMicroseconds(OSTime t)
-{
-    return (t * 8) / (OS_TIMER_CLOCK / 125000);
-}
-constexpr s64 OSTicksToNanoseconds(OSTime t)
-{
-    return (t * 8000) / (OS_TIMER_CLOCK / 125000);
-}
+constexpr OSTime OSSecondsToTicks(s64 s) { return s * OS_TIMER_CLOCK; }
+constexpr OSTime OSMillisecondsToTicks(s64 ms) { return ms * (OS_TIMER_CLOCK / 1000); }
+constexpr OSTime OSMicrosecondsToTicks(s64 us) { return (us * (OS_TIMER_CLOCK / 125000)) / 8; }
+constexpr OSTime OSNanosecondsToTicks(s64 ns) { return (ns * (OS_TIMER_CLOCK / 125000)) / 8000; }
+constexpr s64 OSTicksToSeconds(OSTime t) { return t / OS_TIMER_CLOCK; }
+constexpr s64 OSTicksToMilliseconds(OSTime t) { return t / (OS_TIMER_CLOCK / 1000); }
+constexpr s64 OSTicksToMicroseconds(OSTime t) { return (t * 8) / (OS_TIMER_CLOCK / 125000); }
+constexpr s64 OSTicksToNanoseconds(OSTime t) { return (t * 8000) / (OS_TIMER_CLOCK / 125000); }
 
 // Sleeps the calling thread. Real time passes in both clock modes; the virtual clock is
 // moved only by video retraces, never by a sleep.
@@ -80,8 +56,8 @@ constexpr u16 OS_THREAD_ATTR_DETACH = 0x0001;
 
 // Creates a suspended thread. The stack arguments are kept for reports; the host thread
 // has a stack of its own. Returns FALSE on a bad priority.
-BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize,
-                    s32 priority, u16 attr);
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackTop, u32 stackSize, s32 priority,
+                    u16 attr);
 // Starts a suspended thread; returns the suspend count before the call (1 for a new thread).
 s32 OSResumeThread(OSThread* thread);
 BOOL OSSetThreadPriority(OSThread* thread, s32 priority);
@@ -161,8 +137,7 @@ void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Shows the fatal-error screen (here: prints the text) and stops the console for good.
 [[noreturn]] void OSFatal(GXColor fg, GXColor bg, const char* msg);
 // A failed consistency check: prints where and the message, then stops like OSFatal.
-[[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 typedef void (*OSResetCallback)();
 typedef void (*OSPowerCallback)();
