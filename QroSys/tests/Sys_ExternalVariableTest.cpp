@@ -1,3 +1,4 @@
+#include "Sys_DebugControl.h"
 #include "Sys_ExternalVariable.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@ namespace
 using Sys::ExternalVariableBase;
 using Sys::Range;
 using Sys::TypedExternalVariable;
+using Sys::DebugControl::kReportsEnabled;
+using Sys::DebugControl::ScopedAssertionRecorder;
+
+const unsigned kOneReport = kReportsEnabled ? 1u : 0u;
 
 // Names in the list from the head (newest) on.
 std::vector<std::string> ListedNames()
@@ -45,11 +50,19 @@ TEST(ExternalVariable, LookupIsByExactNameAndNewestFirst)
     EXPECT_EQ(&speed, gain.GetNext());
 }
 
-TEST(ExternalVariable, DuplicateNameShadowsTheOlderOne)
+TEST(ExternalVariable, DuplicateNameIsReportedAndShadowsTheOlderOne)
 {
+    ScopedAssertionRecorder reports;
     TypedExternalVariable<int> first("Test_Dup", "", 1, kAnyInt);
+    EXPECT_EQ(0u, reports.Count());
     {
         TypedExternalVariable<int> second("Test_Dup", "", 2, kAnyInt);
+        ASSERT_EQ(kOneReport, reports.Count());
+        if (kReportsEnabled)
+        {
+            EXPECT_EQ("GetByName(name) == NULL", reports.Reports()[0].expression);
+            EXPECT_EQ("External Variable \"Test_Dup\" already exists!", reports.Reports()[0].message);
+        }
         EXPECT_EQ(&second, ExternalVariableBase::GetByName("Test_Dup"));
     }
     EXPECT_EQ(&first, ExternalVariableBase::GetByName("Test_Dup"));
@@ -176,26 +189,58 @@ TEST(ExternalVariable, SettingTheCurrentValueIsNoChange)
     EXPECT_EQ(1, f.SetValue("0.5000001"));
 }
 
-TEST(ExternalVariable, NullTextChangesNothing)
+TEST(ExternalVariable, NullTextIsReportedAndChangesNothing)
 {
+    ScopedAssertionRecorder reports;
     TypedExternalVariable<int> i("Test_NullI", "", 4, kAnyInt);
     TypedExternalVariable<bool> b("Test_NullB", "", true, kAnyBool);
     EXPECT_EQ(0, i.SetValue(nullptr));
     EXPECT_EQ(0, b.SetValue(nullptr));
     EXPECT_EQ(4, i.GetValue());
     EXPECT_TRUE(b.GetValue());
+    ASSERT_EQ(2 * kOneReport, reports.Count());
+    if (kReportsEnabled)
+    {
+        EXPECT_EQ("strValue != NULL", reports.Reports()[0].expression);
+        EXPECT_EQ("String is invalid", reports.Reports()[0].message);
+    }
 }
 
-TEST(ExternalVariable, OutOfRangeValuesAreKept)
+TEST(ExternalVariable, OutOfRangeValuesAreReportedAndKept)
 {
+    ScopedAssertionRecorder reports;
     TypedExternalVariable<float> f("Test_RangeF", "", 0.5f, Range<float>(0.0f, 1.0f));
     EXPECT_EQ(1, f.SetValue("2.5"));
     EXPECT_EQ(2.5f, f.GetValue());
+    ASSERT_EQ(kOneReport, reports.Count());
+    if (kReportsEnabled)
+    {
+        EXPECT_EQ("m_range.IsValid(_value)", reports.Reports()[0].expression);
+        EXPECT_EQ("ExternalVariable 'Test_RangeF': value out of range", reports.Reports()[0].message);
+    }
+    EXPECT_EQ(0, f.SetValue("2.5")); // no change, so no second check
+    EXPECT_EQ(1, f.SetValue("1"));
+    EXPECT_EQ(kOneReport, reports.Count());
 
     TypedExternalVariable<int> i("Test_RangeI", "", 50, Range<int>(0, 10)); // default is not checked
     EXPECT_EQ(50, i.GetValue());
+    EXPECT_EQ(kOneReport, reports.Count());
     i = 11;
     EXPECT_EQ(11, i.GetValue());
+    EXPECT_EQ(2 * kOneReport, reports.Count());
+    i = 10;
+    EXPECT_EQ(2 * kOneReport, reports.Count());
+}
+
+TEST(ExternalVariable, SwappedRangeAcceptsEverythingWithoutReport)
+{
+    ScopedAssertionRecorder reports;
+    TypedExternalVariable<int> i("Test_Swapped", "", 0, Range<int>(1, 0));
+    for (const char* text : {"-1000000", "0", "1", "2", "2147483647"})
+        i.SetValue(text);
+    i = -5;
+    EXPECT_EQ(-5, i.GetValue());
+    EXPECT_EQ(0u, reports.Count());
 }
 
 TEST(ExternalVariable, RangeBoundsAndSwappedRange)

@@ -1,12 +1,11 @@
 #include "Sys_ExternalVariable.h"
 
+#include "Sys_Debug.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-
-// Reports wait for the assertion header; until it lands they are compiled out.
-#define SYS_ASSERT(cond, ...) ((void)0)
 
 namespace Sys
 {
@@ -114,7 +113,6 @@ template <typename T> int TypedExternalVariable<T>::SetValueImpl(const char* str
 template <typename T> void TypedExternalVariable<T>::Validate(const T& _value) const
 {
     SYS_ASSERT(m_range.IsValid(_value), "ExternalVariable '%s': value out of range", GetName());
-    (void)_value;
 }
 
 template class TypedExternalVariable<bool>;
