@@ -1,32 +1,9 @@
 #include "Sys_LogManager.h"
 
 #include "OgreWiiScopedLock.h"
-#include "Sys_Debug.h"
 
 namespace Sys
 {
-namespace
-{
-LogManager* s_instance = nullptr;
-}
-
-LogManager::LogManager()
-{
-    SYS_ASSERT(s_instance == nullptr, "A second Sys::LogManager was created");
-    s_instance = this;
-}
-
-LogManager::~LogManager()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-LogManager* LogManager::GetSingletonPtr()
-{
-    return s_instance;
-}
-
 void LogManager::AddListener(LogListener& listener)
 {
     Ogre::ScopedLock lock(m_listenersMutex);

@@ -3,20 +3,19 @@
 #pragma once
 
 #include "Sys_LogListener.h"
+#include "Sys_Singleton.h"
 #include "OgreWiiMutex.h"
 
 #include <vector>
 
 namespace Sys
 {
-class LogManager
+class LogManager : public Singleton<LogManager>
 {
 public:
-    LogManager();
-    ~LogManager();
-
-    LogManager(const LogManager&) = delete;
-    LogManager& operator=(const LogManager&) = delete;
+    // Registers the one instance; the destructor frees the list only.
+    LogManager() {}
+    ~LogManager() {}
 
     // Appends a listener (no duplicate check); it must outlive the manager. Any thread may
     // add, also while another thread logs.
@@ -24,9 +23,6 @@ public:
 
     // Calls Log(message) on each matching listener in the order they were added. Any thread.
     void Log(unsigned long mask, const char* message);
-
-    // The instance, or null before it is constructed and after it is destroyed.
-    static LogManager* GetSingletonPtr();
 
 private:
     // Guards m_listeners: the loader thread adds listeners during start-up while the main
