@@ -128,6 +128,8 @@ OSTime OSGetTime()
 
 OSTick OSGetTick() { return static_cast<OSTick>(OSGetTime()); }
 
+BOOL OSIsClockVirtual() { return State().clockMode == OS_CLOCK_VIRTUAL ? TRUE : FALSE; }
+
 void OSSleepTicks(OSTime ticks)
 {
     if (ticks > 0)

@@ -35,6 +35,9 @@ constexpr s64 OSTicksToNanoseconds(OSTime t) { return (t * 8000) / (OS_TIMER_CLO
 // moved only by video retraces, never by a sleep.
 void OSSleepTicks(OSTime ticks);
 void OSSleepMicroseconds(u32 us);
+// Host-only: TRUE while the time base is the virtual clock. Pacing that only matters to the
+// console's hardware (short sleeps before a copy) is skipped then.
+BOOL OSIsClockVirtual();
 
 // ---- threads ---------------------------------------------------------------------------
 

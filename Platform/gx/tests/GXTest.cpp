@@ -1,0 +1,202 @@
+#include "gx/gx.h"
+#include "gx/gx_control.h"
+#include "os/os_control.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr u32 kFifoSize = GX_FIFO_MINSIZE;
+
+struct alignas(32) Fifo
+{
+    u8 bytes[kFifoSize];
+};
+
+class GXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OSControlReset();
+        GXControlReset();
+        fifo = GXInit(memory.bytes, kFifoSize);
+    }
+    void* WritePtr()
+    {
+        void* r;
+        void* w;
+        GXGetFifoPtrs(GXGetCPUFifo(), &r, &w);
+        return w;
+    }
+
+    Fifo memory;
+    GXFifoObj* fifo = nullptr;
+};
+
+TEST_F(GXTest, StateTakesEffectOnlyWhenTheProcessorExecutesInOrder)
+{
+    GXControlSetGPMode(GX_GP_MANUAL);
+    GXSetZMode(GX_FALSE, GX_GREATER, GX_FALSE);
+    GXSetZMode(GX_TRUE, GX_EQUAL, GX_TRUE);
+    GXFlush();
+    EXPECT_EQ(GX_LEQUAL, GXControlState().zFunc) << "nothing executed yet";
+    EXPECT_EQ(1u, GXControlRunGP(1));
+    EXPECT_EQ(GX_GREATER, GXControlState().zFunc);
+    EXPECT_EQ(1u, GXControlRunGP());
+    EXPECT_EQ(GX_EQUAL, GXControlState().zFunc);
+    EXPECT_EQ(0u, GXControlPendingBytes());
+
+    const GXCallRecord* last = GXControlLastCall("GXSetZMode");
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ((std::vector<double>{1, GX_EQUAL, 1}), last->args);
+    EXPECT_EQ(2u, GXControlCountCalls("GXSetZMode"));
+}
+
+TEST_F(GXTest, DrawSyncTokensPassWithTheProcessorAndReachTheCallback)
+{
+    static std::vector<u16> seen;
+    seen.clear();
+    GXSetDrawSyncCallback([](u16 token) { seen.push_back(token); });
+    GXControlSetGPMode(GX_GP_MANUAL);
+    GXSetDrawSync(0xFFFF);
+    GXSetDrawSync(0);
+    GXFlush();
+    EXPECT_EQ(0u, GXReadDrawSync());
+    EXPECT_TRUE(seen.empty());
+    GXControlRunGP(1);
+    EXPECT_EQ(0xFFFFu, GXReadDrawSync());
+    GXControlRunGP();
+    EXPECT_EQ(0u, GXReadDrawSync());
+    EXPECT_EQ((std::vector<u16>{0xFFFF, 0}), seen);
+}
+
+TEST_F(GXTest, ProcessorHoldsAtABreakpointUntilItIsMovedOrDisabled)
+{
+    static int hits;
+    hits = 0;
+    GXSetBreakPtCallback([] { ++hits; });
+    GXSetCullMode(GX_CULL_NONE);
+    GXEnableBreakPt(WritePtr());
+    GXSetCullMode(GX_CULL_FRONT);
+    GXFlush(); // auto mode runs up to the breakpoint
+    EXPECT_EQ(1, hits);
+    EXPECT_TRUE(GXControlIsGPHeld());
+    EXPECT_EQ(GX_CULL_NONE, GXControlState().cullMode);
+    GXControlHardwareTick();
+    EXPECT_EQ(1, hits) << "a held breakpoint is reported once";
+
+    GXDisableBreakPt();
+    GXControlHardwareTick();
+    EXPECT_FALSE(GXControlIsGPHeld());
+    EXPECT_EQ(GX_CULL_FRONT, GXControlState().cullMode);
+}
+
+TEST_F(GXTest, BreakpointCallbackMayMoveTheBreakpointOn)
+{
+    static std::vector<void*> stops;
+    static void* next;
+    stops.clear();
+    GXSetBreakPtCallback(
+        []
+        {
+            void* r;
+            void* w;
+            GXGetFifoPtrs(GXGetCPUFifo(), &r, &w);
+            stops.push_back(r);
+            if (next)
+                GXEnableBreakPt(next);
+            else
+                GXDisableBreakPt();
+            next = nullptr;
+        });
+    GXControlSetGPMode(GX_GP_MANUAL);
+    void* first = WritePtr();
+    GXSetCullMode(GX_CULL_NONE);
+    next = WritePtr();
+    GXSetCullMode(GX_CULL_ALL);
+    GXEnableBreakPt(first);
+    GXControlRunGP();
+    ASSERT_EQ(2u, stops.size());
+    EXPECT_EQ(first, stops[0]);
+    EXPECT_EQ(GX_CULL_ALL, GXControlState().cullMode);
+}
+
+TEST_F(GXTest, DisplayListsRecordRealSizesReplayAndOverflowToZero)
+{
+    alignas(32) static u8 list[64];
+    GXBeginDisplayList(list, sizeof(list));
+    GXSetCullMode(GX_CULL_FRONT);
+    GXSetNumTevStages(3);
+    const u32 size = GXEndDisplayList();
+    EXPECT_EQ(32u, size) << "4 bytes of commands padded to 32";
+    EXPECT_EQ(GX_CULL_BACK, GXControlState().cullMode) << "recording does not execute";
+    EXPECT_EQ(0u, GXControlPendingBytes()) << "nothing went to the FIFO";
+
+    GXCallDisplayList(list, size);
+    GXFlush();
+    EXPECT_EQ(GX_CULL_FRONT, GXControlState().cullMode);
+    EXPECT_EQ(3, GXControlState().numTevStages);
+    EXPECT_EQ(1u, GXControlGPStatus().displayListsCalled);
+
+    f32 m[3][4] = {};
+    GXBeginDisplayList(list, sizeof(list));
+    GXLoadPosMtxImm(m, GX_PNMTX0); // 1 + 4 + 48 bytes
+    GXLoadPosMtxImm(m, GX_PNMTX1);
+    EXPECT_EQ(0u, GXEndDisplayList());
+}
+
+TEST_F(GXTest, DrawsCarryTheirVerticesAsTheDescriptorLaysThemOut)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXControlSetGPMode(GX_GP_MANUAL);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GXPosition3f32(float(i), 0, 0);
+        GXColor4u8(1, 2, 3, 4);
+    }
+    GXEnd();
+    GXSetCullMode(GX_CULL_NONE);
+    GXFlush();
+    GXControlRunGP();
+    EXPECT_EQ(1u, GXControlGPStatus().drawsExecuted);
+    EXPECT_EQ(3u, GXControlGPStatus().verticesExecuted);
+    EXPECT_EQ(GX_CULL_NONE, GXControlState().cullMode) << "the command after the draw decodes";
+    EXPECT_EQ(3u, GXControlCountCalls("GXPosition3f32"));
+}
+
+TEST_F(GXTest, FifoWrapsAroundWhenTheProcessorKeepsUp)
+{
+    f32 m[3][4] = {};
+    for (int i = 0; i < 3000; ++i) // about 160 KiB through a 64 KiB ring
+    {
+        m[0][0] = float(i);
+        GXLoadPosMtxImm(m, GX_PNMTX2);
+    }
+    GXFlush();
+    EXPECT_EQ(2999.0f, GXControlState().matrices[GX_PNMTX2][0]);
+}
+
+TEST_F(GXTest, AbortFrameDropsUnexecutedCommands)
+{
+    GXControlSetGPMode(GX_GP_MANUAL);
+    GXSetCullMode(GX_CULL_ALL);
+    GXAbortFrame();
+    GXControlRunGP();
+    EXPECT_EQ(GX_CULL_BACK, GXControlState().cullMode);
+}
+
+TEST(GXScaleTest, YScaleAndLines)
+{
+    EXPECT_FLOAT_EQ(1.0f, GXGetYScaleFactor(528, 528));
+    EXPECT_EQ(480, GXGetNumXfbLines(480, 1.0f));
+    EXPECT_EQ(528, GXGetNumXfbLines(264, GXGetYScaleFactor(264, 528)));
+}
+} // namespace
