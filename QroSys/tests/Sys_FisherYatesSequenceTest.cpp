@@ -142,7 +142,7 @@ TEST_F(FisherYatesSequenceTest, QuitEmptiesAndInitStartsAfresh)
     ScopedAssertionRecorder reports;
     FisherYatesSequence s;
     s.Init(4, 1, 0);
-    EXPECT_EQ(kReportsEnabled ? 0u : 0u, reports.Count());
+    EXPECT_EQ(0u, reports.Count());
     EXPECT_EQ(0u, s.GetAt(4)); // beyond the entries: reported, not read
     EXPECT_EQ(kReportsEnabled ? 1u : 0u, reports.Count());
     s.Quit();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -159,33 +160,32 @@ TEST(SubscriberDelegate, ForwardsPayloadAndAnswer)
     EXPECT_EQ("R", calls);
 }
 
-TEST(SubscriberDelegate, MissingFunctionIsReportedAndNotCalled)
+TEST(SubscriberDelegate, MissingObjectOrFunctionIsReportedAndNotCalled)
 {
-    ScopedAssertionRecorder reports;
     Receiver r('R', 9);
-    Delegate d(r, nullptr);
-    std::string calls;
-    EXPECT_EQ(0u, d.Process(&calls));
-    EXPECT_EQ("", calls);
-    ASSERT_EQ(kReportsEnabled ? 1u : 0u, reports.Count());
-    if (kReportsEnabled)
+    struct Case
     {
-        EXPECT_EQ("Delegate-Function not properly set up!", reports.Reports()[0].message);
-    }
-}
-
-TEST(SubscriberDelegate, MissingObjectIsReportedAndNotCalled)
-{
-    ScopedAssertionRecorder reports;
-    Receiver* const none = nullptr;
-    Delegate d(none, &Receiver::OnCall);
-    std::string calls;
-    EXPECT_EQ(0u, d.Process(&calls));
-    EXPECT_EQ("", calls);
-    ASSERT_EQ(kReportsEnabled ? 1u : 0u, reports.Count());
-    if (kReportsEnabled)
+        Receiver* object;
+        Delegate::Function function;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {&r, nullptr, {"Delegate-Function not properly set up!"}},
+        {nullptr, &Receiver::OnCall, {"Delegate-Object not properly set up!"}},
+        {nullptr,
+         nullptr,
+         {"Delegate-Object not properly set up!", "Delegate-Function not properly set up!"}},
+    };
+    for (const Case& c : cases)
     {
-        EXPECT_EQ("Delegate-Object not properly set up!", reports.Reports()[0].message);
+        ScopedAssertionRecorder reports;
+        Delegate d(c.object, c.function);
+        std::string calls;
+        EXPECT_EQ(0u, d.Process(&calls));
+        EXPECT_EQ("", calls);
+        ASSERT_EQ(kReportsEnabled ? c.messages.size() : 0u, reports.Count());
+        for (size_t i = 0; i < reports.Count(); ++i)
+            EXPECT_EQ(c.messages[i], reports.Reports()[i].message);
     }
 }
 

@@ -13,7 +13,7 @@ class CRC32
 public:
     // The value is left undefined until Build.
     CRC32() {}
-    explicit CRC32(const char* text) { Build(text); }
+    CRC32(const char* text) { Build(text); }
 
     void Build(const char* text) { Build(text, std::strlen(text)); }
     void Build(const char* data, unsigned long length) { m_value = Encode(0, data, length); }

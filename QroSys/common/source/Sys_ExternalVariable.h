@@ -17,9 +17,6 @@ public:
     bool IsValid() const { return m_max >= m_min; }
     bool IsValid(const T& value) const { return !IsValid() || (m_min <= value && value <= m_max); }
 
-    const T& GetMin() const { return m_min; }
-    const T& GetMax() const { return m_max; }
-
 private:
     T m_min;
     T m_max;
@@ -90,7 +87,6 @@ public:
 
     const T& GetValue() const { return m_value; }
     operator const T&() const { return m_value; }
-    const Range<T>& GetRange() const { return m_range; }
 
     // Game code assigns enumerations and unsigned numbers to int variables as well.
     template <typename U> TypedExternalVariable& operator=(const U& value)
