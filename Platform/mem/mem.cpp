@@ -3,9 +3,7 @@
 
 #include "os/os.h"
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -98,21 +96,10 @@ struct MEMState
 };
 MEMState g_state;
 
-[[noreturn]] void Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void Fail(const char* fmt, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof(text), fmt, args);
-    va_end(args);
-    OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255}, text);
-}
-
 void CheckOptions(const char* function, u16 options)
 {
     if (options & ~(MEM_HEAP_OPT_0_CLEAR | MEM_HEAP_OPT_DEBUG_FILL))
-        Fail("%s: option 0x%x is not supported", function, options);
+        OSPanic(__FILE__, __LINE__, "%s: option 0x%x is not supported", function, options);
 }
 
 // |alignment| as an unsigned power of two of at least kAlign.
@@ -121,7 +108,7 @@ std::uintptr_t BlockAlignment(const char* function, int alignment)
     const std::uintptr_t a =
         alignment < 0 ? static_cast<std::uintptr_t>(-static_cast<long long>(alignment)) : alignment;
     if (a & (a - 1))
-        Fail("%s: alignment %d is not a power of two", function, alignment);
+        OSPanic(__FILE__, __LINE__, "%s: alignment %d is not a power of two", function, alignment);
     return a < kAlign ? kAlign : a;
 }
 
@@ -138,7 +125,7 @@ void Register(MEMiHeapHead* head)
         }
     }
     if (g_state.count == kMaxHeaps)
-        Fail("MEMCreateHeap: more than %d heaps", kMaxHeaps);
+        OSPanic(__FILE__, __LINE__, "MEMCreateHeap: more than %d heaps", kMaxHeaps);
     g_state.heaps[g_state.count++] = {head, head->start, head->end};
 }
 
