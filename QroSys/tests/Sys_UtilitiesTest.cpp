@@ -50,6 +50,9 @@ TEST(WeakPtr, PointsWithoutOwning)
     const WeakPtr<Thing> c(&a);
     const Thing* craw = c;
     EXPECT_EQ(&a, craw);
+    WeakPtr<const Thing> readOnly(&a);
+    EXPECT_TRUE(readOnly == &a);
+    EXPECT_EQ(1, readOnly->value);
 }
 
 class Manager : public Sys::Singleton<Manager>
