@@ -1,0 +1,136 @@
+#include "OgreCachedDVDDataStream.h"
+
+#include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiScopedLock.h"
+
+#include "OgreException.h"
+#include "OgreStringConverter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Ogre
+{
+u8 CachedDVDDataStream::msCache[CACHE_SIZE];
+u64 CachedDVDDataStream::msCachePos = 0;
+u32 CachedDVDDataStream::msCacheSize = 0;
+Mutex CachedDVDDataStream::msMutex;
+std::atomic<CachedDVDDataStream::LoaderThreadQuery> CachedDVDDataStream::msLoaderThreadQuery{nullptr};
+
+namespace
+{
+// Time the refill sleeps between polls of the drive, leaving the processor to other threads.
+constexpr s64 kPollSleepMicroseconds = 10;
+
+bool QueueSaysLoaderThread()
+{
+    const Wii::ResourceBackgroundQueue* queue = Wii::ResourceBackgroundQueue::getSingletonPtr();
+    return queue && queue->isInBackgroundThread();
+}
+} // namespace
+
+CachedDVDDataStream::CachedDVDDataStream(const String& path) : DataStream(path)
+{
+    if (!DVDOpen(path.c_str(), &mFile))
+        OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "File not found: " + path, "OgreWiiFileSystem");
+    mOpen = true;
+    mSize = mFile.length;
+}
+
+CachedDVDDataStream::~CachedDVDDataStream()
+{
+    close();
+}
+
+size_t CachedDVDDataStream::read(void* buf, size_t count)
+{
+    const LoaderThreadQuery query = msLoaderThreadQuery.load();
+    if (!(query ? query() : QueueSaysLoaderThread()))
+        OSReport("***********************Synchronous File-IO!\n");
+
+    // Computed in 64 bits: neither a huge count nor a position past the end can wrap.
+    const u64 end = std::min<u64>(mPos + std::min<u64>(count, mSize), mSize);
+    u8* const out = static_cast<u8*>(buf);
+    size_t copied = 0;
+    ScopedLock lock(msMutex);
+    while (mPos < end)
+    {
+        const s64 offset = static_cast<s64>(discStart() + mPos) - static_cast<s64>(msCachePos);
+        if (offset >= 0 && offset < static_cast<s64>(msCacheSize))
+        {
+            const u64 n = std::min<u64>(msCacheSize - offset, end - mPos);
+            std::memcpy(out + copied, msCache + offset, n);
+            mPos += n;
+            copied += n;
+        }
+        else
+            readCache(static_cast<u32>(mPos & ~u64(DVD_OFFSET_ALIGNMENT - 1)));
+    }
+    return copied;
+}
+
+void CachedDVDDataStream::readCache(u32 offset)
+{
+    msCachePos = discStart() + offset;
+    msCacheSize = std::min<u32>(CACHE_SIZE, mFile.length - offset);
+    const u32 length = (msCacheSize + DVD_BUFFER_ALIGNMENT - 1) & ~(DVD_BUFFER_ALIGNMENT - 1);
+    DVDReadAsyncPrio(&mFile, msCache, static_cast<s32>(length), static_cast<s32>(offset), nullptr,
+                     READ_PRIORITY);
+    for (;;)
+    {
+        const s32 state = DVDGetCommandBlockStatus(&mFile.cb);
+        if (state == DVD_STATE_END)
+            return;
+        if (state == DVD_STATE_FATAL_ERROR || state == DVD_STATE_CANCELED)
+        {
+            // The drive gave up: nothing valid is cached, and the read cannot go on.
+            msCacheSize = 0;
+            OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR,
+                        "Disc read failed (drive state " + StringConverter::toString(state) + ") in " + mName,
+                        "CachedDVDDataStream::read");
+        }
+        // Busy, or waiting for the disc to come back: the disc-error screen handles that.
+        OSSleepTicks(OSMicrosecondsToTicks(kPollSleepMicroseconds));
+    }
+}
+
+void CachedDVDDataStream::skip(long count)
+{
+    mPos += static_cast<u64>(static_cast<s64>(count));
+}
+
+void CachedDVDDataStream::seek(size_t pos)
+{
+    mPos = pos;
+}
+
+size_t CachedDVDDataStream::tell() const
+{
+    return static_cast<size_t>(mPos);
+}
+
+bool CachedDVDDataStream::eof() const
+{
+    return mPos >= mSize;
+}
+
+void CachedDVDDataStream::close()
+{
+    if (mOpen)
+    {
+        DVDClose(&mFile);
+        mOpen = false;
+    }
+}
+
+void CachedDVDDataStream::setLoaderThreadQuery(LoaderThreadQuery query)
+{
+    msLoaderThreadQuery = query;
+}
+
+void CachedDVDDataStream::invalidateCache()
+{
+    ScopedLock lock(msMutex);
+    msCacheSize = 0;
+}
+} // namespace Ogre
