@@ -105,6 +105,11 @@ protected:
         m_output.reset();
     }
 
+    // What the traces should read: nothing where they are compiled out.
+    static std::string Expected(const char* traces)
+    {
+        return Sys::DebugControl::kReportsEnabled ? traces : "";
+    }
     // Trace lines without their "[Thread ...] (t ...)" prefix, joined by "|".
     std::string Traces() const
     {
@@ -155,7 +160,8 @@ TEST_F(StatemachineTest, TransitionRunsUpdateLeaveAndEnterInOneStep)
     lamp.Update();
     EXPECT_EQ("Off:update switchOn? Off:leave On:enter", Take(lamp));
     EXPECT_EQ(uint32_t(Lamp::S_ON), lamp.GetCurrentState());
-    EXPECT_EQ("Statemachine Test::Lamp: Leaving State 0|Statemachine Test::Lamp: Entering State 1", Traces());
+    EXPECT_EQ(Expected("Statemachine Test::Lamp: Leaving State 0|Statemachine Test::Lamp: Entering State 1"),
+              Traces());
 }
 
 TEST_F(StatemachineTest, FirstTrueTransitionInOrderWins)
@@ -192,9 +198,10 @@ TEST_F(StatemachineTest, SetStateBeforeTheFirstUpdateSkipsTheInitialState)
     lamp.SetState(Lamp::S_BROKEN);
     EXPECT_EQ("Broken:enter", Take(lamp));
     EXPECT_EQ(uint32_t(Lamp::S_BROKEN), lamp.GetCurrentState());
-    EXPECT_EQ("Statemachine Test::Lamp: Leaving State -1|Statemachine Test::Lamp: not yet initialized|"
-              "Statemachine Test::Lamp: Entering State 2",
-              Traces());
+    EXPECT_EQ(
+        Expected("Statemachine Test::Lamp: Leaving State -1|Statemachine Test::Lamp: not yet initialized|"
+                 "Statemachine Test::Lamp: Entering State 2"),
+        Traces());
     lamp.Update();
     EXPECT_EQ("Broken:update", Take(lamp));
 }
