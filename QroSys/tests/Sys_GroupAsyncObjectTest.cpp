@@ -50,19 +50,6 @@ protected:
         Sys::DebugControl::Reset();
     }
 
-    std::string Order() const
-    {
-        std::string order;
-        for (const GroupAsyncObject::Item& item : m_group.GetItems())
-        {
-            for (const Member* m : {&a, &b, &c})
-            {
-                if (item.object == m)
-                    order += m == &a ? 'A' : m == &b ? 'B' : 'C';
-            }
-        }
-        return order;
-    }
     std::string TakeJournal()
     {
         std::string taken;
@@ -88,7 +75,6 @@ TEST_F(GroupAsyncObjectTest, IndependentMembersRunInReverseOrderAllAtOnce)
     EXPECT_EQ(1, m_group.AddObject(&a, nullptr));
     EXPECT_EQ(1, m_group.AddObject(&b, nullptr));
     EXPECT_EQ(1, m_group.AddObject(&c, nullptr));
-    EXPECT_EQ("CBA", Order());
 
     m_group.BeginLoad();
     EXPECT_EQ("C:BL B:BL A:BL", TakeJournal());
@@ -106,7 +92,6 @@ TEST_F(GroupAsyncObjectTest, DependentMemberStartsWhenItsDependencyIsLoaded)
     m_group.AddObject(&a, nullptr);
     m_group.AddObject(&b, &a);
     m_group.AddObject(&c, nullptr);
-    EXPECT_EQ("CAB", Order());
 
     m_group.BeginLoad();
     EXPECT_EQ("C:BL A:BL", TakeJournal());
@@ -177,9 +162,9 @@ TEST_F(GroupAsyncObjectTest, ResetForgetsTheMembersWithoutTouchingThem)
     m_group.Load();
     TakeJournal();
     m_group.Reset();
-    EXPECT_TRUE(m_group.GetItems().empty());
     m_group.Unload();
     EXPECT_TRUE(a.IsLoaded());
+    m_group.Load();
     EXPECT_EQ("", m_journal);
 }
 
@@ -189,8 +174,8 @@ TEST_F(GroupAsyncObjectTest, NullMemberIsRefusedAndReported)
     Sys::DebugControl::ScopedAssertionRecorder recorder;
     EXPECT_EQ(0, m_group.AddObject(nullptr, nullptr));
     EXPECT_EQ(0, m_group.AddObject(nullptr, &a));
-    EXPECT_TRUE(m_group.GetItems().empty());
     EXPECT_EQ(2u, recorder.Count());
+    // Nothing was added: the empty group loads at once.
     m_group.BeginLoad();
     EXPECT_TRUE(m_group.IsLoaded());
 }
@@ -203,8 +188,7 @@ TEST_F(GroupAsyncObjectTest, MemberAddedBeforeItsDependencyIsReportedAndKept)
     EXPECT_EQ("The dependency of a group member is not in the group; add it first",
               recorder.Reports()[0].message);
     m_group.AddObject(&a, nullptr);
-    m_group.AddObject(&c, &a);
-    EXPECT_EQ("ACB", Order());
+    m_group.AddObject(&c, &a); // the list reads A, C, B
 
     m_group.BeginLoad();
     EXPECT_EQ("A:BL", TakeJournal());

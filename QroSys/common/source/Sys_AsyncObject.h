@@ -29,8 +29,9 @@ public:
         F_IS_UPDATING = 2        // Update is running
     };
 
-    // What a blocking wait does between two polls. The engine layer installs one that keeps the
-    // disc-error screen alive; without a hook the calling thread sleeps 10 microseconds.
+    // What a blocking wait does between two polls. Without a hook the calling thread sleeps 10
+    // microseconds. A hook replaces that sleep entirely: the engine layer's releases the engine
+    // lock, renders a frame while a disc error is shown and otherwise sleeps the same 10 us.
     typedef void (*YieldHook)(void* context);
     // Installs the hook for every object; null restores the default. Main thread, at start-up.
     static void SetYieldHook(YieldHook hook, void* context = nullptr);

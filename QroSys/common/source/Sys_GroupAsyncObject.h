@@ -39,8 +39,6 @@ public:
     void UpdateLoad();
     void UpdateUnload();
 
-    const std::list<Item>& GetItems() const { return m_items; }
-
 protected:
     void BeginLoadImpl() override;
     void EndLoadImpl() override {}
