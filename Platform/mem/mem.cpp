@@ -332,9 +332,19 @@ void MEMFreeToExpHeap(MEMHeapHandle heap, void* block)
     FillFreed(heap, b + 1, b->size);
 
     ExpBlock* f = MakeFree(regionStart, regionEnd);
+    // The free block before it, searched from the nearer end: small blocks live at the top.
     ExpBlock* prev = nullptr;
-    for (ExpBlock* it = heap->freeHead; it && Addr(it) < regionStart; it = it->next)
-        prev = it;
+    if (regionStart - heap->start < heap->end - regionStart)
+    {
+        for (ExpBlock* it = heap->freeHead; it && Addr(it) < regionStart; it = it->next)
+            prev = it;
+    }
+    else
+    {
+        for (prev = heap->freeTail; prev && Addr(prev) > regionStart; prev = prev->prev)
+        {
+        }
+    }
     LinkAfter(heap, prev, f);
     if (f->next && End(f) == Addr(f->next))
     {

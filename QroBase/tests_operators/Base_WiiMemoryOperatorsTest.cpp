@@ -69,7 +69,9 @@ TEST(GlobalOperatorsTest, EveryFormOfNewTakesFromTheMem1Heaps)
     ::operator delete(raw, std::align_val_t(32), std::nothrow);
     EXPECT_GE(WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM1), freeBefore + 1000 + 100 + 300 + 160);
     delete small;
-    EXPECT_EQ(small, new int(8)); // the unit freed last is handed out first
+    int* again = new int(8);
+    EXPECT_EQ(small, again); // the unit freed last is handed out first
+    delete again;
 }
 
 TEST(GlobalOperatorsTest, StandardContainersWorkInTheHeaps)
