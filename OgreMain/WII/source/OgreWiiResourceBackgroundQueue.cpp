@@ -1,0 +1,606 @@
+#include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiEngineLock.h"
+
+#include "OgreException.h"
+#include "OgreLogManager.h"
+#include "OgreRenderSystem.h"
+#include "OgreRenderWindow.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreResourceManager.h"
+#include "OgreRoot.h"
+#include "OgreSceneManager.h"
+
+#include <cassert>
+#include <vector>
+
+namespace Ogre
+{
+template <> Wii::ResourceBackgroundQueue* Singleton<Wii::ResourceBackgroundQueue>::msSingleton = nullptr;
+
+namespace Wii
+{
+namespace
+{
+void Log(const char* message)
+{
+    if (LogManager* log = LogManager::getSingletonPtr())
+        log->logMessage(message, LML_NORMAL);
+}
+
+ResourceGroupManager& Groups()
+{
+    return ResourceGroupManager::getSingleton();
+}
+
+RenderSystem* CurrentRenderSystem()
+{
+    Root* root = Root::getSingletonPtr();
+    return root ? root->getRenderSystem() : nullptr;
+}
+} // namespace
+
+ResourceBackgroundQueue& ResourceBackgroundQueue::getSingleton()
+{
+    assert(msSingleton && "no ResourceBackgroundQueue yet");
+    return *msSingleton;
+}
+
+ResourceBackgroundQueue* ResourceBackgroundQueue::getSingletonPtr()
+{
+    return msSingleton;
+}
+
+ResourceBackgroundQueue::ResourceBackgroundQueue(Root* root, bool threaded)
+    : mThreaded(threaded), mRoot(root), mFrameHook(*this)
+{
+    if (mRoot)
+    {
+        mRoot->addFrameListener(&mFrameHook);
+        if (mThreaded && rootHasRenderWindow())
+            initialise();
+    }
+}
+
+ResourceBackgroundQueue::~ResourceBackgroundQueue()
+{
+    shutdown();
+    if (mRoot)
+        mRoot->removeFrameListener(&mFrameHook);
+}
+
+bool ResourceBackgroundQueue::rootHasRenderWindow() const
+{
+    if (!mRoot || !mRoot->getRenderSystem())
+        return false;
+    for (const auto& target : mRoot->getRenderSystem()->getRenderTargetIterator())
+        if (dynamic_cast<RenderWindow*>(target.second))
+            return true;
+    return false;
+}
+
+// ---- start and stop ------------------------------------------------------------------
+
+void ResourceBackgroundQueue::initialise()
+{
+    if (!mThreaded || mThread)
+        return;
+    {
+        ScopedLock lock(mutex);
+        mShuttingDown = false;
+    }
+    // From now on two threads use the engine: the main thread enters the engine lock's
+    // regime and keeps this level until shutdown.
+    EngineLock::lock();
+    mHoldsEngineLock = true;
+    Log("ResourceBackgroundQueue - threading enabled, starting own thread");
+
+    ScopedLock init(initMutex);
+    if (RenderSystem* rs = CurrentRenderSystem())
+        rs->preExtraThreadsStarted();
+    mThreadStarted = false;
+    mEverStarted = true;
+    mThread = new Thread([this] { threadFunc(); });
+    mThread->SetPriority(Thread::P_NORMAL);
+    {
+        // The loader thread logs before its start-up step; let it in.
+        EngineLock::Released released;
+        while (!mThreadStarted)
+            initSync.wait(init);
+    }
+    if (RenderSystem* rs = CurrentRenderSystem())
+        rs->postExtraThreadsStarted();
+}
+
+void ResourceBackgroundQueue::shutdown()
+{
+    if (!mThread)
+        return;
+    Request req;
+    req.type = RT_SHUTDOWN;
+    addRequest(req);
+    {
+        EngineLock::Released released;
+        mThread->join();
+    }
+    delete mThread;
+    mThread = nullptr;
+    {
+        ScopedLock lock(mutex);
+        mRequestQueue.clear();
+        mRequestTicketMap.clear();
+    }
+    if (mHoldsEngineLock)
+    {
+        mHoldsEngineLock = false;
+        EngineLock::unlock();
+    }
+}
+
+void ResourceBackgroundQueue::SetTheadPriority(Thread::Priority priority)
+{
+    if (mThread)
+        mThread->SetPriority(priority);
+}
+
+bool ResourceBackgroundQueue::isInBackgroundThread() const
+{
+    return mThread && mThread->isCurrentThread();
+}
+
+// ---- the loader thread ----------------------------------------------------------------
+
+void ResourceBackgroundQueue::threadFunc()
+{
+    {
+        EngineLock::Scope engine;
+        Log("ResourceBackgroundQueue - thread starting.");
+    }
+    _initThread();
+    while (!mShuttingDown)
+    {
+        {
+            ScopedLock lock(mutex);
+            if (mRequestQueue.empty())
+                mCondition.wait(lock);
+        }
+        _doNextQueuedBackgroundProcess();
+    }
+    EngineLock::Scope engine;
+    Log("ResourceBackgroundQueue - thread stopped.");
+}
+
+void ResourceBackgroundQueue::_initThread()
+{
+    if (RenderSystem* rs = CurrentRenderSystem())
+        rs->registerThread();
+    ScopedLock init(initMutex);
+    mThreadStarted = true;
+    initSync.notifyAll();
+}
+
+bool ResourceBackgroundQueue::_doNextQueuedBackgroundProcess()
+{
+    EngineLock::Scope engine;
+    Request* req;
+    {
+        ScopedLock lock(mutex);
+        if (mRequestQueue.empty())
+            return false; // a wake-up without work is harmless
+        req = &mRequestQueue.front();
+    }
+    // The front request keeps its place while the main thread appends behind it.
+    serve(*req);
+    if (req->listener && req->type != RT_SHUTDOWN)
+    {
+        req->listener->operationCompletedInThread(req->ticketID);
+        queueFireBackgroundOperationComplete(req);
+    }
+    ScopedLock lock(mutex);
+    mRequestTicketMap.erase(req->ticketID);
+    mRequestQueue.pop_front();
+    return true;
+}
+
+void ResourceBackgroundQueue::serve(Request& req)
+{
+    switch (req.type)
+    {
+    case RT_ADD_RESOURCE_LOCATION:
+        Groups().addResourceLocation(req.resourceName, req.resourceType, req.groupName, false);
+        break;
+    case RT_INITIALISE_GROUP:
+        Groups().initialiseResourceGroup(req.groupName);
+        break;
+    case RT_INITIALISE_ALL_GROUPS:
+        Groups().initialiseAllResourceGroups();
+        break;
+    case RT_PREPARE_GROUP:
+        Groups().prepareResourceGroup(req.groupName, true, true);
+        break;
+    case RT_PREPARE_RESOURCE:
+    {
+        ResourcePtr res =
+            Groups()
+                ._getResourceManager(req.resourceType)
+                ->prepare(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
+        _queueFireBackgroundPreparingComplete(res);
+        break;
+    }
+    case RT_LOAD_GROUP:
+        Groups().loadResourceGroup(req.groupName, true, true);
+        break;
+    case RT_LOAD_RESOURCE:
+    {
+        ResourcePtr res =
+            Groups()
+                ._getResourceManager(req.resourceType)
+                ->load(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
+        _queueFireBackgroundLoadingComplete(res);
+        break;
+    }
+    case RT_UNLOAD_GROUP:
+        Groups().unloadResourceGroup(req.groupName, true);
+        break;
+    case RT_UNLOAD_RESOURCE:
+    {
+        ResourceManager* manager = Groups()._getResourceManager(req.resourceType);
+        if (req.resourceName.empty())
+        {
+            manager->unload(req.resourceHandle);
+        }
+        else if (!req.groupName.empty())
+        {
+            manager->unload(req.resourceName, req.groupName);
+        }
+        else
+        {
+            // Resource groups are strict: without a group, find the name in any group.
+            for (const auto& entry : manager->getResourceIterator())
+                if (entry.second->getName() == req.resourceName)
+                {
+                    entry.second->unload();
+                    break;
+                }
+        }
+        break;
+    }
+    case RT_CREATE_MOVABLEOBJECT:
+        req.sceneManager->createMovableObject(req.resourceName, req.resourceType, req.loadParams);
+        break;
+    case RT_DESTROY_MOVABLEOBJECT:
+        req.sceneManager->destroyMovableObject(req.resourceName, req.resourceType);
+        break;
+    case RT_UNLOAD_UNREFERENCED_RESOURCES:
+        doUnloadUnreferencedResources();
+        break;
+    case RT_LISTEN_THREAD:
+        break;
+    case RT_SHUTDOWN:
+        mShuttingDown = true;
+        if (RenderSystem* rs = CurrentRenderSystem())
+            rs->unregisterThread();
+        break;
+    }
+}
+
+void ResourceBackgroundQueue::doUnloadUnreferencedResources()
+{
+    Log("doUnloadUnreferencedResources");
+    const long systemReferences = ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS;
+    // The engine's own sweep skips resources of groups outside the global pool and says
+    // nothing of what it did, so each manager's resources are tested here.
+    bool unloadedAny = true;
+    while (unloadedAny)
+    {
+        unloadedAny = false;
+        for (const auto& manager : ResourceGroupManager::getSingleton().getResourceManagers())
+        {
+            std::vector<Resource*> unreferenced;
+            for (const auto& entry : manager.second->getResourceIterator())
+                if (entry.second->isLoaded() && entry.second.use_count() == systemReferences)
+                    unreferenced.push_back(entry.second.get());
+            for (Resource* res : unreferenced)
+            {
+                res->unload();
+                unloadedAny = true;
+            }
+        }
+    }
+}
+
+// ---- queuing ----------------------------------------------------------------------------
+
+void ResourceBackgroundQueue::checkThread(const char* operation) const
+{
+    if (mThreaded && !mThread)
+        OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR, "Thread not initialised",
+                    String("ResourceBackgroundQueue::") + operation);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::addRequest(Request& req)
+{
+    ScopedLock lock(mutex);
+    req.ticketID = ++mNextTicketID;
+    mRequestQueue.push_back(req);
+    mRequestTicketMap[req.ticketID] = &mRequestQueue.back();
+    mCondition.notifyOne();
+    return req.ticketID;
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::initialiseResourceGroup(const String& name,
+                                                                         Listener* listener)
+{
+    checkThread("initialiseResourceGroup");
+    Request req;
+    req.type = RT_INITIALISE_GROUP;
+    req.groupName = name;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::initialiseAllResourceGroups(Listener* listener)
+{
+    checkThread("initialiseAllResourceGroups");
+    Request req;
+    req.type = RT_INITIALISE_ALL_GROUPS;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::prepareResourceGroup(const String& name, Listener* listener)
+{
+    checkThread("prepareResourceGroup");
+    Request req;
+    req.type = RT_PREPARE_GROUP;
+    req.groupName = name;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::loadResourceGroup(const String& name, Listener* listener)
+{
+    checkThread("loadResourceGroup");
+    Request req;
+    req.type = RT_LOAD_GROUP;
+    req.groupName = name;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::unload(const String& resType, const String& name,
+                                                        Listener* listener, const String& group)
+{
+    checkThread("unload");
+    Request req;
+    req.type = RT_UNLOAD_RESOURCE;
+    req.resourceType = resType;
+    req.resourceName = name;
+    req.groupName = group;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::unload(const String& resType, ResourceHandle handle,
+                                                        Listener* listener)
+{
+    checkThread("unload");
+    Request req;
+    req.type = RT_UNLOAD_RESOURCE;
+    req.resourceType = resType;
+    req.resourceHandle = handle;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::unloadResourceGroup(const String& name, Listener* listener)
+{
+    checkThread("unloadResourceGroup");
+    Request req;
+    req.type = RT_UNLOAD_GROUP;
+    req.groupName = name;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::prepare(const String& resType, const String& name,
+                                                         const String& group, bool isManual,
+                                                         ManualResourceLoader* loader,
+                                                         const NameValuePairList* loadParams,
+                                                         Listener* listener)
+{
+    checkThread("prepare");
+    Request req;
+    req.type = RT_PREPARE_RESOURCE;
+    req.resourceType = resType;
+    req.resourceName = name;
+    req.groupName = group;
+    req.isManual = isManual;
+    req.loader = loader;
+    req.loadParams = loadParams;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::load(const String& resType, const String& name,
+                                                      const String& group, bool isManual,
+                                                      ManualResourceLoader* loader,
+                                                      const NameValuePairList* loadParams, Listener* listener)
+{
+    checkThread("load");
+    Request req;
+    req.type = RT_LOAD_RESOURCE;
+    req.resourceType = resType;
+    req.resourceName = name;
+    req.groupName = group;
+    req.isManual = isManual;
+    req.loader = loader;
+    req.loadParams = loadParams;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::unloadUnreferencedResources()
+{
+    checkThread("unloadUnreferencedResources");
+    Request req;
+    req.type = RT_UNLOAD_UNREFERENCED_RESOURCES;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::listenThread(Listener& listener)
+{
+    checkThread("listenThread");
+    Request req;
+    req.type = RT_LISTEN_THREAD;
+    req.listener = &listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket
+ResourceBackgroundQueue::addResourceLocation(const String& name, const String& locType, const String& group)
+{
+    checkThread("addResourceLocation");
+    Request req;
+    req.type = RT_ADD_RESOURCE_LOCATION;
+    req.resourceName = name;
+    req.resourceType = locType;
+    req.groupName = group;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::createMovableObject(SceneManager* sceneManager,
+                                                                     const String& name,
+                                                                     const String& typeName,
+                                                                     const NameValuePairList* params,
+                                                                     Listener* listener)
+{
+    checkThread("createMovableObject");
+    Request req;
+    req.type = RT_CREATE_MOVABLEOBJECT;
+    req.sceneManager = sceneManager;
+    req.resourceName = name;
+    req.resourceType = typeName;
+    req.loadParams = params;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+BackgroundProcessTicket ResourceBackgroundQueue::destroyMovableObject(SceneManager* sceneManager,
+                                                                      const String& name,
+                                                                      const String& typeName,
+                                                                      Listener* listener)
+{
+    checkThread("destroyMovableObject");
+    Request req;
+    req.type = RT_DESTROY_MOVABLEOBJECT;
+    req.sceneManager = sceneManager;
+    req.resourceName = name;
+    req.resourceType = typeName;
+    req.listener = listener;
+    return addRequest(req);
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+bool ResourceBackgroundQueue::isProcessComplete(BackgroundProcessTicket ticket)
+{
+    ScopedLock lock(mutex);
+    return mRequestTicketMap.find(ticket) == mRequestTicketMap.end();
+}
+
+bool ResourceBackgroundQueue::isEmpty()
+{
+    ScopedLock lock(mutex);
+    return mRequestQueue.empty();
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+void ResourceBackgroundQueue::_queueFireBackgroundLoadingComplete(const ResourcePtr& resource)
+{
+    if (!resource)
+        return;
+    ScopedLock lock(mNotificationQueueMutex);
+    QueuedNotification n;
+    n.load = true;
+    n.resource = resource;
+    mNotificationQueue.push_back(n);
+}
+
+void ResourceBackgroundQueue::_queueFireBackgroundPreparingComplete(const ResourcePtr& resource)
+{
+    if (!resource)
+        return;
+    ScopedLock lock(mNotificationQueueMutex);
+    QueuedNotification n;
+    n.load = false;
+    n.resource = resource;
+    mNotificationQueue.push_back(n);
+}
+
+void ResourceBackgroundQueue::queueFireBackgroundOperationComplete(Request* req)
+{
+    ScopedLock lock(mNotificationQueueMutex);
+    QueuedNotification n;
+    n.req = *req;
+    mNotificationQueue.push_back(n);
+}
+
+void ResourceBackgroundQueue::_fireOnFrameCallbacks()
+{
+    ScopedLock lock(mNotificationQueueMutex);
+    for (QueuedNotification& n : mNotificationQueue)
+    {
+        if (n.req.listener)
+        {
+            n.req.listener->operationCompleted(n.req.ticketID);
+        }
+        else if (ResourcePtr res = n.resource.lock())
+        {
+            if (n.load)
+                res->_fireLoadingComplete(true);
+            else
+                res->_firePreparingComplete(true);
+        }
+    }
+    mNotificationQueue.clear();
+}
+
+void ResourceBackgroundQueue::_serveQueuedRequests()
+{
+    if (mThreaded)
+        return;
+    while (_doNextQueuedBackgroundProcess())
+    {
+    }
+}
+
+void ResourceBackgroundQueue::_endOfFrame()
+{
+    if (mThreaded)
+    {
+        if (EngineLock::heldLevels() > 0)
+            EngineLock::yield(EngineLock::FRAME_PAUSE_MICROSECONDS);
+    }
+    else
+    {
+        _serveQueuedRequests();
+    }
+    _fireOnFrameCallbacks();
+}
+
+bool ResourceBackgroundQueue::FrameHook::frameStarted(const FrameEvent&)
+{
+    // Started once, when the first render window exists; never again after a shutdown.
+    if (mQueue.mThreaded && !mQueue.mEverStarted && mQueue.rootHasRenderWindow())
+        mQueue.initialise();
+    return true;
+}
+
+bool ResourceBackgroundQueue::FrameHook::frameEnded(const FrameEvent&)
+{
+    mQueue._endOfFrame();
+    return true;
+}
+} // namespace Wii
+} // namespace Ogre

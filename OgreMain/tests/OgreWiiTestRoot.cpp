@@ -1,0 +1,108 @@
+#include "OgreWiiTestRoot.h"
+
+#include "OgreDefaultHardwareBufferManager.h"
+#include "OgreHardwareBufferManager.h"
+#include "OgreMaterialManager.h"
+#include "OgreMesh.h"
+#include "OgreMeshManager.h"
+#include "OgreMeshSerializer.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreSubMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace OgreWiiTest
+{
+namespace
+{
+struct Engine
+{
+    Ogre::LogManager* log = nullptr;
+    Ogre::Root* root = nullptr;
+    Ogre::DefaultHardwareBufferManager* buffers = nullptr;
+    Ogre::SceneManager* sceneManager = nullptr;
+};
+
+Engine g_engine;
+
+class EngineEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (!g_engine.root)
+            return;
+        g_engine.root->destroySceneManager(g_engine.sceneManager);
+        delete g_engine.root;
+        delete g_engine.buffers;
+        delete g_engine.log;
+        g_engine = Engine();
+    }
+};
+
+const ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+} // namespace
+
+Ogre::Root& Root()
+{
+    if (!g_engine.root)
+    {
+        g_engine.log = new Ogre::LogManager();
+        g_engine.log->createLog("", true, false, true); // listeners only: no console, no file
+        g_engine.root = new Ogre::Root("", "", "");
+        g_engine.buffers = new Ogre::DefaultHardwareBufferManager();
+        Ogre::MaterialManager::getSingleton().initialise();
+        g_engine.sceneManager = g_engine.root->createSceneManager();
+    }
+    return *g_engine.root;
+}
+
+Ogre::SceneManager* SceneManager()
+{
+    Root();
+    return g_engine.sceneManager;
+}
+
+std::string MakeTempFolder(const std::string& name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qro_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+void WriteMesh(const std::string& folder, const std::string& name)
+{
+    Root();
+    const Ogre::String group = "QroTestManual";
+    Ogre::ResourceGroupManager& rgm = Ogre::ResourceGroupManager::getSingleton();
+    if (!rgm.resourceGroupExists(group))
+        rgm.createResourceGroup(group, false);
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("manual_" + name, group);
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData();
+    sub->vertexData->vertexCount = 3;
+    sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    Ogre::HardwareVertexBufferSharedPtr vbuf = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+        3 * sizeof(float), 3, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    vbuf->writeData(0, sizeof positions, positions);
+    sub->vertexData->vertexBufferBinding->setBinding(0, vbuf);
+    sub->indexData->indexCount = 3;
+    sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+        Ogre::HardwareIndexBuffer::IT_16BIT, 3, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    const Ogre::uint16 indices[3] = {0, 1, 2};
+    sub->indexData->indexBuffer->writeData(0, sizeof indices, indices);
+    mesh->_setBounds(Ogre::AxisAlignedBox(0, 0, 0, 1, 1, 0));
+    mesh->_setBoundingSphereRadius(1.5f);
+    mesh->load();
+    Ogre::MeshSerializer().exportMesh(mesh.get(), folder + "/" + name);
+    Ogre::MeshManager::getSingleton().remove(mesh->getHandle());
+}
+} // namespace OgreWiiTest

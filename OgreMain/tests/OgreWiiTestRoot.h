@@ -1,0 +1,21 @@
+// One headless engine root for the whole test program: the engine cannot be set up a
+// second time after a shutdown. No render system, the engine's default buffer manager.
+#pragma once
+
+#include "OgreLogManager.h"
+#include "OgreRoot.h"
+#include "OgreSceneManager.h"
+
+#include <string>
+
+namespace OgreWiiTest
+{
+// Created on first use, destroyed after the last test.
+Ogre::Root& Root();
+// The test program's one scene manager.
+Ogre::SceneManager* SceneManager();
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempFolder(const std::string& name);
+// Writes a small one-triangle mesh file "<name>" into the folder.
+void WriteMesh(const std::string& folder, const std::string& name);
+} // namespace OgreWiiTest
