@@ -1,6 +1,5 @@
 #include "Base_RenderSurface.h"
 
-#include "OgreAutoParamDataSource.h"
 #include "OgreHardwareBufferManager.h"
 #include "OgreMaterialManager.h"
 #include "OgrePass.h"
@@ -139,11 +138,12 @@ void RenderSurface::render()
         return;
     const Ogre::Matrix4 projection =
         makePixelProjection(Ogre::Real(viewport->getActualWidth()), Ogre::Real(viewport->getActualHeight()));
-    // The fixed-function ambient light reaches the render system through the scene manager's
-    // parameter source; the scene's own value comes back with the next viewport it renders.
-    const_cast<Ogre::AutoParamDataSource*>(m_pSceneManager->_getAutoParamDataSource())
-        ->setAmbientLightColour(Ogre::ColourValue::White);
+    // Lit materials show their full colour: the quad draws under white ambient light. The
+    // scene's ambient light is the same setting here, so it is put back afterwards.
+    const Ogre::ColourValue sceneAmbient = m_pSceneManager->getAmbientLight();
+    m_pSceneManager->setAmbientLight(Ogre::ColourValue::White);
     m_pSceneManager->manualRender(&m_renderOp, m_pMaterial->getTechnique(0)->getPass(0), viewport,
                                   Ogre::Affine3(m_transform), Ogre::Affine3::IDENTITY, projection, false);
+    m_pSceneManager->setAmbientLight(sceneAmbient);
 }
 } // namespace Base
