@@ -85,7 +85,7 @@ TEST_F(HardwareControllerWiiTest, ButtonsAndReachability)
 
 TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsAnswersNothing)
 {
-    Script("0 remote 1 buttons B pointer 0.5 0\n"
+    Script("0 remote 1 buttons B pointer 0.5 0 nunchuk on stick 1 0\n"
            "0 remote 2 connect\n0 remote 3 connect\n0 remote 4 connect\n"
            "3 remote 1 disconnect\n"
            "5 remote 1 busy\n"
@@ -93,12 +93,14 @@ TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsAnswersNothing)
     hc.Init();
     EXPECT_EQ(MODE_RESULT_OK, hc.Update());
     EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
+    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(21, 0));
     NextFrame();
     NextFrame();
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, NextFrame());
     EXPECT_FALSE(hc.GetWiimoteReachable(0));
     EXPECT_FALSE(hc.GetDeviceObjectDown(1, 7));
     EXPECT_EQ(0, hc.GetDeviceObjectValue(11, 1));
+    EXPECT_EQ(0, hc.GetDeviceObjectValue(21, 0));
     EXPECT_EQ(KPAD_BUTTON_B, hc.GetKPADStatus(0)->hold); // the samples themselves stay
     NextFrame();
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, NextFrame()); // busy keeps the last probe
@@ -120,16 +122,35 @@ TEST_F(HardwareControllerWiiTest, MotionPointerAndNunchukValues)
         unsigned long device, object;
         int32_t value;
     } cases[] = {
-        {3, 15, ONE},      {3, 16, ONE},       {3, 17, 0},         {3, 18, -ONE / 2},   {3, 19, ONE / 2},
-        {3, 20, 0},        {3, 21, INT32_MAX}, // 8 g / 3.4 is above 2.0
-        {3, 22, 0},        {3, 23, INT32_MAX}, {3, 25, INT32_MAX}, {3, 28, INT32_MAX},  // 2.5 m saturates
-        {3, 33, ONE},      {3, 13, 0},         {3, 26, 0},         {13, 1, 0x56666600}, // x clamped to 1.5,
-                                                                                        // times 0.9 in single
-                                                                                        // precision
-        {13, 2, 0},                                                                     // -0.9 (y + 0.1)
-        {13, 3, -ONE / 4}, // horizon straight up: a quarter turn
-        {13, 4, 0},        {23, 0, ONE / 2},   {23, 1, -ONE / 4},  {23, 2, ONE},        {23, 3, 0},
-        {23, 4, ONE},      {23, 6, -ONE},      {23, 9, 0},         {33, 1, 0},          {0, 6, 0},
+        {3, 15, ONE},
+        {3, 16, ONE},
+        {3, 17, 0},
+        {3, 18, -ONE / 2},
+        {3, 19, ONE / 2},
+        {3, 20, 0},
+        {3, 21, INT32_MAX}, // 8 g / 3.4 is above 2.0
+        {3, 22, 0},
+        {3, 23, INT32_MAX},
+        {3, 25, INT32_MAX},
+        {3, 28, INT32_MAX}, // 2.5 m saturates
+        {3, 33, ONE},
+        {3, 13, 0},
+        {3, 26, 0},
+        {13, 1, 0x56666600}, // x clamped to 1.5,
+                             // times 0.9 in single
+                             // precision
+        {13, 2, 0},          // -0.9 (y + 0.1)
+        {13, 3, -ONE / 4},   // horizon straight up: a quarter turn
+        {13, 4, 0},
+        {23, 0, ONE / 2},
+        {23, 1, -ONE / 4},
+        {23, 2, ONE},
+        {23, 3, 0},
+        {23, 4, ONE},
+        {23, 6, -ONE},
+        {23, 9, 0},
+        {33, 1, 0},
+        {0, 6, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, hc.GetDeviceObjectValue(c.device, c.object)) << c.device << "/" << c.object;

@@ -223,9 +223,9 @@ int32_t HardwareControllerWii::GetDeviceObjectValue(unsigned long deviceID, unsi
         }
     }
     c = Channel(deviceID, DEVICE_NUNCHUCK_MIN, DEVICE_NUNCHUCK_MAX);
-    if (c >= 0 && m_isInitialized)
+    if (c >= 0 && GetWiimoteReachable(c))
     {
-        // delivered even though the Nunchuk never counts as reachable
+        // delivered while its remote is there, though the Nunchuk never counts as reachable
         const KPADStatus& s = *m_ppWiimoteData[c];
         const KPADNunchukStatus& n = s.ex_status.fs;
         switch (objectID)

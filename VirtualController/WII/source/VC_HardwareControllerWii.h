@@ -35,7 +35,7 @@ public:
     bool GetAllObjectIDsReachable(const VirtualController* controller) override;
     bool GetAllDeviceIDsReachable(const VirtualController* controller) override;
     bool GetNextInputParameters(Slot* _pStorageSlot, bool fullAxes) override;
-    // A remote that is not reachable answers not down and 0.
+    // A remote that is not reachable answers not down and 0, for its pointer and Nunchuk too.
     bool GetDeviceObjectDown(unsigned long deviceID, unsigned long objectID) override;
     int32_t GetDeviceObjectValue(unsigned long deviceID, unsigned long objectID) override;
     bool GetDeviceObjectName(unsigned long deviceID, unsigned long objectID, char* buffer,
