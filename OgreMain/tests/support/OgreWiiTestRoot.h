@@ -1,5 +1,6 @@
 // One headless engine root for the whole test program: the engine cannot be set up a
-// second time after a shutdown. No render system, the engine's default buffer manager.
+// second time after a shutdown. No render system, the engine's default buffer and texture
+// managers. A root that another fixture of the program made first is used as it is.
 #pragma once
 
 #include "OgreLogManager.h"
@@ -10,7 +11,7 @@
 
 namespace OgreWiiTest
 {
-// Created on first use, destroyed after the last test.
+// Created on first use, destroyed after the last test (when this support made it).
 Ogre::Root& Root();
 // The test program's one scene manager.
 Ogre::SceneManager* SceneManager();

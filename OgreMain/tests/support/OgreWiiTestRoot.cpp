@@ -2,6 +2,7 @@
 
 #include "OgreDefaultHardwareBufferManager.h"
 #include "OgreHardwareBufferManager.h"
+#include "OgreTextureManager.h"
 #include "OgreMaterialManager.h"
 #include "OgreMesh.h"
 #include "OgreMeshManager.h"
@@ -18,11 +19,13 @@ namespace OgreWiiTest
 {
 namespace
 {
+// What this support made; a root made first by another fixture of the program is reused.
 struct Engine
 {
     Ogre::LogManager* log = nullptr;
     Ogre::Root* root = nullptr;
     Ogre::DefaultHardwareBufferManager* buffers = nullptr;
+    Ogre::DefaultTextureManager* textures = nullptr;
     Ogre::SceneManager* sceneManager = nullptr;
 };
 
@@ -33,12 +36,15 @@ class EngineEnvironment : public ::testing::Environment
 public:
     void TearDown() override
     {
-        if (!g_engine.root)
-            return;
-        g_engine.root->destroySceneManager(g_engine.sceneManager);
-        delete g_engine.root;
-        delete g_engine.buffers;
-        delete g_engine.log;
+        if (g_engine.sceneManager && Ogre::Root::getSingletonPtr())
+            Ogre::Root::getSingleton().destroySceneManager(g_engine.sceneManager);
+        if (g_engine.root)
+        {
+            delete g_engine.textures;
+            delete g_engine.root;
+            delete g_engine.buffers;
+            delete g_engine.log;
+        }
         g_engine = Engine();
     }
 };
@@ -49,21 +55,23 @@ const ::testing::Environment* const g_environment =
 
 Ogre::Root& Root()
 {
-    if (!g_engine.root)
+    if (!Ogre::Root::getSingletonPtr())
     {
         g_engine.log = new Ogre::LogManager();
         g_engine.log->createLog("", true, false, true); // listeners only: no console, no file
         g_engine.root = new Ogre::Root("", "", "");
         g_engine.buffers = new Ogre::DefaultHardwareBufferManager();
+        g_engine.textures = new Ogre::DefaultTextureManager();
         Ogre::MaterialManager::getSingleton().initialise();
-        g_engine.sceneManager = g_engine.root->createSceneManager();
     }
-    return *g_engine.root;
+    return Ogre::Root::getSingleton();
 }
 
 Ogre::SceneManager* SceneManager()
 {
-    Root();
+    Ogre::Root& root = Root();
+    if (!g_engine.sceneManager)
+        g_engine.sceneManager = root.createSceneManager();
     return g_engine.sceneManager;
 }
 
