@@ -86,10 +86,12 @@ TEST(VirtualControllerImage, LinksTheFileLayout)
     w.buttons.push_back({7, "confirm", 0x0CCCCCCD, {MakeSlot(1, 6)}});
     w.buttons.push_back({9, "back", 0, {MakeSlot(2, 7), MakeSlot(12, 1)}});
     std::vector<uint8_t> written = w.Build();
-    std::vector<uint8_t> expected = image;
-    for (size_t i = 44; i < 56; ++i)
-        expected[i] = 0; // links carry nothing
-    EXPECT_EQ(expected, written);
+    ASSERT_EQ(image.size(), written.size());
+    for (size_t i = 0; i < image.size(); ++i)
+    {
+        const bool link = i >= 44 && i < 56; // the first button's links carry nothing
+        EXPECT_EQ(link ? 0 : image[i], written[i]) << "byte " << i;
+    }
 }
 
 TEST(VirtualControllerImage, LinksEveryKind)
