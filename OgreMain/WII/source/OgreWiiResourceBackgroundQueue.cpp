@@ -310,8 +310,12 @@ void ResourceBackgroundQueue::doUnloadUnreferencedResources()
 
 // ---- queuing ----------------------------------------------------------------------------
 
-void ResourceBackgroundQueue::checkThread(const char* operation) const
+void ResourceBackgroundQueue::checkThread(const char* operation)
 {
+    // The thread belongs to the first render window: a request made after the window was
+    // created and before the next frame starts it.
+    if (mThreaded && !mEverStarted && rootHasRenderWindow())
+        initialise();
     if (mThreaded && !mThread)
         OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR, "Thread not initialised",
                     String("ResourceBackgroundQueue::") + operation);

@@ -96,9 +96,9 @@ public:
     };
 
     // root: when given, the queue hooks itself into the root's frames: it starts its
-    // thread when the root has a render window (now or at a later frame start) and
-    // serves and delivers at the end of every frame. Without a root the owner calls
-    // initialise() and _endOfFrame() itself.
+    // thread as soon as the root has a render window (checked now, at every request and
+    // at every frame start until it started once) and serves and delivers at the end of
+    // every frame. Without a root the owner calls initialise() and _endOfFrame() itself.
     explicit ResourceBackgroundQueue(Root* root = nullptr, bool threaded = true);
     // Stops the loader thread first.
     virtual ~ResourceBackgroundQueue();
@@ -204,7 +204,7 @@ private:
     };
 
     BackgroundProcessTicket addRequest(Request& req);
-    void checkThread(const char* operation) const;
+    void checkThread(const char* operation);
     void threadFunc();
     void _initThread();
     bool _doNextQueuedBackgroundProcess();
