@@ -331,78 +331,67 @@ BackgroundProcessTicket ResourceBackgroundQueue::addRequest(Request& req)
     return req.ticketID;
 }
 
+ResourceBackgroundQueue::Request ResourceBackgroundQueue::newRequest(const char* operation, RequestType type,
+                                                                     Listener* listener)
+{
+    checkThread(operation);
+    Request req;
+    req.type = type;
+    req.listener = listener;
+    return req;
+}
+
 BackgroundProcessTicket ResourceBackgroundQueue::initialiseResourceGroup(const String& name,
                                                                          Listener* listener)
 {
-    checkThread("initialiseResourceGroup");
-    Request req;
-    req.type = RT_INITIALISE_GROUP;
+    Request req = newRequest("initialiseResourceGroup", RT_INITIALISE_GROUP, listener);
     req.groupName = name;
-    req.listener = listener;
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::initialiseAllResourceGroups(Listener* listener)
 {
-    checkThread("initialiseAllResourceGroups");
-    Request req;
-    req.type = RT_INITIALISE_ALL_GROUPS;
-    req.listener = listener;
+    Request req = newRequest("initialiseAllResourceGroups", RT_INITIALISE_ALL_GROUPS, listener);
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::prepareResourceGroup(const String& name, Listener* listener)
 {
-    checkThread("prepareResourceGroup");
-    Request req;
-    req.type = RT_PREPARE_GROUP;
+    Request req = newRequest("prepareResourceGroup", RT_PREPARE_GROUP, listener);
     req.groupName = name;
-    req.listener = listener;
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::loadResourceGroup(const String& name, Listener* listener)
 {
-    checkThread("loadResourceGroup");
-    Request req;
-    req.type = RT_LOAD_GROUP;
+    Request req = newRequest("loadResourceGroup", RT_LOAD_GROUP, listener);
     req.groupName = name;
-    req.listener = listener;
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::unload(const String& resType, const String& name,
                                                         Listener* listener, const String& group)
 {
-    checkThread("unload");
-    Request req;
-    req.type = RT_UNLOAD_RESOURCE;
+    Request req = newRequest("unload", RT_UNLOAD_RESOURCE, listener);
     req.resourceType = resType;
     req.resourceName = name;
     req.groupName = group;
-    req.listener = listener;
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::unload(const String& resType, ResourceHandle handle,
                                                         Listener* listener)
 {
-    checkThread("unload");
-    Request req;
-    req.type = RT_UNLOAD_RESOURCE;
+    Request req = newRequest("unload", RT_UNLOAD_RESOURCE, listener);
     req.resourceType = resType;
     req.resourceHandle = handle;
-    req.listener = listener;
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::unloadResourceGroup(const String& name, Listener* listener)
 {
-    checkThread("unloadResourceGroup");
-    Request req;
-    req.type = RT_UNLOAD_GROUP;
+    Request req = newRequest("unloadResourceGroup", RT_UNLOAD_GROUP, listener);
     req.groupName = name;
-    req.listener = listener;
     return addRequest(req);
 }
 
@@ -412,16 +401,8 @@ BackgroundProcessTicket ResourceBackgroundQueue::prepare(const String& resType, 
                                                          const NameValuePairList* loadParams,
                                                          Listener* listener)
 {
-    checkThread("prepare");
-    Request req;
-    req.type = RT_PREPARE_RESOURCE;
-    req.resourceType = resType;
-    req.resourceName = name;
-    req.groupName = group;
-    req.isManual = isManual;
-    req.loader = loader;
-    req.loadParams = loadParams;
-    req.listener = listener;
+    Request req = newRequest("prepare", RT_PREPARE_RESOURCE, listener);
+    setResource(req, resType, name, group, isManual, loader, loadParams);
     return addRequest(req);
 }
 
@@ -430,42 +411,39 @@ BackgroundProcessTicket ResourceBackgroundQueue::load(const String& resType, con
                                                       ManualResourceLoader* loader,
                                                       const NameValuePairList* loadParams, Listener* listener)
 {
-    checkThread("load");
-    Request req;
-    req.type = RT_LOAD_RESOURCE;
+    Request req = newRequest("load", RT_LOAD_RESOURCE, listener);
+    setResource(req, resType, name, group, isManual, loader, loadParams);
+    return addRequest(req);
+}
+
+void ResourceBackgroundQueue::setResource(Request& req, const String& resType, const String& name,
+                                          const String& group, bool isManual, ManualResourceLoader* loader,
+                                          const NameValuePairList* loadParams)
+{
     req.resourceType = resType;
     req.resourceName = name;
     req.groupName = group;
     req.isManual = isManual;
     req.loader = loader;
     req.loadParams = loadParams;
-    req.listener = listener;
-    return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::unloadUnreferencedResources()
 {
-    checkThread("unloadUnreferencedResources");
-    Request req;
-    req.type = RT_UNLOAD_UNREFERENCED_RESOURCES;
+    Request req = newRequest("unloadUnreferencedResources", RT_UNLOAD_UNREFERENCED_RESOURCES, nullptr);
     return addRequest(req);
 }
 
 BackgroundProcessTicket ResourceBackgroundQueue::listenThread(Listener& listener)
 {
-    checkThread("listenThread");
-    Request req;
-    req.type = RT_LISTEN_THREAD;
-    req.listener = &listener;
+    Request req = newRequest("listenThread", RT_LISTEN_THREAD, &listener);
     return addRequest(req);
 }
 
 BackgroundProcessTicket
 ResourceBackgroundQueue::addResourceLocation(const String& name, const String& locType, const String& group)
 {
-    checkThread("addResourceLocation");
-    Request req;
-    req.type = RT_ADD_RESOURCE_LOCATION;
+    Request req = newRequest("addResourceLocation", RT_ADD_RESOURCE_LOCATION, nullptr);
     req.resourceName = name;
     req.resourceType = locType;
     req.groupName = group;
@@ -478,14 +456,11 @@ BackgroundProcessTicket ResourceBackgroundQueue::createMovableObject(SceneManage
                                                                      const NameValuePairList* params,
                                                                      Listener* listener)
 {
-    checkThread("createMovableObject");
-    Request req;
-    req.type = RT_CREATE_MOVABLEOBJECT;
+    Request req = newRequest("createMovableObject", RT_CREATE_MOVABLEOBJECT, listener);
     req.sceneManager = sceneManager;
     req.resourceName = name;
     req.resourceType = typeName;
     req.loadParams = params;
-    req.listener = listener;
     return addRequest(req);
 }
 
@@ -494,13 +469,10 @@ BackgroundProcessTicket ResourceBackgroundQueue::destroyMovableObject(SceneManag
                                                                       const String& typeName,
                                                                       Listener* listener)
 {
-    checkThread("destroyMovableObject");
-    Request req;
-    req.type = RT_DESTROY_MOVABLEOBJECT;
+    Request req = newRequest("destroyMovableObject", RT_DESTROY_MOVABLEOBJECT, listener);
     req.sceneManager = sceneManager;
     req.resourceName = name;
     req.resourceType = typeName;
-    req.listener = listener;
     return addRequest(req);
 }
 

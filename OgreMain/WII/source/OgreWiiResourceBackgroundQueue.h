@@ -203,6 +203,10 @@ private:
         ResourceBackgroundQueue& mQueue;
     };
 
+    // Refuses the operation without a started loader thread, then starts a request.
+    Request newRequest(const char* operation, RequestType type, Listener* listener);
+    static void setResource(Request& req, const String& resType, const String& name, const String& group,
+                            bool isManual, ManualResourceLoader* loader, const NameValuePairList* loadParams);
     BackgroundProcessTicket addRequest(Request& req);
     void checkThread(const char* operation);
     void threadFunc();
