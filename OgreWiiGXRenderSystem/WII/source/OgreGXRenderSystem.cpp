@@ -19,8 +19,6 @@
 #include <cstring>
 #include <sstream>
 
-template <> Ogre::GXRenderSystem* Ogre::Singleton<Ogre::GXRenderSystem>::msSingleton = nullptr;
-
 namespace Ogre
 {
 namespace
@@ -78,6 +76,8 @@ void SetIdentity(f32 m[4][4])
 }
 } // namespace
 
+GXRenderSystem* GXRenderSystem::msSingleton = nullptr;
+
 GXRenderSystem* GXRenderSystem::getSingletonPtr()
 {
     return msSingleton;
@@ -100,6 +100,9 @@ GXRenderSystem::GXRenderSystem()
       mFarClip(0), mDepthTest(true), mDepthWrite(true), mDepthFunc(CMPF_LESS_EQUAL), mColourWrite(true),
       mAlphaWrite(true)
 {
+    if (msSingleton)
+        OGRE_EXCEPT(Exception::ERR_RT_ASSERTION_FAILED, "There can be only one GXRenderSystem",
+                    "GXRenderSystem::GXRenderSystem");
     SetIdentity(mProjection);
 
     // The root reads these two to create its automatic window; the console's own options
@@ -128,6 +131,7 @@ GXRenderSystem::GXRenderSystem()
     GXSetVerifyLevel(GX_WARN_MEDIUM);
 #endif
     OSInitThreadQueue(&mThreadQueue);
+    msSingleton = this;
 }
 
 GXRenderSystem::~GXRenderSystem()
@@ -135,6 +139,7 @@ GXRenderSystem::~GXRenderSystem()
     shutdown();
     std::free(mpFifoMem);
     mpFifoMem = nullptr;
+    msSingleton = nullptr;
 }
 
 const String& GXRenderSystem::getName() const

@@ -9,7 +9,6 @@
 #include "vi/vi.h"
 
 #include <OgreRenderSystem.h>
-#include <OgreSingleton.h>
 
 namespace Ogre
 {
@@ -17,7 +16,9 @@ class GXRenderWindow;
 class HardwareBufferManager;
 class GpuProgramManager;
 
-class GXRenderSystem : public RenderSystem, public Singleton<GXRenderSystem>
+// The one instance is reachable through getSingleton while it exists (set once it is
+// fully constructed, unlike the engine's singleton base, whose cast runs too early).
+class GXRenderSystem : public RenderSystem
 {
 public:
     // Frames the render-ahead ring can hold. The queue-length option allows at most
@@ -144,6 +145,8 @@ protected:
                                                 RenderTarget* primary) override;
 
 private:
+    static GXRenderSystem* msSingleton;
+
     static void GXBreakPointCallback();
     static void VIPreCallback(u32 retraceCount);
     static void VIPostCallback(u32 retraceCount);

@@ -5,10 +5,10 @@
 #include "sc/sc.h"
 #include "vi/vi.h"
 
+#include <OgreException.h>
+
 #include <cstdlib>
 #include <cstring>
-
-template <> Ogre::GXRenderWindow* Ogre::Singleton<Ogre::GXRenderWindow>::msSingleton = nullptr;
 
 namespace Ogre
 {
@@ -25,6 +25,8 @@ void* RoundUp32(void* p)
 }
 } // namespace
 
+GXRenderWindow* GXRenderWindow::msSingleton = nullptr;
+
 GXRenderWindow* GXRenderWindow::getSingletonPtr()
 {
     return msSingleton;
@@ -38,11 +40,16 @@ GXRenderWindow::GXRenderWindow()
     : mRenderMode(), mFirstFrame(1), mpFrameBuffer1(nullptr), mpFrameBuffer2(nullptr),
       mpCurrentWriteFrameBuffer(nullptr), mpCurrentDisplayFrameBuffer(nullptr), mRatio(0), mFBWidth(0)
 {
+    if (msSingleton)
+        OGRE_EXCEPT(Exception::ERR_RT_ASSERTION_FAILED, "There can be only one GXRenderWindow",
+                    "GXRenderWindow::GXRenderWindow");
+    msSingleton = this;
 }
 
 GXRenderWindow::~GXRenderWindow()
 {
     destroy();
+    msSingleton = nullptr;
 }
 
 void GXRenderWindow::chooseRenderMode()

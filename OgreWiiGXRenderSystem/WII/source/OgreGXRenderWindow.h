@@ -7,11 +7,12 @@
 #include "gx/gx.h"
 
 #include <OgreRenderWindow.h>
-#include <OgreSingleton.h>
 
 namespace Ogre
 {
-class GXRenderWindow : public RenderWindow, public Singleton<GXRenderWindow>
+// The one instance is reachable through getSingleton while it exists (set once it is
+// fully constructed, unlike the engine's singleton base, whose cast runs too early).
+class GXRenderWindow : public RenderWindow
 {
 public:
     GXRenderWindow();
@@ -57,6 +58,8 @@ public:
     static GXRenderWindow* getSingletonPtr();
 
 private:
+    static GXRenderWindow* msSingleton;
+
     void chooseRenderMode();
     void initVI();
 
