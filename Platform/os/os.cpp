@@ -191,6 +191,9 @@ BOOL OSJoinThread(OSThread* thread, void** exitValue)
     impl->host.join();
     if (exitValue)
         *exitValue = impl->exitValue;
+    // The thread is gone: release its host record; the block reads as terminated from now on.
+    thread->impl = nullptr;
+    delete impl;
     return TRUE;
 }
 

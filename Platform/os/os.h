@@ -65,7 +65,8 @@ BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* arg, void* stackT
 s32 OSResumeThread(OSThread* thread);
 BOOL OSSetThreadPriority(OSThread* thread, s32 priority);
 s32 OSGetThreadPriority(OSThread* thread);
-// Waits until the thread ended and releases its host thread; stores its exit value.
+// Waits until the thread ended and releases its host thread; stores its exit value. The
+// control block then reads as terminated.
 BOOL OSJoinThread(OSThread* thread, void** exitValue);
 // A host thread cannot be stopped from outside: the call reports and detaches it.
 void OSCancelThread(OSThread* thread);
