@@ -142,22 +142,25 @@ u32 VIGetRetraceCount()
     return V().retraceCount;
 }
 
-VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback)
+namespace
+{
+VIRetraceCallback Exchange(VIRetraceCallback& slot, VIRetraceCallback callback)
 {
     const BOOL level = OSDisableInterrupts();
-    VIRetraceCallback old = V().pre;
-    V().pre = callback;
+    VIRetraceCallback old = slot;
+    slot = callback;
     OSRestoreInterrupts(level);
     return old;
 }
+} // namespace
 
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback)
+{
+    return Exchange(V().pre, callback);
+}
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback)
 {
-    const BOOL level = OSDisableInterrupts();
-    VIRetraceCallback old = V().post;
-    V().post = callback;
-    OSRestoreInterrupts(level);
-    return old;
+    return Exchange(V().post, callback);
 }
 
 void VIControlReset()

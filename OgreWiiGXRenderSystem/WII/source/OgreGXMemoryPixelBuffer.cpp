@@ -63,23 +63,26 @@ PixelBox GXMemoryPixelBuffer::lockImpl(const Box& lockBox, LockOptions)
     return whole().getSubVolume(lockBox, true);
 }
 
-void GXMemoryPixelBuffer::blitFromMemory(const PixelBox& src, const Box& dstBox)
+namespace
 {
-    PixelBox dst = whole().getSubVolume(dstBox, true);
+// Converts between boxes, scaling when their sizes differ.
+void CopyBox(const PixelBox& src, const PixelBox& dst)
+{
     if (src.getWidth() != dst.getWidth() || src.getHeight() != dst.getHeight() ||
         src.getDepth() != dst.getDepth())
         Image::scale(src, dst);
     else
         PixelUtil::bulkPixelConversion(src, dst);
 }
+} // namespace
+
+void GXMemoryPixelBuffer::blitFromMemory(const PixelBox& src, const Box& dstBox)
+{
+    CopyBox(src, whole().getSubVolume(dstBox, true));
+}
 
 void GXMemoryPixelBuffer::blitToMemory(const Box& srcBox, const PixelBox& dst)
 {
-    PixelBox src = whole().getSubVolume(srcBox, true);
-    if (src.getWidth() != dst.getWidth() || src.getHeight() != dst.getHeight() ||
-        src.getDepth() != dst.getDepth())
-        Image::scale(src, dst);
-    else
-        PixelUtil::bulkPixelConversion(src, dst);
+    CopyBox(whole().getSubVolume(srcBox, true), dst);
 }
 } // namespace Ogre

@@ -108,18 +108,14 @@ GXRenderSystem::GXRenderSystem()
     // The root reads these two to create its automatic window; the console's own options
     // are known but not listed.
     mOptions.clear();
-    ConfigOption fullScreen;
-    fullScreen.name = "Full Screen";
-    fullScreen.possibleValues = {"Yes"};
-    fullScreen.currentValue = "Yes";
-    fullScreen.immutable = false;
-    mOptions[fullScreen.name] = fullScreen;
-    ConfigOption videoMode;
-    videoMode.name = "Video Mode";
-    videoMode.possibleValues = {"640 x 480"};
-    videoMode.currentValue = "640 x 480";
-    videoMode.immutable = false;
-    mOptions[videoMode.name] = videoMode;
+    for (const char* name : {"Full Screen", "Video Mode"})
+    {
+        ConfigOption& option = mOptions[name];
+        option.name = name;
+        option.currentValue = option.name == "Full Screen" ? "Yes" : "640 x 480";
+        option.possibleValues = {option.currentValue};
+        option.immutable = false;
+    }
 
     mpFifoMem = static_cast<uint8*>(std::aligned_alloc(32, FIFO_SIZE));
     if (!mpFifoMem)
