@@ -258,6 +258,59 @@ TEST_P(QueueModes, RequestQueuedFromTheInThreadCallIsServedAfterIt)
               std::find(events.begin(), events.end(), "main:2"));
 }
 
+TEST_P(QueueModes, MainThreadListenerMayWaitForAnotherRequest)
+{
+    ResourceBackgroundQueue& q = *mQueue;
+    EventLog otherLog;
+    RecordingListener other(q, otherLog);
+    // Waits the way a blocking load does: the loader thread (or, threadless, the owner)
+    // serves meanwhile, and must be able to queue the other request's notification.
+    class Waiting : public ResourceBackgroundQueue::Listener
+    {
+    public:
+        Waiting(ResourceBackgroundQueue& queue, ResourceBackgroundQueue::Listener& other) : q(queue), o(other)
+        {
+        }
+        void operationCompleted(BackgroundProcessTicket) override
+        {
+            const BackgroundProcessTicket t = q.listenThread(o);
+            while (!q.isProcessComplete(t))
+            {
+                q._serveQueuedRequests();
+                EngineLock::yield(EngineLock::YIELD_MICROSECONDS);
+            }
+            waited = true;
+        }
+        ResourceBackgroundQueue& q;
+        ResourceBackgroundQueue::Listener& o;
+        bool waited = false;
+    } waiting(q, other);
+    q.listenThread(waiting);
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            EndFrame(q);
+            return waiting.waited;
+        }));
+    EXPECT_EQ(otherLog.events(), Events({{"in", 2}}))
+        << "told on the main thread only at the next frame's end";
+    EndFrame(q);
+    EXPECT_EQ(otherLog.events(), Events({{"in", 2}, {"main", 2}}));
+    EXPECT_TRUE(otherLog.faults().empty());
+}
+
+TEST_P(QueueModes, EngineExceptionWhileServingEndsOnTheFatalScreen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mQueue->load("NoSuchResourceType", "a.mesh", "General");
+            for (;;)
+                EndFrame(*mQueue);
+        },
+        ::testing::ExitedWithCode(OS_EXIT_FATAL), "Exception: .*NoSuchResourceType");
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadAndThreadless, QueueModes, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? std::string("LoaderThread") : std::string("Threadless"); });

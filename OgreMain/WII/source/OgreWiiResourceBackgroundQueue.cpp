@@ -524,8 +524,16 @@ void ResourceBackgroundQueue::queueFireBackgroundOperationComplete(Request* req)
 
 void ResourceBackgroundQueue::_fireOnFrameCallbacks()
 {
-    ScopedLock lock(mNotificationQueueMutex);
-    for (QueuedNotification& n : mNotificationQueue)
+    // The list is taken out and delivered without the mutex: a listener that waits here
+    // for another request (a blocking load) would otherwise keep the loader thread from
+    // queuing that request's notification, and its ticket from completing. What the loader
+    // queues meanwhile is delivered at the next frame's end.
+    std::list<QueuedNotification> delivering;
+    {
+        ScopedLock lock(mNotificationQueueMutex);
+        delivering.swap(mNotificationQueue);
+    }
+    for (QueuedNotification& n : delivering)
     {
         if (n.req.listener)
         {
@@ -539,16 +547,23 @@ void ResourceBackgroundQueue::_fireOnFrameCallbacks()
                 res->_firePreparingComplete(true);
         }
     }
-    mNotificationQueue.clear();
 }
 
 void ResourceBackgroundQueue::_serveQueuedRequests()
 {
-    if (mThreaded)
+    // A blocking wait inside an in-thread call must not serve the request being served.
+    if (mThreaded || mServing)
         return;
-    while (_doNextQueuedBackgroundProcess())
-    {
-    }
+    mServing = true;
+    // As on the loader thread, an exception while serving is fatal.
+    runOrBluescreen(
+        [this]
+        {
+            while (_doNextQueuedBackgroundProcess())
+            {
+            }
+        });
+    mServing = false;
 }
 
 void ResourceBackgroundQueue::_endOfFrame()

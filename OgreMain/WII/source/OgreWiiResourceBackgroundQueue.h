@@ -178,14 +178,16 @@ public:
     // its resource listeners are called on the main thread at the end of the frame.
     virtual void _queueFireBackgroundLoadingComplete(const ResourcePtr& resource);
     virtual void _queueFireBackgroundPreparingComplete(const ResourcePtr& resource);
-    // Main thread: delivers the queued notifications in queuing order.
+    // Main thread: delivers the queued notifications in queuing order; a listener called
+    // here may queue requests and wait for them.
     virtual void _fireOnFrameCallbacks();
     // Main thread, at the end of every frame (called by the root hook): with a thread,
     // lets the loader thread in for a moment when the engine lock is held; threadless,
     // serves the queued requests; then delivers the notifications.
     void _endOfFrame();
     // Threadless mode, main thread: serves every queued request now (a blocking wait
-    // uses it in place of the loader thread). Does nothing with a thread.
+    // uses it in place of the loader thread). Does nothing with a thread or when called
+    // from inside a request being served.
     void _serveQueuedRequests();
 
 protected:
@@ -233,6 +235,7 @@ private:
     Root* mRoot;
     FrameHook mFrameHook;
     bool mEverStarted = false;
+    bool mServing = false;         // threadless: the owner is serving
     bool mHoldsEngineLock = false; // the main thread's level taken in initialise
 };
 } // namespace Wii

@@ -60,27 +60,34 @@ bool Thread::isCurrentThread() const
 
 void* Thread::func(void* arg)
 {
-    Thread* self = static_cast<Thread*>(arg);
+    Wii::runOrBluescreen(static_cast<Thread*>(arg)->mProc);
+    return nullptr;
+}
+
+namespace Wii
+{
+void runOrBluescreen(const Thread::Procedure& procedure)
+{
     try
     {
-        self->mProc();
+        procedure();
     }
     catch (Exception& e)
     {
-        Wii::bluescreen(e.getFullDescription().c_str());
+        bluescreen(e.getFullDescription().c_str());
     }
     catch (Exception* e)
     {
-        Wii::bluescreen(e->getFullDescription().c_str());
+        bluescreen(e->getFullDescription().c_str());
     }
     catch (std::exception& e)
     {
-        Wii::bluescreen(e.what());
+        bluescreen(e.what());
     }
     catch (...)
     {
-        Wii::bluescreen("Unhandled Exception");
+        bluescreen("Unhandled Exception");
     }
-    return nullptr;
 }
+} // namespace Wii
 } // namespace Ogre

@@ -59,5 +59,10 @@ namespace Wii
 {
 // The console's fatal-error screen: white text on blue. Does not return.
 [[noreturn]] void bluescreen(const char* text);
+
+// Runs the procedure; an exception that leaves it ends on the fatal-error screen with the
+// engine exception's full description, the standard exception's what() text or
+// "Unhandled Exception".
+void runOrBluescreen(const Thread::Procedure& procedure);
 } // namespace Wii
 } // namespace Ogre
