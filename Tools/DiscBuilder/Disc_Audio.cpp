@@ -1,0 +1,147 @@
+// Sound banks and the voice-over selection file of the sample disc. Banks hold short synthetic
+// PCM (tones for music, jingles and speech, noise for ambience) in the audio stand-in's bank
+// container; "VoiceOver.asm" is compiled from the readable table below.
+#include "DiscBuilder.h"
+
+#include "audio/audio_control.h"
+
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+constexpr u32 RATE = 32000;
+
+struct BankSpec
+{
+    const char* path; // below the disc root
+    float seconds;
+    float tone; // Hz; 0 = noise
+    bool loop;
+};
+
+// Music and ambience loop; effects and speech play once.
+const BankSpec BANKS[] = {
+    {"Data/Common/mus_tra_00.fsb", 2.0f, 220.0f, true},
+    {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, true},
+    {"Data/Common/amb_tra_04.fsb", 1.5f, 0.0f, true},
+    {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
+    {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
+    {"Data/Common/sfx_buttonpress_00.fsb", 0.1f, 880.0f, false},
+    {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
+    {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
+    {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
+    {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
+    {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},
+    {"Data/ModeratorAudio/com_all_401_02.fsb", 0.8f, 200.0f, false},
+};
+
+// One entry per line: positive signals | negative signals | probability | variations.
+// Signals by number (the comment manager's table): 32 S_NUM_PLAYERS_2, 35 S_GAME_RIGHT_ANSWER,
+// 36 S_GAME_WRONG_ANSWER, 47 S_STATE_ROUND_START, 52 S_STATE_GAME_RESULT, 58 S_STATE_TIME_UP,
+// 61 S_STATE_CHARACTER_SELECTION, 62 S_STATE_GAME_INTRO. Every variation is written as a bank.
+const char* const VOICE_OVER = R"(
+61 62 | -     | 100 | com_all_300_00 com_all_300_01 com_all_300_02
+35 47 | 36    | 100 | com_all_035_00 com_all_035_01
+36 47 | 35    | 60  | com_all_036_00 com_all_036_01 com_all_036_02 com_all_036_03
+52 58 | 32    | 100 | com_all_052_00
+52 58 32 | -  | 50  | com_all_053_00 com_all_053_01
+)";
+
+constexpr size_t HEADER_SIZE = 52;
+constexpr size_t NAME_FIELD = 16;
+constexpr unsigned int NUM_SIGNALS = 192;
+constexpr size_t MAX_VARIATIONS = 20;
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+void SetSignals(const std::string& text, uint8_t* mask, int line)
+{
+    std::stringstream in(text);
+    std::string word;
+    while (in >> word)
+    {
+        if (word == "-")
+            continue;
+        const unsigned long n = std::stoul(word);
+        if (n >= NUM_SIGNALS)
+            throw std::runtime_error("VoiceOver line " + std::to_string(line) + ": signal " + word +
+                                     " out of range");
+        mask[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+    }
+}
+
+// Returns the selection file and adds every variation's name to `names`.
+std::vector<uint8_t> CompileVoiceOver(const char* source, std::vector<std::string>* names)
+{
+    std::vector<uint8_t> out;
+    int lineNumber = 0;
+    for (const std::string& line : Split(source, '\n'))
+    {
+        ++lineNumber;
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const std::vector<std::string> fields = Split(line, '|');
+        if (fields.size() != 4)
+            throw std::runtime_error("VoiceOver line " + std::to_string(lineNumber) +
+                                     ": four fields expected");
+        uint8_t header[HEADER_SIZE] = {};
+        SetSignals(fields[0], header, lineNumber);
+        SetSignals(fields[1], header + 24, lineNumber);
+        std::vector<std::string> variations;
+        std::stringstream in(fields[3]);
+        for (std::string name; in >> name;)
+        {
+            if (name.size() >= NAME_FIELD)
+                throw std::runtime_error("VoiceOver line " + std::to_string(lineNumber) + ": name too long");
+            variations.push_back(name);
+        }
+        if (variations.empty() || variations.size() > MAX_VARIATIONS)
+            throw std::runtime_error("VoiceOver line " + std::to_string(lineNumber) + ": 1 to 20 variations");
+        header[48] = static_cast<uint8_t>(variations.size());
+        header[49] = static_cast<uint8_t>(std::stoul(fields[2]));
+        out.insert(out.end(), header, header + HEADER_SIZE);
+        for (const std::string& name : variations)
+        {
+            uint8_t field[NAME_FIELD] = {};
+            std::memcpy(field, name.data(), name.size());
+            out.insert(out.end(), field, field + NAME_FIELD);
+            names->push_back(name);
+        }
+    }
+    out.insert(out.end(), HEADER_SIZE, 0); // the terminating entry
+    return out;
+}
+
+std::vector<uint8_t> Bank(float seconds, float tone, bool loop)
+{
+    const std::vector<u8> bank =
+        AudioControlMakeBank({AudioControlMakeTone(RATE, seconds, tone, 12000, loop)});
+    return std::vector<uint8_t>(bank.begin(), bank.end());
+}
+
+void WriteAudio(const std::string& discRoot)
+{
+    for (const BankSpec& b : BANKS)
+        DiscBuilder::WriteBytes(discRoot + "/" + b.path, Bank(b.seconds, b.tone, b.loop));
+    std::vector<std::string> names;
+    DiscBuilder::WriteBytes(discRoot + "/Data/Common/VoiceOver.asm", CompileVoiceOver(VOICE_OVER, &names));
+    float tone = 150.0f;
+    for (const std::string& name : names)
+    {
+        DiscBuilder::WriteBytes(discRoot + "/Data/ModeratorAudio/" + name + ".fsb", Bank(0.6f, tone, false));
+        tone += 5.0f;
+    }
+}
+} // namespace
+
+QRO_DISC_WRITER("Audio", WriteAudio);
