@@ -1,6 +1,7 @@
 // Models of the sample disc: meshes and skeletons written by the engine's own serializers, in the
 // console's byte order, with materials for them.
 #include "DiscBuilder.h"
+#include "DiscModels.h"
 
 #include <OgreAnimationTrack.h>
 #include <OgreBone.h>
@@ -8,6 +9,7 @@
 #include <OgreHardwareBufferManager.h>
 #include <OgreKeyFrame.h>
 #include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
@@ -20,43 +22,27 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace DiscBuilder
 {
 const char* const MODEL_GROUP = "DiscModels";
 
-struct Vertex
+HeadlessEngine::HeadlessEngine()
 {
-    float position[3];
-    float normal[3];
-    float uv[2];
-};
+    mLog.reset(new Ogre::LogManager());
+    mLog->createLog("QroMakeDisc.log", true, false, true);
+    mRoot.reset(new Ogre::Root("", "", ""));
+    mBuffers.reset(new Ogre::DefaultHardwareBufferManager());
+    Ogre::ResourceGroupManager::getSingleton().createResourceGroup(MODEL_GROUP);
+}
 
-// A headless engine for the serializers: no render system, buffers in system memory.
-class HeadlessEngine
+HeadlessEngine::~HeadlessEngine()
 {
-public:
-    HeadlessEngine()
-    {
-        mLog.reset(new Ogre::LogManager());
-        mLog->createLog("QroMakeDisc.log", true, false, true);
-        mRoot.reset(new Ogre::Root("", "", ""));
-        mBuffers.reset(new Ogre::DefaultHardwareBufferManager());
-        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(MODEL_GROUP);
-    }
-    ~HeadlessEngine()
-    {
-        Ogre::MeshManager::getSingleton().removeAll();
-        Ogre::SkeletonManager::getSingleton().removeAll();
-        mBuffers.reset();
-        mRoot.reset();
-        mLog.reset();
-    }
-
-private:
-    std::unique_ptr<Ogre::LogManager> mLog;
-    std::unique_ptr<Ogre::Root> mRoot;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> mBuffers;
-};
+    Ogre::MeshManager::getSingleton().removeAll();
+    Ogre::SkeletonManager::getSingleton().removeAll();
+    mBuffers.reset();
+    mRoot.reset();
+    mLog.reset();
+}
 
 // One submesh with its own vertices: positions, normals and texture coordinates, 16-bit indices.
 Ogre::SubMesh* AddSubMesh(Ogre::Mesh* mesh, const std::vector<Vertex>& vertices,
@@ -64,7 +50,11 @@ Ogre::SubMesh* AddSubMesh(Ogre::Mesh* mesh, const std::vector<Vertex>& vertices,
 {
     Ogre::SubMesh* sub = mesh->createSubMesh();
     sub->useSharedVertices = false;
-    sub->setMaterialName(material);
+    // The serializer writes the name of a material that exists; the real one is in the material script.
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(material, MODEL_GROUP))
+        materials.create(material, MODEL_GROUP);
+    sub->setMaterialName(material, MODEL_GROUP);
     sub->vertexData = new Ogre::VertexData();
     sub->vertexData->vertexCount = vertices.size();
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
@@ -115,6 +105,11 @@ void Export(const Ogre::MeshPtr& mesh, const std::string& path)
     DiscBuilder::MakeParents(path);
     Ogre::MeshSerializer().exportMesh(mesh.get(), path, Ogre::Serializer::ENDIAN_BIG);
 }
+} // namespace DiscBuilder
+
+namespace
+{
+using namespace DiscBuilder;
 
 // "studio_box.mesh": a unit box (submesh 0) standing on a floor quad (submesh 1), no skeleton.
 void WriteStudioBox(const std::string& folder)

@@ -43,6 +43,7 @@ const char* const STUDIO_SCENE =
                 <indexBuffer usage="staticWriteOnly" />
                 <subentities>
                     <subentity index="1" materialName="Studio/Screen" />
+                    <subentity index="0" materialName="" />
                 </subentities>
                 <customParameters>
                     <customParameter id="3" x="1" y="2" z="3" w="4" />
