@@ -102,7 +102,7 @@ void GXControlReset();
 
 // Calls issued since the last reset or clear, oldest first (the oldest are dropped beyond
 // GX_CONTROL_LOG_LIMIT).
-constexpr std::size_t GX_CONTROL_LOG_LIMIT = 65536;
+constexpr std::size_t GX_CONTROL_LOG_LIMIT = 4096;
 const std::deque<GXCallRecord>& GXControlCalls();
 void GXControlClearCalls();
 std::vector<GXCallRecord> GXControlCallsNamed(const char* name);
