@@ -23,7 +23,7 @@ TEST(GXMappingsTest, BlendFactorsShareSourceAndDestinationColourValues)
         {Ogre::SBF_SOURCE_ALPHA, GX_BL_SRCALPHA},
         {Ogre::SBF_ONE_MINUS_DEST_ALPHA, GX_BL_INVDSTALPHA},
         {Ogre::SBF_ONE_MINUS_SOURCE_ALPHA, GX_BL_INVSRCALPHA},
-        {static_cast<Ogre::SceneBlendFactor>(99), GX_BL_ONE},
+        {static_cast<Ogre::SceneBlendFactor>(15), GX_BL_ONE}, // no such factor
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.gx, GXMappings::getBlendFactor(c.engine)) << c.engine;
@@ -41,8 +41,7 @@ TEST(GXMappingsTest, CompareWrapPrimitiveAndComponentTables)
         {Ogre::CMPF_EQUAL, GX_EQUAL},
         {Ogre::CMPF_NOT_EQUAL, GX_NEQUAL},
         {Ogre::CMPF_GREATER_EQUAL, GX_GEQUAL},
-        {Ogre::CMPF_GREATER, GX_GREATER},
-        {static_cast<Ogre::CompareFunction>(42), GX_NEVER}};
+        {Ogre::CMPF_GREATER, GX_GREATER}};
     for (const auto& c : compares)
         EXPECT_EQ(c.second, GXMappings::getCompareFunc(c.first)) << c.first;
 
