@@ -1,4 +1,5 @@
 #include "OgreWiiEngineLock.h"
+#include "OgreWiiLogListener.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiTestRoot.h"
 
@@ -379,6 +380,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QueueThread, StartsAtNormalPriorityHoldsTheEngineLockAndServesAllBeforeStopping)
 {
+    struct Capture : Ogre::Wii::LogListener
+    {
+        std::vector<std::string> lines; // written under the engine lock, read after the join
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool,
+                           const Ogre::String&) override
+        {
+            lines.push_back(message.substr(0, message.find('\n')));
+        }
+    } capture;
+    OgreWiiTest::Root();
+    Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&capture);
+
     ResourceBackgroundQueue q(nullptr, true);
     EXPECT_EQ(EngineLock::heldLevels(), 0u);
     q.initialise();
@@ -394,13 +407,22 @@ TEST(QueueThread, StartsAtNormalPriorityHoldsTheEngineLockAndServesAllBeforeStop
     std::vector<BackgroundProcessTicket> tickets;
     for (int i = 0; i < 20; ++i)
         tickets.push_back(q.listenThread(listener));
+    q.unloadUnreferencedResources();
     q.shutdown(); // releases the engine lock while it waits, or this would never end
     EXPECT_EQ(EngineLock::heldLevels(), 0u);
+    Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&capture);
+    const std::vector<std::string> expectedLog = {
+        "ResourceBackgroundQueue - threading enabled, starting own thread", "Thread created.",
+        "ResourceBackgroundQueue - thread starting.", "doUnloadUnreferencedResources",
+        "ResourceBackgroundQueue - thread stopped."};
+    EXPECT_EQ(capture.lines, expectedLog);
     EXPECT_EQ(log.events().size(), tickets.size()) << "everything queued before the stop was served";
-    EXPECT_TRUE(q.isProcessComplete(21)) << "the stop request took ticket 21";
     EndFrame(q);
     EXPECT_EQ(log.events().size(), 2 * tickets.size()) << "notifications survive the stop";
     EXPECT_TRUE(log.faults().empty());
+    q.initialise();
+    EXPECT_EQ(q.listenThread(listener), 23u) << "the sweep took 21 and the stop request 22";
+    q.shutdown(); // while the listener lives
 }
 
 // ---- engine work on the loader thread -------------------------------------------------------
