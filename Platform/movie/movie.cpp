@@ -428,8 +428,13 @@ GFxMovieView::~GFxMovieView()
 
 void GFxMovieView::Advance(float deltaSeconds, unsigned)
 {
-    GPtr<GFxMovieView> keep(this); // a call may make the owner drop the view
     m_advancedSeconds += deltaSeconds;
+    DeliverDueCalls();
+}
+
+void GFxMovieView::DeliverDueCalls()
+{
+    GPtr<GFxMovieView> keep(this); // a call may make the owner drop the view
     const std::string name = Lower(MovieName(this));
     for (;;)
     {
@@ -479,9 +484,12 @@ int GFxMovieView::HandleEvent(const GFxEvent& event)
 {
     if (event.Type < GFxEvent::MouseMove || event.Type > GFxEvent::MouseWheel)
         return HE_NotHandled;
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    State().events.push_back(
-        MovieEventRecord{this, MovieName(this), static_cast<const GFxMouseEvent&>(event)});
+    {
+        std::lock_guard<std::recursive_mutex> lock(State().mutex);
+        State().events.push_back(
+            MovieEventRecord{this, MovieName(this), static_cast<const GFxMouseEvent&>(event)});
+    }
+    DeliverDueCalls();
     return HE_Handled;
 }
 

@@ -505,13 +505,13 @@ public:
     void SetMouseCursorCount(unsigned count) { m_mouseCursorCount = count; }
     unsigned GetMouseCursorCount() const { return m_mouseCursorCount; }
 
-    // Advances the movie; ActionScript calls raised for this movie and due by now reach its
-    // external interface here (the view must be visible and have one).
+    // Advances the movie. ActionScript calls raised for this movie and due by now reach its
+    // external interface here and in HandleEvent (the view must be visible and have one).
     void Advance(float deltaSeconds, unsigned frameCatchUpCount = 2);
     float GetAdvancedSeconds() const { return m_advancedSeconds; }
     // Draws nothing; the call is recorded.
     void Display();
-    // The event is recorded; mouse events count as handled.
+    // Mouse events are recorded and count as handled.
     int HandleEvent(const GFxEvent& event);
 
     // Calls an ActionScript function synchronously. Recorded with its arguments; returns
@@ -529,6 +529,8 @@ public:
 private:
     friend class GFxMovieDef;
     explicit GFxMovieView(GFxMovieDef* def);
+
+    void DeliverDueCalls();
 
     struct Variable
     {
