@@ -100,7 +100,8 @@ public:
     // at every frame start until it started once) and serves and delivers at the end of
     // every frame. Without a root the owner calls initialise() and _endOfFrame() itself.
     explicit ResourceBackgroundQueue(Root* root = nullptr, bool threaded = true);
-    // Stops the loader thread first.
+    // Stops the loader thread first. Destroy it (or shut it down) before Root::shutdown:
+    // the loader thread uses the engine until it stops.
     virtual ~ResourceBackgroundQueue();
 
     ResourceBackgroundQueue(const ResourceBackgroundQueue&) = delete;
