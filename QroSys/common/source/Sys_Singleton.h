@@ -15,17 +15,17 @@ public:
     static T& GetSingleton()
     {
         SYS_ASSERT(ms_pInstance, "%s", "");
-        return *ms_pInstance;
+        return *static_cast<T*>(ms_pInstance);
     }
     // For code that may run before the instance exists or after it is gone: test the result.
-    static WeakPtr<T> GetSingletonPtr() { return WeakPtr<T>(ms_pInstance); }
+    static WeakPtr<T> GetSingletonPtr() { return WeakPtr<T>(static_cast<T*>(ms_pInstance)); }
 
 protected:
     // A second instance is reported; the newer one becomes the registered one.
     Singleton()
     {
         SYS_ASSERT(!ms_pInstance, "%s", "");
-        ms_pInstance = static_cast<T*>(this);
+        ms_pInstance = this;
     }
     ~Singleton()
     {
@@ -37,7 +37,8 @@ protected:
     Singleton& operator=(const Singleton&) = delete;
 
 private:
-    static inline T* ms_pInstance = nullptr;
+    // Kept as the base: the derived object is not constructed yet when it registers.
+    static inline Singleton* ms_pInstance = nullptr;
 };
 
 } // namespace Sys
