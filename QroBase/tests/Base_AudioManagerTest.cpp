@@ -164,7 +164,7 @@ TEST_F(AudioManagerTest, PauseAllNests)
     EXPECT_FALSE(Paused(h2));
 
     m_audio.ResumeAll(); // unmatched: reported, and the nesting stays sound
-    EXPECT_EQ(1u, m_asserts->Count());
+    ExpectReports(*m_asserts, {"ResumeAll() has been called more often than PauseAll()!"});
     m_audio.PauseAll();
     EXPECT_TRUE(Paused(h1));
     m_audio.ResumeAll();
@@ -213,8 +213,7 @@ TEST_F(AudioManagerTest, JinglesAndUnplayableSoundsStartNothing)
     ScopedSound jingle, broken;
     Load(jingle, AudioManager::ST_JINGLE, "music_b.fsb");
     EXPECT_EQ(-1, jingle.sound.Play());
-    ASSERT_EQ(1u, m_asserts->Count());
-    EXPECT_EQ("No jingles allowed anymore!", m_asserts->Reports()[0].message);
+    ExpectReports(*m_asserts, {"No jingles allowed anymore!"});
     m_asserts->Clear();
     Load(broken, AudioManager::ST_MUSIC, "broken.fsb"); // refused by the kit, reported
     EXPECT_EQ(-1, broken.sound.Play());
@@ -247,8 +246,7 @@ TEST(AudioManagerInitTest, RetriesWithTheDefaultsAndHandsTheBlockBack)
         AudioManager audio;
         AudioControlFailInits(2);
         audio.Init(32000, 32, 0, block.data(), int(block.size()));
-        ASSERT_EQ(1u, asserts.Count());
-        EXPECT_EQ("2nd FSOUND_Init() Failed! Something is really wrong here!", asserts.Reports()[0].message);
+        ExpectReports(asserts, {"2nd FSOUND_Init() Failed! Something is really wrong here!"});
         EXPECT_FALSE(AudioControlGetState().initialised);
         audio.Quit();
     }

@@ -284,7 +284,7 @@ TEST_F(AudioStateMachineTest, SignalsOutsideTheSetAndTheNameTableAreSafe)
     Init();
     EXPECT_EQ(6u, m_vo.GetNumEntries());
     m_vo.SetSignal(AudioStateMachine::NUM_SIGNALS);
-    EXPECT_EQ(1u, m_asserts->Count());
+    ExpectReports(*m_asserts, {"Signal 192 out of range"});
     if (!Sys::DebugControl::kReportsEnabled)
         return;
     Sys::DebugControl::ScopedOutputCapture output;

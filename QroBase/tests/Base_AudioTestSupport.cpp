@@ -37,6 +37,15 @@ void RequireGroup(const std::string& group, const std::map<std::string, std::vec
     groups.initialiseResourceGroup(group);
 }
 
+void ExpectReports(const Sys::DebugControl::ScopedAssertionRecorder& recorder,
+                   const std::vector<std::string>& messages)
+{
+    std::vector<std::string> reported;
+    for (const auto& r : recorder.Reports())
+        reported.push_back(r.message);
+    EXPECT_EQ(Sys::DebugControl::kReportsEnabled ? messages : std::vector<std::string>(), reported);
+}
+
 void AudioFixture::SetUp()
 {
     OSControlReset();

@@ -43,6 +43,11 @@ struct ScopedSound
     }
 };
 
+// The assertion messages reported so far, in order; none in the release configuration,
+// where assertions are compiled out.
+void ExpectReports(const Sys::DebugControl::ScopedAssertionRecorder& recorder,
+                   const std::vector<std::string>& messages);
+
 class AudioFixture : public ::testing::Test
 {
 protected:

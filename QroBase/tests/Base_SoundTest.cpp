@@ -53,8 +53,7 @@ TEST_F(SoundTest, SubtypeChoosesTheSoundType)
     Ogre::NameValuePairList wrongCase{{"Subtype", "music"}};
     EXPECT_THROW(Create("t8.fsb", &wrongCase), Ogre::InvalidParametersException);
     EXPECT_FALSE(m_resources->resourceExists("t8.fsb", GROUP));
-    ASSERT_EQ(1u, m_asserts->Count());
-    EXPECT_EQ("Unhandled sound subtype!", m_asserts->Reports()[0].message);
+    ExpectReports(*m_asserts, {"Unhandled sound subtype!"});
 }
 
 TEST_F(SoundTest, LoadsInTheBackgroundWithoutKeepingTheFileBuffer)
@@ -112,10 +111,10 @@ TEST_F(SoundTest, RefusedBankFailsWithoutACrash)
     ScopedSound broken;
     Load(broken, AudioManager::ST_SOUNDEFFECT, "broken.fsb");
     EXPECT_FALSE(broken.sound.GetResource()->GetSample());
-    EXPECT_EQ("FSOUND_Sample_Load(broken.fsb) Failed!", m_asserts->Reports().at(0).message);
     EXPECT_EQ(-1, broken.sound.Play());
     EXPECT_EQ(0.0f, broken.sound.GetLengthSeconds());
     EXPECT_TRUE(AudioControlGetChannels().empty());
+    ExpectReports(*m_asserts, {"FSOUND_Sample_Load(broken.fsb) Failed!", "FSOUND_PlaySound() Failed!"});
 }
 
 TEST_F(SoundTest, DestroyingALoadedSoundIsReported)
@@ -124,8 +123,7 @@ TEST_F(SoundTest, DestroyingALoadedSoundIsReported)
         Base::Sound s;
         s.Init(&m_audio, AudioManager::ST_SOUNDEFFECT, "sfx.fsb", GROUP, 1);
     }
-    ASSERT_EQ(1u, m_asserts->Count());
-    EXPECT_EQ("Resource not unloaded! Forgot to call Quit()?", m_asserts->Reports()[0].message);
+    ExpectReports(*m_asserts, {"Resource not unloaded! Forgot to call Quit()?"});
 }
 } // namespace
 } // namespace AudioTest

@@ -247,7 +247,7 @@ void AudioStateMachine::CheckSignals()
         const size_t chosen = static_cast<size_t>(OSRand()) % m_selectedEntries.size();
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "        --> %d selected entries",
                   static_cast<int>(m_selectedEntries.size()));
-        for (const unsigned char* entry : m_selectedEntries)
+        for ([[maybe_unused]] const unsigned char* entry : m_selectedEntries)
             SYS_TRACE(Sys::Debug::CHANNEL_ALL, "            - %s", FirstName(entry));
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "        --> choosen %d", static_cast<int>(chosen));
         PlayEntry(m_selectedEntries[chosen]);

@@ -16,7 +16,7 @@ namespace
 {
 constexpr int KIB_SHIFT = 10;
 
-unsigned int KitMemoryKiB()
+[[maybe_unused]] unsigned int KitMemoryKiB()
 {
     unsigned int current = 0;
     FSOUND_GetMemoryStats(&current, nullptr);
