@@ -1,0 +1,124 @@
+#include "Game_GuiTestSupport.h"
+
+#include "Game_CharacterTestSupport.h"
+
+#include "Base_GFx_MovieDefManager.h"
+#include "Sys_DebugControl.h"
+
+#include "OgreWiiTestRoot.h"
+
+#include "kpad/kpad_control.h"
+#include "movie/movie_control.h"
+#include "os/os_control.h"
+
+#include "OgreResourceGroupManager.h"
+
+namespace GameGuiTest
+{
+void FakeServices::SetMouseEnabled(unsigned int mouse, int enabled)
+{
+    mouseCalls.emplace_back(mouse, enabled);
+    if (core)
+        core->SetMouseEnabled(mouse, enabled);
+}
+
+bool FakeServices::GetViewportSize(Ogre::Real& width, Ogre::Real& height)
+{
+    if (!hasViewport)
+        return false;
+    width = viewportWidth;
+    height = viewportHeight;
+    return true;
+}
+
+void RequireGroups()
+{
+    OgreWiiTest::Root();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const std::string& disc = GameTest::Disc::Root();
+    const std::pair<const char*, const char*> locations[] = {
+        {"Data/Input", "Input"}, {"Data/Scaleform", "Scaleform"}, {"Data/Common", COMMON_GROUP}};
+    for (const auto& location : locations)
+    {
+        if (groups.resourceGroupExists(location.second) && groups.isResourceGroupInitialised(location.second))
+            continue;
+        groups.addResourceLocation(disc + "/" + location.first, "FileSystem", location.second);
+        groups.initialiseResourceGroup(location.second);
+    }
+}
+
+void GuiFixture::SetUp()
+{
+    OSControlReset();
+    Sys::DebugControl::Reset();
+    KPADControlReset();
+    MovieControlReset();
+    RequireGroups();
+    m_queue.reset(new Ogre::Wii::ResourceBackgroundQueue(nullptr, false));
+    m_controllers.reset(new Base::VirtualControllerResourceManager());
+    m_core.reset(new Base::GFx::WiiCore());
+    m_services.hardware = &m_hardware;
+    m_services.sceneManager = OgreWiiTest::SceneManager();
+    m_services.core = m_core.get();
+    Game::PlayerServices::Install(&m_services);
+    Game::BaseGui::SetSoundCuePlayer(&m_services);
+}
+
+void GuiFixture::TearDown()
+{
+    Game::BaseGui::SetSoundCuePlayer(nullptr);
+    Game::PlayerServices::Install(nullptr);
+    // Movie definitions go before the core: their kit memory belongs to its allocator.
+    m_queue->_endOfFrame();
+    if (Base::GFx::MovieDefManager* movies = Base::GFx::MovieDefManager::GetSingletonPtr())
+        movies->unloadAll();
+    m_core.reset();
+    m_controllers.reset();
+    m_queue.reset();
+    MovieControlReset();
+    Sys::DebugControl::Reset();
+}
+
+void GuiFixture::StartRemotes(const std::string& script)
+{
+    std::string error;
+    ASSERT_TRUE(KPADControlLoadScriptText(
+        "0 remote 1 connect\n0 remote 2 connect\n0 remote 3 connect\n0 remote 4 connect\n" + script, "script",
+        &error))
+        << error;
+    m_hardware.Init();
+    m_hardware.Update();
+    m_core->SetHardwareController(&m_hardware);
+    ASSERT_EQ(1, m_core->Init("Input"));
+}
+
+void GuiFixture::NextFrame(float dt)
+{
+    OSControlAdvanceTime(KPAD_FRAME_TICKS);
+    m_hardware.Update();
+    m_core->Update(dt);
+}
+
+bool GuiFixture::FramesUntil(const std::function<bool()>& condition, int limit)
+{
+    for (int i = 0; i < limit; ++i)
+    {
+        if (condition())
+            return true;
+        EndFrame();
+    }
+    return condition();
+}
+
+bool GuiFixture::LoadAsync(Sys::AsyncObject& object, int limit)
+{
+    object.BeginLoad();
+    return FramesUntil([&] { return object.IsLoaded(); }, limit);
+}
+
+bool GuiFixture::UnloadAsync(Sys::AsyncObject& object, int limit)
+{
+    object.BeginUnload();
+    return FramesUntil([&] { return object.IsUnloaded(); }, limit);
+}
+} // namespace GameGuiTest
