@@ -33,6 +33,8 @@ public:
     // Main thread.
     void destroyInstance(MovieView* view);
     unsigned getNumInstances() const { return m_numInstances.load(); }
+    // The loader that read the movie; null while unloaded.
+    Loader* getLoader() const { return m_loader; }
 
 protected:
     // Whatever thread runs the load: a new loader for the resource group reads the file.
