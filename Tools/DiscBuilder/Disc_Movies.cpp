@@ -1,0 +1,27 @@
+// Movie stand-in files of the sample disc in "Data/Scaleform": a valid movie header and frame
+// record each (made by the movie kit stand-in's writer), for every movie the built code loads
+// that no other writer provides.
+#include "DiscBuilder.h"
+
+#include "movie/movie_control.h"
+
+namespace
+{
+struct Movie
+{
+    const char* file;
+    const char* signature; // "GFX" or "CFX" (compressed), as the console's movies are
+};
+
+const Movie MOVIES[] = {
+    {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
+};
+
+void WriteMovies(const std::string& discRoot)
+{
+    for (const Movie& m : MOVIES)
+        DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/" + m.file, MovieControlMakeFile(m.signature));
+}
+} // namespace
+
+QRO_DISC_WRITER("Movies", WriteMovies);
