@@ -171,7 +171,7 @@ TEST_F(AudioManagerTest, PauseAllNests)
     EXPECT_FALSE(Paused(h1));
 }
 
-TEST_F(AudioManagerTest, QuittingTheCurrentMusicForgetsIt)
+TEST_F(AudioManagerTest, QuittingTheCurrentMusicOrAmbienceForgetsIt)
 {
     ScopedSound a;
     Load(a, AudioManager::ST_MUSIC, "music_a.fsb");
@@ -186,6 +186,13 @@ TEST_F(AudioManagerTest, QuittingTheCurrentMusicForgetsIt)
     Load(b, AudioManager::ST_MUSIC, "music_b.fsb");
     EXPECT_NE(-1, b.sound.Play());
     EXPECT_EQ(1u, m_audio.GetNumActiveFades());
+
+    ScopedSound amb;
+    Load(amb, AudioManager::ST_AMBIENT, "amb_a.fsb");
+    const int ha = amb.sound.Play();
+    amb.sound.Quit(1);
+    EXPECT_EQ(-1, m_audio.GetCurrentAmbientHandle());
+    EXPECT_FALSE(m_audio.IsPlaying(ha));
 }
 
 TEST_F(AudioManagerTest, SpeedLengthAndMemory)
