@@ -601,6 +601,9 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample)
         return;
     std::lock_guard<std::mutex> lock(S().mutex);
     AudioData& d = S().d;
+    // Close freed every sample already; owners that free theirs later are harmless.
+    if (!d.initialised)
+        return;
     if (!FindSample(d, sample))
         Unsupported("FSOUND_Sample_Free", "a pointer that is no loaded sample");
     Advance(d);

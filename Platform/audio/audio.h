@@ -48,7 +48,8 @@ void FSOUND_Update();
 // the kit is not running; the kit keeps its own copy, the caller's block may be freed.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* nameOrData, unsigned int mode, int offset,
                                   int length);
-// Stops the channels that play the sample, then frees it.
+// Stops the channels that play the sample, then frees it. After Close (which freed every
+// sample) it does nothing.
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 // Length in sample frames.
 unsigned int FSOUND_Sample_GetLength(FSOUND_SAMPLE* sample);

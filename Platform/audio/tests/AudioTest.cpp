@@ -214,7 +214,10 @@ TEST_F(AudioTest, InitRulesAndInjectedFailures)
 {
     EXPECT_FALSE(FSOUND_Init(MIX_RATE, CHANNELS, 0)); // already running
     EXPECT_FALSE(FSOUND_SetOutput(FSOUND_OUTPUT_DEFAULT));
+    FSOUND_SAMPLE* closed = Load(Constant(32000, 10, 1));
     FSOUND_Close();
+    FSOUND_Sample_Free(closed); // freed by Close already
+    EXPECT_EQ(-1, FSOUND_PlaySoundEx(FSOUND_FREE, closed, nullptr, FALSE));
     EXPECT_EQ(nullptr, Load(Constant(32000, 10, 1)));
     EXPECT_EQ("the kit is not initialised", AudioControlGetLastError());
     EXPECT_TRUE(FSOUND_SetOutput(FSOUND_OUTPUT_DEFAULT));
