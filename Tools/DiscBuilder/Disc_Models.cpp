@@ -104,6 +104,8 @@ void Export(const Ogre::MeshPtr& mesh, const std::string& path)
 {
     DiscBuilder::MakeParents(path);
     Ogre::MeshSerializer().exportMesh(mesh.get(), path, Ogre::Serializer::ENDIAN_BIG);
+    // Marked loaded, so that removing it frees its submeshes.
+    mesh->load();
 }
 } // namespace DiscBuilder
 
@@ -164,6 +166,7 @@ void WriteMorlock(const std::string& folder)
     DiscBuilder::MakeParents(skeletonPath);
     Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), skeletonPath, Ogre::SKELETON_VERSION_LATEST,
                                               Ogre::Serializer::ENDIAN_BIG);
+    skeleton->load();
 
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("morlock.mesh", MODEL_GROUP);
     std::vector<Vertex> vertices;

@@ -1,0 +1,49 @@
+// Helpers of the model writers: a headless engine for the serializers, submeshes and boxes
+// built in system memory, and the mesh export in the console's byte order.
+#pragma once
+
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreLogManager.h>
+#include <OgreMesh.h>
+#include <OgreRoot.h>
+#include <OgreVector.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DiscBuilder
+{
+// The resource group in which the writers build their meshes and skeletons.
+extern const char* const MODEL_GROUP;
+
+struct Vertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+// A headless engine for the serializers: no render system, buffers in system memory. One at a
+// time; every mesh and skeleton built is dropped with it.
+class HeadlessEngine
+{
+public:
+    HeadlessEngine();
+    ~HeadlessEngine();
+
+private:
+    std::unique_ptr<Ogre::LogManager> mLog;
+    std::unique_ptr<Ogre::Root> mRoot;
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager> mBuffers;
+};
+
+// One submesh with its own vertices: positions, normals and texture coordinates, 16-bit indices.
+Ogre::SubMesh* AddSubMesh(Ogre::Mesh* mesh, const std::vector<Vertex>& vertices,
+                          const std::vector<Ogre::uint16>& indices, const std::string& material);
+// An axis-aligned box of the given half extents around a centre.
+void MakeBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, std::vector<Vertex>& vertices,
+             std::vector<Ogre::uint16>& indices);
+// Writes the mesh big-endian, making the file's folders.
+void Export(const Ogre::MeshPtr& mesh, const std::string& path);
+} // namespace DiscBuilder

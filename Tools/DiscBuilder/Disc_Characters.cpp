@@ -1,0 +1,142 @@
+// The eleven characters of the sample disc: for each a small skinned mesh with its one-bone
+// skeleton, every one-animation skeleton file its animation slots name, and the contestants'
+// voice banks.
+#include "DiscBuilder.h"
+#include "DiscModels.h"
+
+#include "../../QroGame/common/source/Game_CharacterTable.h"
+
+#include "audio/audio_control.h"
+
+#include <OgreAnimation.h>
+#include <OgreAnimationTrack.h>
+#include <OgreBone.h>
+#include <OgreKeyFrame.h>
+#include <OgreMeshManager.h>
+#include <OgreSkeleton.h>
+#include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+#include <OgreSubMesh.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+namespace Table = Game::CharacterTable;
+
+// Every animation file holds one animation, named after the file, of 1.0, 1.5 or 2.0 seconds by
+// its (first) slot, so that tests can tell lengths apart.
+float AnimationSeconds(std::uint32_t slot)
+{
+    return 1.0f + 0.5f * static_cast<float>(slot % 3);
+}
+const char* const BONE_NAME = "root";
+
+std::string Stem(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.find('.'));
+}
+
+void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path)
+{
+    DiscBuilder::MakeParents(path);
+    Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), path, Ogre::SKELETON_VERSION_LATEST,
+                                              Ogre::Serializer::ENDIAN_BIG);
+}
+
+Ogre::SkeletonPtr MakeSkeleton(const std::string& name)
+{
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create(name, DiscBuilder::MODEL_GROUP, true);
+    skeleton->createBone(BONE_NAME, 0);
+    skeleton->setBindingPose();
+    return skeleton;
+}
+
+// One bone turning and rising over the animation; the animation is named after the file so that
+// all files linked into one character keep distinct animation names.
+void WriteAnimation(const std::string& folder, const std::string& fileName, float seconds)
+{
+    Ogre::SkeletonPtr skeleton = MakeSkeleton(fileName);
+    Ogre::Animation* animation = skeleton->createAnimation(Stem(fileName), seconds);
+    Ogre::NodeAnimationTrack* track = animation->createNodeTrack(0, skeleton->getBone(0));
+    track->createNodeKeyFrame(0.0f);
+    Ogre::TransformKeyFrame* middle = track->createNodeKeyFrame(seconds / 2);
+    middle->setTranslate(Ogre::Vector3(0, 0.25f, 0));
+    middle->setRotation(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
+    track->createNodeKeyFrame(seconds);
+    ExportSkeleton(skeleton, folder + "/" + fileName);
+}
+
+// "<stem>.mesh": a body box and a head box bound to the one bone of "<stem>.skeleton".
+void WriteMesh(const std::string& folder, const std::string& meshName)
+{
+    const std::string skeletonName = Stem(meshName) + ".skeleton";
+    ExportSkeleton(MakeSkeleton(skeletonName), folder + "/" + skeletonName);
+
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(meshName, DiscBuilder::MODEL_GROUP);
+    std::vector<DiscBuilder::Vertex> vertices;
+    std::vector<Ogre::uint16> indices;
+    DiscBuilder::MakeBox(Ogre::Vector3(0, 0.6f, 0), Ogre::Vector3(0.25f, 0.6f, 0.15f), vertices, indices);
+    DiscBuilder::MakeBox(Ogre::Vector3(0, 1.4f, 0), Ogre::Vector3(0.2f), vertices, indices);
+    Ogre::SubMesh* sub = DiscBuilder::AddSubMesh(mesh.get(), vertices, indices, "Characters/Skin");
+    mesh->setSkeletonName(skeletonName);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        sub->addBoneAssignment(Ogre::VertexBoneAssignment{static_cast<unsigned>(i), 0, 1.0f});
+    mesh->_setBounds(Ogre::AxisAlignedBox(-0.25f, 0, -0.2f, 0.25f, 1.6f, 0.2f), false);
+    mesh->_setBoundingSphereRadius(1.6f);
+    DiscBuilder::Export(mesh, folder + "/" + meshName);
+}
+
+// Three lose and three win speech banks, each a short tone of its own pitch.
+void WriteVoices(const std::string& folder, const std::string& prefix, float pitch)
+{
+    for (int i = 1; i <= Table::NUM_VOICE_SOUNDS; ++i)
+    {
+        const float seconds = 0.25f;
+        DiscBuilder::WriteBytes(
+            folder + "/" + Table::VoiceFile(Table::LOSE_SOUND_FORMAT, prefix, i),
+            AudioControlMakeBank({AudioControlMakeTone(16000, seconds, pitch / i, 8000)}));
+        DiscBuilder::WriteBytes(
+            folder + "/" + Table::VoiceFile(Table::WIN_SOUND_FORMAT, prefix, i),
+            AudioControlMakeBank({AudioControlMakeTone(16000, seconds, pitch * i, 8000)}));
+    }
+}
+
+const char* const CHARACTER_MATERIALS = R"(material Characters/Skin
+{
+    technique
+    {
+        pass
+        {
+            diffuse 0.8 0.6 0.5
+        }
+    }
+}
+)";
+
+void WriteCharacters(const std::string& discRoot)
+{
+    DiscBuilder::HeadlessEngine engine;
+    for (std::uint32_t type = 0; type < Table::NUM_CHARACTERS; ++type)
+    {
+        const Table::Row& row = Table::ROWS[type];
+        const std::string folder = discRoot + "/" + Table::RESOURCE_FOLDERS[Table::FOLDER_OF_TYPE[type]];
+        WriteMesh(folder, row.mesh);
+        std::set<std::string> written; // slots may share a file
+        for (std::uint32_t slot = 0; slot < row.slots; ++slot)
+        {
+            const std::string file = Table::AnimationFile(type, slot);
+            if (written.insert(file).second)
+                WriteAnimation(folder, file, AnimationSeconds(slot));
+        }
+        if (row.characterClass == Table::CLASS_CANDIDATE || row.characterClass == Table::CLASS_ZARN)
+            WriteVoices(folder, Table::VoicePrefix(row.mesh), 220.0f + 40.0f * type);
+    }
+    DiscBuilder::WriteText(discRoot + "/" + Table::RESOURCE_FOLDERS[0] + "/Characters.material",
+                           CHARACTER_MATERIALS);
+}
+} // namespace
+
+QRO_DISC_WRITER("Characters", WriteCharacters);
