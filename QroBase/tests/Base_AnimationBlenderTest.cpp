@@ -2,15 +2,14 @@
 
 #include "Sys_DebugControl.h"
 
+#include "OgreWiiTestRoot.h"
+
 #include "OgreAnimation.h"
 #include "OgreAnimationState.h"
 #include "OgreBone.h"
-#include "OgreDefaultHardwareBufferManager.h"
 #include "OgreEntity.h"
 #include "OgreHardwareBufferManager.h"
 #include "OgreKeyFrame.h"
-#include "OgreLogManager.h"
-#include "OgreMaterialManager.h"
 #include "OgreMesh.h"
 #include "OgreMeshManager.h"
 #include "OgreRoot.h"
@@ -18,52 +17,12 @@
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreSubMesh.h"
-#include "OgreTextureManager.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
 const char* const GROUP = "BlenderTest";
-
-// The program's one headless root (shared with whichever test made it first): no render
-// system, the engine's default buffer and texture managers.
-class BlenderEngine : public ::testing::Environment
-{
-public:
-    static void Require()
-    {
-        if (Ogre::Root::getSingletonPtr())
-            return;
-        s_log.reset(new Ogre::LogManager());
-        s_log->createLog("", true, false, true);
-        s_root.reset(new Ogre::Root("", "", ""));
-        s_buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        s_textures.reset(new Ogre::DefaultTextureManager());
-        Ogre::MaterialManager::getSingleton().initialise();
-    }
-    void TearDown() override
-    {
-        s_textures.reset();
-        s_root.reset();
-        s_buffers.reset();
-        s_log.reset();
-    }
-
-private:
-    static std::unique_ptr<Ogre::LogManager> s_log;
-    static std::unique_ptr<Ogre::Root> s_root;
-    static std::unique_ptr<Ogre::DefaultHardwareBufferManager> s_buffers;
-    static std::unique_ptr<Ogre::DefaultTextureManager> s_textures;
-};
-std::unique_ptr<Ogre::LogManager> BlenderEngine::s_log;
-std::unique_ptr<Ogre::Root> BlenderEngine::s_root;
-std::unique_ptr<Ogre::DefaultHardwareBufferManager> BlenderEngine::s_buffers;
-std::unique_ptr<Ogre::DefaultTextureManager> BlenderEngine::s_textures;
-
-const ::testing::Environment* const g_engine = ::testing::AddGlobalTestEnvironment(new BlenderEngine);
 
 // A one-bone skinned triangle with the animations "idle", "walk" and "run" (each 1 s) and
 // "wave" (2 s), and an entity of it in a fresh scene manager.
@@ -72,7 +31,7 @@ class AnimationBlenderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BlenderEngine::Require();
+        OgreWiiTest::Root();
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         if (!groups.resourceGroupExists(GROUP))
             groups.createResourceGroup(GROUP, false);
