@@ -1,0 +1,253 @@
+#include "Game_HostEntry.h"
+
+#include "Game_Startup.h"
+#include "Game_WiiCore.h"
+
+#include "Base_WiiMemory.h"
+#include "Sys_DebugControl.h"
+
+#include "OgreFrameListener.h"
+#include "OgreRoot.h"
+
+#include "audio/audio_control.h"
+#include "dvd/dvd_control.h"
+#include "kpad/kpad_control.h"
+#include "os/os_control.h"
+#include "sc/sc_control.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace Game
+{
+namespace
+{
+const char* const USAGE =
+    "usage: qrogame --disc DIR [options]\n"
+    "  --disc DIR          the game disc (a folder made by QroMakeDisc)\n"
+    "  --input FILE        input script of the remotes (no remote without one)\n"
+    "  --nand DIR          flash-memory folder of the save file (not read yet)\n"
+    "  --frames N          end with a shutdown request after N frames\n"
+    "  --studio-frames N   end with a shutdown request N frames after the studio is reached\n"
+    "  --language NAME     console language: English, German, French, Spanish, Italian, Dutch\n"
+    "  --aspect 4:3|16:9   console aspect setting (16:9 by default)\n"
+    "  --real-clock        run on the host's clock (default: virtual clock, one field a frame)\n"
+    "  --wav FILE          mix the audio into a WAV file\n"
+    "  --trace FILE        write traces and reports to FILE instead of the console output\n"
+    "  --arena-scale N     enlarge both memory arenas N times (peak use is reported)\n";
+
+struct HostOptions
+{
+    long frames = -1;
+    long studioFrames = -1;
+    unsigned long arenaScale = 1;
+    bool arenaScaleApplied = false;
+};
+
+HostOptions& HostConfig()
+{
+    static HostOptions options;
+    return options;
+}
+
+bool ParseCount(const char* text, long* out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!text[0] || *end || value < 0)
+        return false;
+    *out = value;
+    return true;
+}
+
+// The arenas must be sized before the first allocation of the process, which happens before
+// main (static constructors of the engine). This runs before the program's own statics.
+__attribute__((constructor(101))) void ApplyArenaScaleEarly()
+{
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string arg, previous;
+    while (std::getline(cmdline, arg, '\0'))
+    {
+        if (previous == "--arena-scale")
+        {
+            long scale = 0;
+            if (ParseCount(arg.c_str(), &scale) && scale >= 1 && scale <= 16)
+            {
+                HostConfig().arenaScale = static_cast<unsigned long>(scale);
+                OSControlSetArenaSizes(OS_MEM1_ARENA_SIZE * scale, OS_MEM2_ARENA_SIZE * scale);
+                HostConfig().arenaScaleApplied = !Base::WiiMemory::IsInitialized();
+            }
+        }
+        previous = arg;
+    }
+}
+
+bool LanguageCode(const std::string& name, u8* code)
+{
+    static const char* const NAMES[] = {"Japanese", "English", "German", "French",
+                                        "Spanish",  "Italian", "Dutch"};
+    for (u8 i = 0; i < sizeof(NAMES) / sizeof(NAMES[0]); ++i)
+    {
+        if (name == NAMES[i])
+        {
+            *code = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reports the core's and the boot screens' state changes and ends the run at the limits.
+class ProgressListener : public Ogre::FrameListener
+{
+public:
+    explicit ProgressListener(WiiCore& core) : m_core(core) {}
+
+    bool frameEnded(const Ogre::FrameEvent&) override
+    {
+        ++m_frame;
+        const unsigned int coreState = m_core.GetCurrentState();
+        const unsigned int startupState = m_core.GetStartupState().GetCurrentState();
+        if (startupState != m_startupState && coreState == Core::S_STARTUP)
+        {
+            Print("boot screens: state %d", static_cast<int>(startupState));
+            m_startupState = startupState;
+        }
+        if (coreState != m_coreState)
+        {
+            Print("game core: state %d%s", static_cast<int>(coreState),
+                  coreState == Core::S_STUDIO ? " (studio)" : "");
+            m_coreState = coreState;
+            if (coreState == Core::S_STUDIO)
+                m_studioFrame = m_frame;
+        }
+        const HostOptions& options = HostConfig();
+        const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
+        const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
+                                 m_frame - m_studioFrame >= options.studioFrames;
+        if ((frameLimit || studioLimit) && m_core.GetRequest() == WiiCore::REQ_NONE)
+        {
+            Print("frame limit reached: shutdown requested");
+            m_core.StartShutdown(1);
+        }
+        return true;
+    }
+
+private:
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof(text), format, args);
+        va_end(args);
+        OSReport("[host] frame %ld, %.3f s: %s\n", m_frame,
+                 static_cast<double>(OSTicksToMicroseconds(OSGetTime())) / 1e6, text);
+    }
+
+    WiiCore& m_core;
+    long m_frame = 0;
+    long m_studioFrame = -1;
+    unsigned int m_coreState = 0xFFFFFFFFu;
+    unsigned int m_startupState = 0xFFFFFFFFu;
+};
+} // namespace
+
+bool HostSetUp(int argc, char** argv)
+{
+    HostOptions& options = HostConfig();
+    bool realClock = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string name = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        std::string error;
+        bool ok = true;
+        if (name == "--real-clock")
+        {
+            realClock = true;
+            continue;
+        }
+        if (name == "--help")
+        {
+            std::fputs(USAGE, stdout);
+            return false;
+        }
+        if (!hasValue)
+            ok = false;
+        else if (name == "--disc")
+            ok = DVDControlSetDiscRoot(value);
+        else if (name == "--input")
+            ok = KPADControlLoadScript(value, &error);
+        else if (name == "--nand")
+            ok = true; // the save game is not built yet
+        else if (name == "--frames")
+            ok = ParseCount(value, &options.frames);
+        else if (name == "--studio-frames")
+            ok = ParseCount(value, &options.studioFrames);
+        else if (name == "--wav")
+            ok = AudioControlSetWavOutput(value);
+        else if (name == "--arena-scale")
+            ok = options.arenaScale > 1 || std::strcmp(value, "1") == 0;
+        else if (name == "--language")
+        {
+            u8 code = 0;
+            ok = LanguageCode(value, &code);
+            if (ok)
+                SCControlSetLanguage(code);
+        }
+        else if (name == "--aspect")
+        {
+            ok = std::strcmp(value, "4:3") == 0 || std::strcmp(value, "16:9") == 0;
+            if (ok)
+                SCControlSetAspectRatio(std::strcmp(value, "4:3") == 0 ? SC_ASPECT_RATIO_4x3
+                                                                       : SC_ASPECT_RATIO_16x9);
+        }
+        else if (name == "--trace")
+        {
+            static std::FILE* traceFile = nullptr;
+            traceFile = std::fopen(value, "w");
+            ok = traceFile != nullptr;
+            if (ok)
+                Sys::DebugControl::SetOutputHandler(
+                    [](const char* text)
+                    {
+                        std::fputs(text, traceFile);
+                        std::fflush(traceFile);
+                    });
+        }
+        else
+            ok = false;
+        if (!ok)
+        {
+            std::fprintf(stderr, "qrogame: bad option %s %s%s%s\n%s", name.c_str(), value,
+                         error.empty() ? "" : ": ", error.c_str(), USAGE);
+            return false;
+        }
+        ++i;
+    }
+    OSControlSetClockMode(realClock ? OS_CLOCK_REAL : OS_CLOCK_VIRTUAL);
+    if (options.arenaScale > 1 && !options.arenaScaleApplied)
+        std::fprintf(stderr, "qrogame: --arena-scale came too late: the heaps were already laid\n");
+    return true;
+}
+
+void HostAttach(WiiCore& core)
+{
+    static ProgressListener* listener = new ProgressListener(core);
+    Ogre::Root::getSingleton().addFrameListener(listener);
+}
+
+void HostReport()
+{
+    const double mib = 1024.0 * 1024.0;
+    OSReport("[host] peak memory: MEM1 %.1f of %.1f MiB, MEM2 %.1f of %.1f MiB (console sizes)\n",
+             Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM1) / mib, OS_MEM1_ARENA_SIZE / mib,
+             Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM2) / mib, OS_MEM2_ARENA_SIZE / mib);
+}
+} // namespace Game

@@ -1,0 +1,188 @@
+#include "Game_WiiCore.h"
+
+#include "Base_EngineYield.h"
+#include "Base_GFx_WiiCore.h"
+#include "Base_WiiMemory.h"
+#include "OgreGXRenderSystem.h"
+#include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiTimer.h"
+#include "Sys_Debug.h"
+#include "Sys_Utils.h"
+#include "VC_HardwareControllerWii.h"
+
+#include "OgreLogManager.h"
+#include "OgreRenderWindow.h"
+#include "OgreRoot.h"
+
+#include "os/os.h"
+#include "sc/sc.h"
+#include "vi/vi.h"
+
+namespace Game
+{
+const char* const WiiCore::ms_strapImagePostfix[10] = {"",        "English", "German", "French", "Spanish",
+                                                       "Italian", "Dutch",   "",       "",       ""};
+
+WiiCore::WiiCore()
+    : m_request(REQ_NONE), m_requestTimer(0.0f), m_fadeAlpha(0), m_gxRenderSystem(nullptr),
+      m_audioMemory(nullptr)
+{
+    OSSetResetCallback(&WiiCore::ResetCallback);
+    OSSetPowerCallback(&WiiCore::ShutdownCallback);
+    // The engine's default log: no file, no debugger output.
+    m_ogreLogManager.createLog("", true, false, true);
+#ifndef QRO_DEBUG
+    OSSrand(OSGetTick());
+#endif
+}
+
+WiiCore::~WiiCore() {}
+
+const char* WiiCore::GetStrapImagePostfix() const
+{
+    const u8 language = SCGetLanguage();
+    const char* postfix = language < 10 ? ms_strapImagePostfix[language] : "";
+    SYS_ASSERT(*postfix, "Language not supported (%d)", static_cast<int>(language));
+    return postfix;
+}
+
+void* WiiCore::WPADAlloc32(u32 size)
+{
+    return Base::WiiMemory::AllocFromHeap(Base::WiiMemory::HEAP_MEM2, size, 32);
+}
+
+u8 WiiCore::WPADFree32(void* block)
+{
+    Base::WiiMemory::FreeToHeap(Base::WiiMemory::HEAP_MEM2, block);
+    return 1;
+}
+
+bool WiiCore::Init()
+{
+    // The locked cache speeds up the console's matrix code only; the host has nothing to enable.
+    VIInit();
+    // The remote stand-in keeps its samples itself and takes no allocator; WPADAlloc32 and
+    // WPADFree32 are what the console's remote library would be given.
+
+    m_audioMemory = Base::WiiMemory::AllocFromHeap(Base::WiiMemory::HEAP_MEM2, AUDIO_MEMORY_SIZE, 4);
+    m_audioManager.Init(AUDIO_MIX_RATE, AUDIO_CHANNELS, 1, static_cast<unsigned char*>(m_audioMemory),
+                        static_cast<int>(AUDIO_MEMORY_SIZE));
+
+    Ogre::Wii::Timer timer;
+    Ogre::Root* root = new Ogre::Root("", "", "");
+    // The loader thread starts once the root has its window.
+    new Ogre::Wii::ResourceBackgroundQueue(root, true);
+
+    m_gxRenderSystem = new Ogre::GXRenderSystem();
+    m_gxRenderSystem->setConfigOption("GXRS Use DisplayLists", "Off");
+    root->addRenderSystem(m_gxRenderSystem);
+    root->setRenderSystem(m_gxRenderSystem);
+
+    // Disc archives and the "whi" shader scripts are not built yet: the disc file system is the
+    // one console plug-in.
+    root->installPlugin(&m_filesystem);
+
+    root->initialise(true, "Taktorum");
+    Base::InstallEngineYield();
+
+    HardwareControllerWii* hardwareController = new HardwareControllerWii();
+    m_hardwareController = hardwareController;
+    m_gfxCore = new Base::GFx::WiiCore();
+
+    Core::Init();
+    // The disc-error screen (after render queue 104) and the HOME menu (after 105) are not
+    // built yet.
+    SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Ogre::Root construction + Scene loading took %dms\n",
+              static_cast<int>(timer.getMilliseconds()));
+    return true;
+}
+
+void WiiCore::DoInitialize()
+{
+    // The HOME menu's resources load first once the HOME menu exists.
+    Core::DoInitialize();
+}
+
+bool WiiCore::frameStarted(const Ogre::FrameEvent&)
+{
+    UpdateTimer();
+    UpdateDebugOutput();
+    if (m_hardwareController)
+        m_hardwareController->Update();
+    // The save game, the disc-error handler and the HOME menu join here once built; neither
+    // holds the game until then.
+    const bool error = false;
+    const bool menu = false;
+    if (error || menu)
+        ForcePause(1);
+    else
+        UpdateGameLoop();
+    return !IsReadyToQuit();
+}
+
+bool WiiCore::frameRenderingQueued(const Ogre::FrameEvent&)
+{
+    return !ProcessRequest();
+}
+
+bool WiiCore::frameEnded(const Ogre::FrameEvent&)
+{
+    return true;
+}
+
+void WiiCore::DoRequest(REQUEST request, int atOnce)
+{
+    m_request = request;
+    m_requestTimer = 0.0f;
+    if (m_hardwareController)
+        m_hardwareController->Quit();
+    // The HOME lock is taken here once the HOME menu exists.
+    if (atOnce)
+        ScheduleQuit();
+}
+
+bool WiiCore::ProcessRequest()
+{
+    if (m_request == REQ_NONE || IsReadyToQuit())
+        return false;
+    m_fadeAlpha = static_cast<int>(255.0f * Sys::Saturate(m_requestTimer));
+    m_requestTimer += GetUpdateTime();
+    // The black quad over the window is drawn by the console graphics back end once it draws.
+    return m_requestTimer > REQUEST_FADE_TIME;
+}
+
+void WiiCore::Quit()
+{
+    m_audioManager.Quit();
+    VISetBlack(TRUE);
+    VIFlush();
+    VIWaitForRetrace();
+    // The save game's running write is waited for here once the save game exists.
+    switch (m_request)
+    {
+    case REQ_RESET:
+        OSRestart(0);
+    case REQ_RETURNTOMENU:
+        OSReturnToMenu();
+    case REQ_RETURNTODATAMANAGER:
+        OSReturnToDataManager();
+    case REQ_SHUTDOWN:
+        OSShutdownSystem();
+    case REQ_NONE:
+    default:
+        // The show ended on its own (its main menu's exit): back to the system menu, as the
+        // console would leave a finished title.
+        OSReturnToMenu();
+    }
+}
+
+void WiiCore::ResetCallback()
+{
+    GetSingleton().StartReset(0);
+}
+
+void WiiCore::ShutdownCallback()
+{
+    GetSingleton().StartShutdown(0);
+}
+} // namespace Game

@@ -1,0 +1,91 @@
+// The console core: brings up the console libraries, the engine and its console plug-ins in a
+// fixed order, runs the per-frame work before the game loop (controller read, then the game
+// loop unless the game is held), owns the console-only objects (the boot screens) and turns
+// the console's reset and power buttons and the in-game requests into a fade to black and a
+// final call into the console operating system. Exactly one exists; main creates it and never
+// destroys it. Main thread, except DoInitialize (loader thread).
+#pragma once
+
+#include "Game_Core.h"
+#include "Game_Startup.h"
+
+#include "OgreWiiFileSystemPlugin.h"
+
+namespace Ogre
+{
+class GXRenderSystem;
+}
+
+namespace Game
+{
+class WiiCore : public Core
+{
+public:
+    enum REQUEST
+    {
+        REQ_NONE = 0,
+        REQ_SHUTDOWN = 1,
+        REQ_RESET = 2,
+        REQ_RETURNTOMENU = 3,
+        REQ_RETURNTODATAMANAGER = 4
+    };
+
+    // Audio: a block of the second arena, mixed at 32000 Hz on 32 channels.
+    static constexpr size_t AUDIO_MEMORY_SIZE = 0x700000;
+    static constexpr unsigned int AUDIO_MIX_RATE = 32000;
+    static constexpr unsigned int AUDIO_CHANNELS = 32;
+    // Seconds of the fade to black before a requested end.
+    static constexpr float REQUEST_FADE_TIME = 1.0f;
+    // The advice image's language name, by the console's language code (0..9).
+    static const char* const ms_strapImagePostfix[10];
+
+    WiiCore();
+    ~WiiCore() override;
+
+    static WiiCore& GetSingleton() { return static_cast<WiiCore&>(Core::GetSingleton()); }
+
+    // Always true.
+    bool Init();
+    // After the render loop: stops audio and video and ends in the console call of the
+    // request. Never returns.
+    [[noreturn]] void Quit();
+
+    void StartReset(int atOnce) { DoRequest(REQ_RESET, atOnce); }
+    void StartShutdown(int atOnce) { DoRequest(REQ_SHUTDOWN, atOnce); }
+    void StartReturnToMenu(int atOnce) { DoRequest(REQ_RETURNTOMENU, atOnce); }
+    void StartReturnToDataManager(int atOnce) { DoRequest(REQ_RETURNTODATAMANAGER, atOnce); }
+    REQUEST GetRequest() const { return m_request; }
+    float GetRequestTimer() const { return m_requestTimer; }
+    // The black fade's alpha of the last processed frame (0..255).
+    int GetFadeAlpha() const { return m_fadeAlpha; }
+
+    Startup& GetStartupState() override { return m_stateStartup; }
+    const char* GetStrapImagePostfix() const override;
+    static const char* const* GetStrapImageLanguagePostfix() { return ms_strapImagePostfix; }
+
+    bool frameStarted(const Ogre::FrameEvent& evt) override;
+    bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;
+    bool frameEnded(const Ogre::FrameEvent& evt) override;
+
+    void DoInitialize() override;
+
+    static void ResetCallback();
+    static void ShutdownCallback();
+    // The remote library's allocator: 32-byte aligned blocks of the second arena.
+    static void* WPADAlloc32(u32 size);
+    static u8 WPADFree32(void* block);
+
+private:
+    void DoRequest(REQUEST request, int atOnce);
+    // The fade to black; true once it has lasted its second.
+    bool ProcessRequest();
+
+    Startup m_stateStartup;
+    Ogre::WiiFileSystemPlugin m_filesystem;
+    REQUEST m_request;
+    float m_requestTimer;
+    int m_fadeAlpha;
+    Ogre::GXRenderSystem* m_gxRenderSystem;
+    void* m_audioMemory;
+};
+} // namespace Game

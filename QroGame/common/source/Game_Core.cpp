@@ -1,0 +1,447 @@
+#include "Game_Core.h"
+
+#include "Game_PlayerServices.h"
+#include "Game_ResourceStream.h"
+#include "Game_Startup.h"
+
+#include "Base_AudioResourceManager.h"
+#include "Base_GFx_Core.h"
+#include "Base_GFx_MovieDefManager.h"
+#include "Base_MaxScene.h"
+#include "Base_MaxSceneFileManager.h"
+#include "Base_VCManager.h"
+#include "Base_VirtualControllerResourceManager.h"
+#include "Sys_Debug.h"
+#include "Sys_Utils.h"
+#include "VC_HardwareController.h"
+
+#include "OgreCamera.h"
+#include "OgreMovableObject.h"
+#include "OgreRenderWindow.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreRoot.h"
+#include "OgreSceneManager.h"
+#include "OgreViewport.h"
+
+#include "os/os.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Game
+{
+float g_timestep = 0.0f;
+
+namespace
+{
+const char* const TEXT_PACK = "Ingame.text";
+const char* const TEXT_GROUP = "Texts";
+const char* const GLOBAL_VARIABLES = "global_variables.ini";
+const char* const VOICE_OVER = "VoiceOver.asm";
+const char* const FONT_MOVIE = "fonts.gfx";
+
+// A range with the minimum above the maximum is not in force.
+template <typename T> Sys::Range<T> Unbounded(T low, T high)
+{
+    return Sys::Range<T>(high, low);
+}
+} // namespace
+
+// What players and pointers ask of the core.
+class Core::PlayerServicesImpl : public PlayerServices
+{
+public:
+    explicit PlayerServicesImpl(Core& core) : m_core(core) {}
+    HardwareController* GetHardwareController() override { return m_core.GetHardwareController(); }
+    Ogre::SceneManager* GetSceneManager() override { return m_core.GetSceneManager(); }
+    float GetUpdateTime() override { return m_core.GetUpdateTime(); }
+    int IsSingleControl() override { return m_core.GetOptions().GetControlMode() == CM_SINGLE_CONTROL; }
+    unsigned long GetControllerNr(unsigned long slot) override
+    {
+        return m_core.GetOptions().GetControllerNr(slot);
+    }
+    void SetMouseEnabled(unsigned int mouse, int enabled) override
+    {
+        if (m_core.GetGFxCore())
+            m_core.GetGFxCore()->SetMouseEnabled(mouse, enabled);
+    }
+    CharacterManager* GetCharacterManager() override { return m_core.GetCharacterManager(); }
+
+private:
+    Core& m_core;
+};
+
+void Core::RBGQListener::operationCompletedInThread(Ogre::Wii::BackgroundProcessTicket)
+{
+    Core::GetSingleton().DoInitialize();
+}
+
+Core::Core()
+    : m_onEVChangedDelegate(*this, &Core::OnExternalVariableChanged), m_gfxCore(nullptr),
+      m_audioResourceManager(nullptr), m_camera(nullptr), m_extVarManager(nullptr),
+      m_timeStepScale(
+          "GAMECORE_TIMESTEPSCALE",
+          "Multiplier for the global timestep.\nValues < 1 will make the game run in slow motion.\n"
+          "Values > 1 will make the game run in fast forward mode.",
+          1.0f, Unbounded(0.0f, 1.0f)),
+      m_debug_enableConsoleLog("GAMECORE_DEBUG_ENABLECONSOLELOG", "Enable/Disable on-screen debug messages",
+                               false, Unbounded(false, true)),
+      m_debug_enableStats("GAMECORE_DEBUG_ENABLESTATISTICS", "Enable/Disable on-screen statistics", true,
+                          Unbounded(false, true)),
+      m_sceneManager(nullptr), m_viewPort(nullptr), m_root(nullptr), m_renderSystem(nullptr),
+      m_maxSceneFileManager(nullptr), m_onSceneLoad(*this, &Core::OnSceneLoad), m_vcManager(nullptr),
+      m_hardwareController(nullptr), m_virtualControllerManager(nullptr), m_lastUpdateTime(0.0f),
+      m_lastTimerValue(0), m_isReadyToQuit(0), m_isPauseForced(0), m_isAsyncInitStarted(0),
+      m_pCharacterManager(nullptr), m_tokenReplacer('#'), m_tokenReplacerAdapterTextHandler(&m_textHandler),
+      m_defaultCursorPack(const_cast<const char**>(CursorPack::DEFAULT_CURSOR_FILES), Ogre::RGN_DEFAULT),
+      m_loopObserver(nullptr), m_loopObserverContext(nullptr), m_playerServices(new PlayerServicesImpl(*this))
+{
+    Ogre::MovableObject::setDefaultQueryFlags(0);
+    InitStatemachine(S_STARTUP);
+}
+
+Core::~Core()
+{
+    if (PlayerServices::Get() == m_playerServices.get())
+        PlayerServices::Install(nullptr);
+}
+
+bool Core::Init()
+{
+    // The engine's log lines reach the game's traces through the engine's own log; the
+    // on-screen console and its forwarder arrive with the debug listeners.
+    m_root = Ogre::Root::getSingletonPtr();
+    m_renderSystem = m_root->getRenderSystem();
+    m_root->addFrameListener(this);
+
+    // The particle plug-in is the engine's own; it is loaded, not linked (not exported).
+    const char* pluginDir = std::getenv("QRO_OGRE_PLUGIN_DIR");
+    const std::string dir = pluginDir && *pluginDir ? pluginDir : QRO_OGRE_PLUGIN_DIR;
+    m_root->loadPlugin(dir + "/Plugin_ParticleFX");
+    // Images of the disc (the boot screens' bitmaps, cursors) decode through the engine's codec.
+    m_root->loadPlugin(dir + "/Codec_STBI");
+
+    m_sceneManager = m_root->createSceneManager();
+    m_lastUpdateTime = 0.0f;
+    m_timer.reset();
+    m_lastTimerValue = m_timer.getMicroseconds();
+
+    m_audioResourceManager = new Base::AudioResourceManager(&m_audioManager);
+
+    Ogre::RenderWindow* window = m_root->getAutoCreatedWindow();
+    m_camera = m_sceneManager->createCamera(CAMERA_NAME);
+    m_camera->setAutoAspectRatio(true);
+    Ogre::SceneNode* cameraNode = m_sceneManager->getRootSceneNode()->createChildSceneNode();
+    cameraNode->attachObject(m_camera);
+    // The default pose of the studio camera.
+    cameraNode->setPosition(-263.259f, 265.32f, 308.55f);
+    cameraNode->setOrientation(Ogre::Quaternion(0.898373f, 0.075656f, 0.42522f, -0.0799385f));
+    if (window)
+        m_viewPort = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+
+    m_extVarManager = new ExternalVariableManager();
+    m_extVarManager->AddSubscriber(m_onEVChangedDelegate);
+
+    m_tokenReplacer.AddAdapter(Base::TokenReplacer::MakeCode("text"), &m_tokenReplacerAdapterTextHandler);
+
+    m_vcManager = new Base::VCManager();
+    m_virtualControllerManager = new Base::VirtualControllerResourceManager();
+    if (m_hardwareController)
+        m_hardwareController->Init();
+
+    // The question-database manager arrives with the quiz framework.
+    m_maxSceneFileManager = new Base::MaxSceneFileManager();
+    Base::MaxScene::SetLoadCB(&m_onSceneLoad);
+
+    m_pCharacterManager = new CharacterManager();
+    PlayerServices::Install(m_playerServices.get());
+
+    InitStatemachine(S_STARTUP);
+    return true;
+}
+
+void Core::Run()
+{
+    m_root->startRendering();
+}
+
+void Core::StartAsyncInitialization()
+{
+    Ogre::Wii::ResourceBackgroundQueue::getSingleton().listenThread(m_initializationListener);
+}
+
+void Core::LoadTextPack()
+{
+    Ogre::DataStreamPtr stream = OpenResourceSearchingGroups(TEXT_PACK, TEXT_GROUP);
+    SYS_ASSERT_TEXT(stream, "textPackStream.isNull() == false", "%s", TEXT_PACK);
+    if (!stream)
+    {
+        OSReport("Game::Core: \"%s\" not found; the game runs without texts\n", TEXT_PACK);
+        return;
+    }
+    const size_t size = stream->size();
+    m_textPack.reset(new u8[size ? size : 1]);
+    const size_t read = stream->read(m_textPack.get(), size);
+    stream->close();
+    if (read != size ||
+        !m_textHandler.RegisterTextPack(0, m_textPack.get(), static_cast<unsigned long>(size)))
+        OSReport("Game::Core: \"%s\" refused: %s\n", TEXT_PACK, m_textHandler.GetLastError());
+}
+
+void Core::DoInitialize()
+{
+    OSReport("Game::Core: second stage: text pack\n");
+    LoadTextPack();
+
+    OSReport("Game::Core: second stage: tuning file\n");
+    m_extVarManager->AddSource(GLOBAL_VARIABLES);
+
+    OSReport("Game::Core: second stage: voice-over\n");
+    try
+    {
+        // The voice-over's signal names come with the audience reactions.
+        m_audioCommentsManager.Init(VOICE_OVER, Ogre::RGN_DEFAULT, &m_audioManager,
+                                    Base::AudioManager::ST_SPEECH, "ModeratorAudio", nullptr, 0);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // The game runs without comments, as the selector stays uninitialised.
+        OSReport("Game::Core: %s\n", e.getDescription().c_str());
+    }
+    ApplyAudioOptions();
+
+    OSReport("Game::Core: second stage: controller group\n");
+    m_virtualControllerManager->loadResourceGroup("Input");
+
+    OSReport("Game::Core: second stage: movie core\n");
+    if (m_gfxCore)
+    {
+        m_gfxCore->SetHardwareController(m_hardwareController);
+        m_gfxCore->SetSceneManager(m_sceneManager);
+        m_gfxCore->SetTokenReplacer(&m_tokenReplacer);
+        m_gfxCore->Init("Input");
+        try
+        {
+            m_gfxFontFile = Base::GFx::MovieDefManager::GetSingleton().load(FONT_MOVIE, "Scaleform");
+            if (m_gfxFontFile && m_gfxFontFile->getMovieDef() && m_gfxCore->GetFontLib())
+                m_gfxCore->GetFontLib()->AddFontsFrom(m_gfxFontFile->getMovieDef(), true);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            OSReport("Game::Core: %s\n", e.getDescription().c_str());
+        }
+    }
+
+    OSReport("Game::Core: second stage: characters and players\n");
+    m_pCharacterManager->Init(m_sceneManager, &m_audioManager);
+    m_playerManager.Init();
+
+    OSReport("Game::Core: second stage: popups and studio\n");
+    m_popups.BeginLoad();
+    m_studioState.BeginLoad();
+    m_isAsyncInitStarted.store(1, std::memory_order_release);
+}
+
+bool Core::IsAsyncInitializationComplete()
+{
+    if (!m_isAsyncInitStarted.load(std::memory_order_acquire))
+        return false;
+    return m_studioState.IsLoaded() && m_popups.IsLoaded() &&
+           Ogre::Wii::ResourceBackgroundQueue::getSingleton().isEmpty();
+}
+
+void Core::FinishAsyncInitialization()
+{
+    m_popups.SetVisible(1);
+    // The statistics overlay and the on-screen console arrive with the debug listeners.
+}
+
+void Core::UpdateTimer()
+{
+    const u32 now = m_timer.getMicrosecondsCPU();
+    m_lastUpdateTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
+    m_lastTimerValue = now;
+    // Never clamped: a long frame passes as it was.
+    m_lastUpdateTime *= m_timeStepScale.GetValue();
+}
+
+void Core::UpdateDebugOutput()
+{
+    // Nothing to refresh until the statistics overlay exists.
+}
+
+void Core::UpdateGameLoop()
+{
+    const float dt = GetUpdateTime();
+    g_timestep = dt;
+    Observe(LOOP_MOVIES);
+    if (m_gfxCore)
+        m_gfxCore->Update(dt);
+    Observe(LOOP_CHARACTERS);
+    if (m_pCharacterManager)
+        m_pCharacterManager->Update(dt);
+    Observe(LOOP_PLAYERS);
+    m_playerManager.Update(dt);
+    Observe(LOOP_STATEMACHINE);
+    UpdateStatemachine();
+    Observe(LOOP_POPUPS);
+    m_popups.Update(dt);
+    // The camera controller's step arrives with the camera behaviours.
+    Observe(LOOP_CAMERA);
+    Observe(LOOP_VOICEOVER);
+    m_audioCommentsManager.Update();
+    Observe(LOOP_AUDIO);
+    m_audioManager.Update(m_lastUpdateTime);
+    ForcePause(0);
+}
+
+bool Core::IsStartupFinished()
+{
+    return GetStartupState().IsFinished();
+}
+
+void Core::StartupInit()
+{
+    // An unsupported language is reported by the console core; the start goes on.
+    const char* postfix = GetStrapImagePostfix();
+    const std::string file = std::string("strapA_") + (postfix ? postfix : "") + ".bmp";
+    GetStartupState().Init(file.c_str());
+    // The save game's token adapter ("save") arrives with the save game.
+}
+
+void Core::StartupRun()
+{
+    GetStartupState().Run();
+}
+
+void Core::StartupQuit()
+{
+    GetStartupState().Quit();
+}
+
+void Core::StateStartup(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        StartupInit();
+    else if (ps == Sys::PS_UPDATE)
+        StartupRun();
+    else if (ps == Sys::PS_LEAVE)
+        StartupQuit();
+}
+
+bool Core::TransitionStartupToStudio()
+{
+    return IsStartupFinished() && m_studioState.IsLoaded() && m_popups.IsLoaded();
+}
+
+void Core::StateStudio(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+    {
+        SYS_ASSERT(m_studioState.IsLoaded(), "%s", "Studio state not loaded");
+    }
+    else if (ps == Sys::PS_UPDATE)
+    {
+        m_studioState.Update();
+        if (m_studioState.IsFinished())
+        {
+            m_studioState.Quit();
+            ScheduleQuit();
+        }
+    }
+    else if (ps == Sys::PS_LEAVE)
+    {
+        m_studioState.Quit();
+    }
+}
+
+const Core::Definition& Core::GetStatemachineDefinition()
+{
+    // States 1, 2, 4 and 5 are the developer viewers and test, not built.
+    static const Definition definition = {
+        "Game::Core",
+        {{&Core::StateStartup, {{&Core::TransitionStartupToStudio, S_STUDIO}}},
+         {nullptr, {}},
+         {nullptr, {}},
+         {&Core::StateStudio, {}},
+         {nullptr, {}},
+         {nullptr, {}}}};
+    return definition;
+}
+
+void Core::AddResourceLocation(const std::string& directory, const std::string&, const std::string& group,
+                               int queued)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // The engine's groups must exist before resources are declared in them; the location
+    // itself may follow on the loader thread.
+    if (!groups.resourceGroupExists(group))
+        groups.createResourceGroup(group);
+    if (queued == 1)
+        Ogre::Wii::ResourceBackgroundQueue::getSingleton().addResourceLocation(directory, "FileSystem",
+                                                                               group);
+    else
+        groups.addResourceLocation(directory, "FileSystem", group, false);
+}
+
+void Core::ConvertPositionScaleformToScreen(int& x, int& y) const
+{
+    Ogre::RenderWindow* window = m_root ? m_root->getAutoCreatedWindow() : nullptr;
+    if (!window || !m_viewPort)
+        return;
+    const float scale = static_cast<float>(window->getHeight()) / STAGE_HEIGHT;
+    const int stageWidth = static_cast<int>(STAGE_WIDTH * scale);
+    x = static_cast<int>(static_cast<float>(x) * scale);
+    y = static_cast<int>(static_cast<float>(y) * scale);
+    x -= (stageWidth - m_viewPort->getActualWidth()) / 2;
+}
+
+void Core::ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const
+{
+    if (!m_viewPort)
+        return;
+    const float scale = static_cast<float>(m_viewPort->getActualHeight()) / STAGE_HEIGHT;
+    w = static_cast<unsigned>(static_cast<float>(w) * scale);
+    h = static_cast<unsigned>(static_cast<float>(h) * scale);
+}
+
+void Core::ApplyAudioOptions()
+{
+    const float* volumes = m_options.GetSaveData().volumeGroups;
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_MUSIC, volumes[Options::VG_MUSIC]);
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_JINGLE, volumes[Options::VG_MUSIC]);
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SOUNDEFFECT, volumes[Options::VG_EFFECT]);
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENT, volumes[Options::VG_AMBIENT]);
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENTEFFECT, volumes[Options::VG_AMBIENT]);
+    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SPEECH, volumes[Options::VG_VOICE]);
+}
+
+u32 Core::OnExternalVariableChanged(void* payload) const
+{
+    // The delegate's function is const; the core it serves is not.
+    Core& core = const_cast<Core&>(*this);
+    const int options = core.m_options.OnExternalVariablesChanged(payload);
+    if (options)
+        core.ApplyAudioOptions();
+    const int audio = core.m_audioManager.OnExternalVariablesChanged(payload);
+    return (options || audio) ? 1 : 0;
+}
+
+u32 Core::OnSceneLoad(void* payload) const
+{
+    *static_cast<Ogre::SceneManager**>(payload) = m_sceneManager;
+    return 1;
+}
+
+Ogre::Camera* Core::GetCamera()
+{
+    SYS_ASSERT(m_camera, "Camera not initialized!");
+    return m_camera;
+}
+
+void Core::SetLoopObserver(LoopObserver observer, void* context)
+{
+    m_loopObserver = observer;
+    m_loopObserverContext = context;
+}
+} // namespace Game

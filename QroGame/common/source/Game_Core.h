@@ -1,0 +1,252 @@
+// The root object of the game: owns every long-lived service, initialises them in two stages
+// (the first on the main thread in Init, the second on the engine's loader thread while the
+// boot screens play), runs the game loop once per frame and holds the core state machine whose
+// normal road is boot screens -> studio. Every other part reaches the services through the
+// getters here. The console core (WiiCore) derives from it.
+//
+// Threads: the main thread runs construction, Init, the frame and the game loop with the
+// engine lock held; DoInitialize runs on the loader thread. The two meet only through the load
+// states of the objects the second stage starts, the background queue's emptiness and
+// m_isAsyncInitStarted, which the loader thread writes last.
+#pragma once
+
+#include "Game_CharacterManager.h"
+#include "Game_CursorPack.h"
+#include "Game_ExternalVariableManager.h"
+#include "Game_Options.h"
+#include "Game_PlayerManager.h"
+#include "Game_Popups.h"
+#include "Game_StudioState.h"
+
+#include "Base_AudioManager.h"
+#include "Base_AudioStateMachine.h"
+#include "Base_GFx_MovieDef.h"
+#include "Base_TextHandler.h"
+#include "Base_TokenReplacer.h"
+#include "Base_TokenReplacerAdapterTextHandler.h"
+#include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiTimer.h"
+#include "Sys_ExternalVariable.h"
+#include "Sys_LogManager.h"
+#include "Sys_PublishSubscribe.h"
+#include "Sys_Singleton.h"
+#include "Sys_StatemachineOwner.h"
+#include "Sys_WeakPtr.h"
+
+#include "OgreFrameListener.h"
+#include "OgreLogManager.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class HardwareController;
+
+namespace Ogre
+{
+class Camera;
+class RenderSystem;
+class Root;
+class SceneManager;
+class Viewport;
+} // namespace Ogre
+
+namespace Base
+{
+class AudioResourceManager;
+class MaxSceneFileManager;
+class VCManager;
+class VirtualControllerResourceManager;
+namespace GFx
+{
+class Core;
+}
+} // namespace Base
+
+namespace Game
+{
+class Startup;
+
+// The frame time of the current game-loop frame, for code that has no core at hand.
+extern float g_timestep;
+
+class Core : public Sys::Singleton<Core>, public Ogre::FrameListener, public Sys::StatemachineOwner<Core>
+{
+    friend class Sys::StatemachineOwner<Core>;
+
+public:
+    enum State
+    {
+        S_STARTUP = 0,
+        S_VIEWER = 1,
+        S_CHARACTER = 2,
+        S_STUDIO = 3,
+        S_GFXVIEWER = 4,
+        S_TEST = 5
+    };
+
+    // The services UpdateGameLoop runs, in its order; an observer sees each before it runs.
+    enum LoopStep
+    {
+        LOOP_MOVIES,
+        LOOP_CHARACTERS,
+        LOOP_PLAYERS,
+        LOOP_STATEMACHINE,
+        LOOP_POPUPS,
+        LOOP_CAMERA,
+        LOOP_VOICEOVER,
+        LOOP_AUDIO,
+        NUM_LOOP_STEPS
+    };
+    typedef void (*LoopObserver)(LoopStep step, void* context);
+
+    // The engine names the viewport camera so.
+    static constexpr const char* CAMERA_NAME = "ViewerCamera";
+    // The movie stage the screens are laid out on.
+    static constexpr float STAGE_WIDTH = 1280.0f;
+    static constexpr float STAGE_HEIGHT = 720.0f;
+
+    Core();
+    ~Core() override;
+
+    // First stage, main thread, after the console core has made the engine root, render
+    // system, window, hardware controller and movie core. Returns true.
+    bool Init();
+    // The engine's render loop until a frame listener answers false.
+    void Run();
+
+    // Queues the second stage on the loader thread.
+    void StartAsyncInitialization();
+    // The second stage (loader thread).
+    virtual void DoInitialize();
+    // The second stage has queued its work, the studio and the popups are loaded and the
+    // background queue is empty.
+    bool IsAsyncInitializationComplete();
+    // The boot screens are over: popups visible, debug output switched on as tuned.
+    void FinishAsyncInitialization();
+
+    void UpdateTimer();
+    void UpdateDebugOutput();
+    void UpdateGameLoop();
+    void ForcePause(int pause) { m_isPauseForced = pause; }
+    int IsPauseForced() const { return m_isPauseForced; }
+    void ScheduleQuit() { m_isReadyToQuit = 1; }
+    int IsReadyToQuit() const { return m_isReadyToQuit; }
+
+    bool IsStartupFinished();
+    void StartupInit();
+    void StartupRun();
+    void StartupQuit();
+
+    // Registers a disc folder as a "FileSystem" location of the group: queued on the loader
+    // thread when `queued` is 1, else at once. The archive name is not used.
+    void AddResourceLocation(const std::string& directory, const std::string& archive,
+                             const std::string& group, int queued);
+    void ConvertPositionScaleformToScreen(int& x, int& y) const;
+    void ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const;
+    // Pushes the save data's four volume groups to the six sound types.
+    void ApplyAudioOptions();
+    u32 OnExternalVariableChanged(void* payload) const;
+    u32 OnSceneLoad(void* payload) const;
+
+    Ogre::SceneManager* GetSceneManager() { return m_sceneManager; }
+    WeakPtr<Ogre::Viewport> GetViewPort() const { return m_viewPort; }
+    // The engine camera of the viewport (the game's camera controller arrives with the
+    // camera behaviours).
+    Ogre::Camera* GetCamera();
+    float GetUpdateTime() const { return m_lastUpdateTime; }
+    ExternalVariableManager* GetEVManager() const { return m_extVarManager; }
+    Base::AudioManager& GetAudioManager() { return m_audioManager; }
+    Base::AudioStateMachine& GetAudioCommentsManager() { return m_audioCommentsManager; }
+    CharacterManager* GetCharacterManager() { return m_pCharacterManager; }
+    PlayerManager& GetPlayermanager() { return m_playerManager; }
+    HardwareController* GetHardwareController() { return m_hardwareController; }
+    const Base::TextHandler& GetTextHandler() const { return m_textHandler; }
+    Base::TokenReplacer& GetTokenReplacer() { return m_tokenReplacer; }
+    CursorPack& GetDefaultCursorPack() { return m_defaultCursorPack; }
+    Popups& GetPopups() { return m_popups; }
+    Options& GetOptions() { return m_options; }
+    StudioState& GetStudioState() { return m_studioState; }
+    Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
+    Ogre::Root* GetRoot() { return m_root; }
+
+    // The boot screens and the language name of the advice image: the console core's.
+    virtual Startup& GetStartupState() = 0;
+    virtual const char* GetStrapImagePostfix() const = 0;
+
+    // Sees every step of the game loop before it runs (null: none). For tools and tests.
+    void SetLoopObserver(LoopObserver observer, void* context);
+
+protected:
+    // Runs the second stage when the loader thread reaches it.
+    class RBGQListener : public Ogre::Wii::ResourceBackgroundQueue::Listener
+    {
+    public:
+        void operationCompleted(Ogre::Wii::BackgroundProcessTicket) override {}
+        void operationCompletedInThread(Ogre::Wii::BackgroundProcessTicket) override;
+    };
+
+    void StateStartup(Sys::ProcessState ps);
+    void StateStudio(Sys::ProcessState ps);
+    bool TransitionStartupToStudio();
+    static const Definition& GetStatemachineDefinition();
+
+    void Observe(LoopStep step)
+    {
+        if (m_loopObserver)
+            m_loopObserver(step, m_loopObserverContext);
+    }
+    // Reads the text pack into a buffer kept for the run; a missing pack is reported and the
+    // game runs without texts.
+    void LoadTextPack();
+
+    RBGQListener m_initializationListener;
+    Sys::SubscriberDelegate<Core> m_onEVChangedDelegate;
+    Sys::LogManager m_logManager;
+    Ogre::LogManager m_ogreLogManager;
+    Base::GFx::Core* m_gfxCore;
+    Base::GFx::MovieDefPtr m_gfxFontFile;
+    Base::AudioManager m_audioManager;
+    Base::AudioResourceManager* m_audioResourceManager;
+    Base::AudioStateMachine m_audioCommentsManager;
+    Ogre::Camera* m_camera;
+    ExternalVariableManager* m_extVarManager;
+    Sys::TypedExternalVariable<float> m_timeStepScale;
+    Sys::TypedExternalVariable<bool> m_debug_enableConsoleLog;
+    Sys::TypedExternalVariable<bool> m_debug_enableStats;
+    Ogre::SceneManager* m_sceneManager;
+    Ogre::Viewport* m_viewPort;
+    Ogre::Root* m_root;
+    Ogre::RenderSystem* m_renderSystem;
+    Base::MaxSceneFileManager* m_maxSceneFileManager;
+    Sys::SubscriberDelegate<Core> m_onSceneLoad;
+    StudioState m_studioState;
+    Base::VCManager* m_vcManager;
+    HardwareController* m_hardwareController;
+    Base::VirtualControllerResourceManager* m_virtualControllerManager;
+    // The time base of the console (the virtual clock in headless runs).
+    Ogre::Wii::Timer m_timer;
+    float m_lastUpdateTime;
+    u32 m_lastTimerValue;
+    int m_isReadyToQuit;
+    int m_isPauseForced;
+    std::atomic<int> m_isAsyncInitStarted;
+    CharacterManager* m_pCharacterManager;
+    PlayerManager m_playerManager;
+    Base::TextHandler m_textHandler;
+    Base::TokenReplacer m_tokenReplacer;
+    Base::TokenReplacerAdapterTextHandler m_tokenReplacerAdapterTextHandler;
+    CursorPack m_defaultCursorPack;
+    Popups m_popups;
+    Options m_options;
+    // The text pack's bytes, kept for the whole run.
+    std::unique_ptr<u8[]> m_textPack;
+
+    LoopObserver m_loopObserver;
+    void* m_loopObserverContext;
+
+private:
+    class PlayerServicesImpl;
+    std::unique_ptr<PlayerServicesImpl> m_playerServices;
+};
+} // namespace Game

@@ -1,0 +1,154 @@
+// What the game reads while it boots: the tuning files, the boot screens' images (the advice
+// in each language with an image, five logos), the text pack, the font movie, and the content
+// folders the start-up registers that no other area fills yet.
+#include "DiscBuilder.h"
+
+#include "movie/movie_control.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const GLOBAL_VARIABLES = "# Tuning of the whole game, applied during start-up.\n"
+                                     "GAMECORE_TIMESTEPSCALE = 1.0\n"
+                                     "GAMECORE_DEBUG_ENABLESTATISTICS = 0\n"
+                                     "OPTIONS_DefaultVolumeSpeech = 1.0\n";
+
+// Applied before each minigame by difficulty; the minigames' own tunables join with them.
+struct DifficultyFile
+{
+    const char* name;
+    const char* text;
+};
+const DifficultyFile DIFFICULTY_FILES[] = {
+    {"minigames_easy.ini", "# Minigame tuning for the easy difficulty.\n"},
+    {"minigames_normal.ini", "# Minigame tuning for the normal difficulty.\n"},
+    {"minigames_hard.ini", "# Minigame tuning for the hard difficulty.\n"},
+};
+
+// The languages with an advice image, as the console core names them.
+const char* const STRAP_LANGUAGES[] = {"English", "German", "French", "Spanish", "Italian", "Dutch"};
+const char* const LOGOS[] = {"logo_publisher.bmp", "logo_developer.bmp", "logo_engine.bmp", "logo_movies.bmp",
+                             "logo_audio.bmp"};
+
+// Registered by the start-up; nothing in them yet.
+const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale", "Data/Banner",
+                                     "Data/ModeratorAudio"};
+
+// Texts of the text pack, by identifier.
+struct Text
+{
+    const char* id;
+    const char* text;
+};
+const Text TEXTS[] = {
+    {"txt_save_load", "Loading..."},
+    {"txt_yes", "Yes"},
+    {"txt_no", "No"},
+};
+
+void PutLE16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutLE16(out, static_cast<uint16_t>(v));
+    PutLE16(out, static_cast<uint16_t>(v >> 16));
+}
+
+// A 24-bit uncompressed bitmap (the format is little-endian by definition): a diagonal band of
+// `colour` over white, so each image is told apart.
+std::vector<uint8_t> MakeBitmap(uint32_t width, uint32_t height, const uint8_t colour[3])
+{
+    const uint32_t rowSize = (width * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowSize * height;
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    PutLE32(out, 54 + pixelBytes);
+    PutLE32(out, 0);
+    PutLE32(out, 54);
+    PutLE32(out, 40);
+    PutLE32(out, width);
+    PutLE32(out, height);
+    PutLE16(out, 1);
+    PutLE16(out, 24);
+    PutLE32(out, 0);
+    PutLE32(out, pixelBytes);
+    PutLE32(out, 2835);
+    PutLE32(out, 2835);
+    PutLE32(out, 0);
+    PutLE32(out, 0);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const bool band = (x + y) % 16 < 6;
+            out.push_back(band ? colour[2] : 255);
+            out.push_back(band ? colour[1] : 255);
+            out.push_back(band ? colour[0] : 255);
+        }
+        for (uint32_t pad = width * 3; pad < rowSize; ++pad)
+            out.push_back(0);
+    }
+    return out;
+}
+
+// Count, then key, offset and length per text (big-endian), then the texts, each followed by
+// two zero bytes. Keys are the CRC-32 of the identifier.
+std::vector<uint8_t> MakeTextPack()
+{
+    const uint32_t count = sizeof(TEXTS) / sizeof(TEXTS[0]);
+    std::vector<uint8_t> out;
+    DiscBuilder::PutU32(out, count);
+    uint32_t offset = 4 + count * 12;
+    for (const Text& t : TEXTS)
+    {
+        const uint32_t length = static_cast<uint32_t>(std::strlen(t.text));
+        DiscBuilder::PutU32(out, static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(t.id),
+                                                             static_cast<uInt>(std::strlen(t.id)))));
+        DiscBuilder::PutU32(out, offset);
+        DiscBuilder::PutU32(out, length);
+        offset += length + 2;
+    }
+    for (const Text& t : TEXTS)
+    {
+        out.insert(out.end(), t.text, t.text + std::strlen(t.text));
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+void WriteBoot(const std::string& discRoot)
+{
+    DiscBuilder::WriteText(discRoot + "/Data/Common/global_variables.ini", GLOBAL_VARIABLES);
+    for (const DifficultyFile& file : DIFFICULTY_FILES)
+        DiscBuilder::WriteText(discRoot + "/Data/Common/" + file.name, file.text);
+
+    const std::string startup = discRoot + "/Data/Startup/";
+    const uint8_t adviceColour[3] = {40, 90, 200};
+    for (const char* language : STRAP_LANGUAGES)
+        DiscBuilder::WriteBytes(startup + "strapA_" + language + ".bmp", MakeBitmap(128, 72, adviceColour));
+    for (unsigned int i = 0; i < sizeof(LOGOS) / sizeof(LOGOS[0]); ++i)
+    {
+        const uint8_t colour[3] = {static_cast<uint8_t>(50 * i), static_cast<uint8_t>(200 - 30 * i), 120};
+        DiscBuilder::WriteBytes(startup + LOGOS[i], MakeBitmap(64, 64, colour));
+    }
+
+    DiscBuilder::WriteBytes(discRoot + "/Data/Texts/german/Ingame.text", MakeTextPack());
+    DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/fonts.gfx", MovieControlMakeFile("GFX"));
+    for (const char* folder : EMPTY_FOLDERS)
+        std::filesystem::create_directories(discRoot + "/" + folder);
+}
+} // namespace
+
+QRO_DISC_WRITER("Boot", WriteBoot);
