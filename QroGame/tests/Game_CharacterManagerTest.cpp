@@ -5,10 +5,17 @@
 #include "Game_CharacterUlvig.h"
 #include "Game_CharacterZarn.h"
 
+#include "Base_AudioManager.h"
+#include "Base_AudioResourceManager.h"
+#include "Base_SoundResource.h"
+
+#include "audio/audio_control.h"
+
 #include "OgreEntity.h"
 #include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,5 +311,63 @@ TEST_F(CharacterTest, UpdateAdvancesOnlyLoadedCharacters)
     mManager->Update(0.25f);
     EXPECT_FLOAT_EQ(0.25f, tom->AnimationGetTimePos());
     EXPECT_EQ(nullptr, mManager->GetCharacter(4)->GetAnimationBlender().GetSource());
+}
+} // namespace
+
+namespace
+{
+// A running audio manager for the contestants' voices, quit at the end.
+struct Voices
+{
+    Voices()
+    {
+        AudioControlReset();
+        resources.reset(new Base::AudioResourceManager(&audio));
+        audio.Init(32000, 32, 1, block.data(), static_cast<int>(block.size()));
+    }
+    ~Voices()
+    {
+        audio.StopAll();
+        audio.Quit();
+        resources->unloadAll();
+        resources.reset();
+        AudioControlReset();
+    }
+    Base::AudioManager audio;
+    std::unique_ptr<Base::AudioResourceManager> resources;
+    std::vector<unsigned char> block = std::vector<unsigned char>(2 * 1024 * 1024);
+};
+
+TEST_F(CharacterTest, ContestantsLoadTheirVoicesAndDropThemWithTheCharacter)
+{
+    Sys::DebugControl::ScopedOutputCapture quiet; // the kit's load and free traces
+    Voices voices;
+    mManager->Init(OgreWiiTest::SceneManager(), &voices.audio, GameTest::Disc::Root() + "/");
+    auto* judith = static_cast<Game::CharacterCandidate*>(mManager->LoadCharacter(4));
+    judith->LoadSounds();
+    EXPECT_FALSE(judith->SoundsLoaded());
+    ASSERT_TRUE(
+        FramesUntil([&] { return judith->SoundsLoaded() && mManager->AllCandidateUpdatesComplete(); }));
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        for (const std::string& name : {judith->GetLostSoundName(i), judith->GetWonSoundName(i)})
+        {
+            Ogre::ResourcePtr bank = voices.resources->getResourceByName(name, "Characters");
+            ASSERT_TRUE(bank) << name;
+            EXPECT_TRUE(bank->isLoaded()) << name;
+            EXPECT_EQ(Base::AudioManager::ST_SPEECH, static_cast<Base::SoundResource*>(bank.get())->GetType())
+                << name;
+        }
+    }
+    int handle = judith->GetWonSound().Play();
+    EXPECT_NE(-1, handle);
+    judith->GetWonSound().Stop(&handle);
+    EXPECT_EQ("Char_female_01_lose_2.fsb", judith->GetLostSoundName(2));
+
+    mManager->ClearCharacter(judith);
+    ASSERT_TRUE(FramesUntil([&] { return judith->IsUnloaded(); }));
+    EXPECT_TRUE(judith->SoundsUnloaded());
+    EXPECT_FALSE(voices.resources->getResourceByName(judith->GetWonSoundName(1), "Characters")->isLoaded());
 }
 } // namespace
