@@ -1,11 +1,7 @@
 // What the game reads while it boots: the tuning files, the boot screens' images (the advice
-// in each language with an image, five logos), the text pack, the font movie, and the content
-// folders the start-up registers that no other area fills yet.
+// in each language with an image, five logos) and the content folders the start-up registers
+// that no other area fills yet.
 #include "DiscBuilder.h"
-
-#include "movie/movie_control.h"
-
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -37,20 +33,7 @@ const char* const LOGOS[] = {"logo_publisher.bmp", "logo_developer.bmp", "logo_e
                              "logo_audio.bmp"};
 
 // Registered by the start-up; nothing in them yet.
-const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale", "Data/Banner",
-                                     "Data/ModeratorAudio"};
-
-// Texts of the text pack, by identifier.
-struct Text
-{
-    const char* id;
-    const char* text;
-};
-const Text TEXTS[] = {
-    {"txt_save_load", "Loading..."},
-    {"txt_yes", "Yes"},
-    {"txt_no", "No"},
-};
+const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale", "Data/Banner"};
 
 void PutLE16(std::vector<uint8_t>& out, uint16_t v)
 {
@@ -102,32 +85,6 @@ std::vector<uint8_t> MakeBitmap(uint32_t width, uint32_t height, const uint8_t c
     return out;
 }
 
-// Count, then key, offset and length per text (big-endian), then the texts, each followed by
-// two zero bytes. Keys are the CRC-32 of the identifier.
-std::vector<uint8_t> MakeTextPack()
-{
-    const uint32_t count = sizeof(TEXTS) / sizeof(TEXTS[0]);
-    std::vector<uint8_t> out;
-    DiscBuilder::PutU32(out, count);
-    uint32_t offset = 4 + count * 12;
-    for (const Text& t : TEXTS)
-    {
-        const uint32_t length = static_cast<uint32_t>(std::strlen(t.text));
-        DiscBuilder::PutU32(out, static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(t.id),
-                                                             static_cast<uInt>(std::strlen(t.id)))));
-        DiscBuilder::PutU32(out, offset);
-        DiscBuilder::PutU32(out, length);
-        offset += length + 2;
-    }
-    for (const Text& t : TEXTS)
-    {
-        out.insert(out.end(), t.text, t.text + std::strlen(t.text));
-        out.push_back(0);
-        out.push_back(0);
-    }
-    return out;
-}
-
 void WriteBoot(const std::string& discRoot)
 {
     DiscBuilder::WriteText(discRoot + "/Data/Common/global_variables.ini", GLOBAL_VARIABLES);
@@ -144,8 +101,6 @@ void WriteBoot(const std::string& discRoot)
         DiscBuilder::WriteBytes(startup + LOGOS[i], MakeBitmap(64, 64, colour));
     }
 
-    DiscBuilder::WriteBytes(discRoot + "/Data/Texts/german/Ingame.text", MakeTextPack());
-    DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/fonts.gfx", MovieControlMakeFile("GFX"));
     for (const char* folder : EMPTY_FOLDERS)
         std::filesystem::create_directories(discRoot + "/" + folder);
 }
