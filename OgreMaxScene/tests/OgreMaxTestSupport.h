@@ -53,7 +53,9 @@ private:
     {
         char pattern[] = "/tmp/ogremax-disc-XXXXXX";
         mDiscRoot = mkdtemp(pattern);
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + mDiscRoot + " > /dev/null";
+        // The builder's own leaks are not what these tests check.
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 " + std::string(QRO_MAKE_DISC) + " " + mDiscRoot + " > /dev/null";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("the disc builder failed");
 

@@ -8,5 +8,7 @@
 #define OGREMAX_EXCEPT(code, desc, src)                                                                      \
     Ogre::ExceptionFactory::throwException(code, desc, src, __FILE__, __LINE__)
 #else
-#define OGREMAX_EXCEPT(code, desc, src) Ogre::ExceptionFactory::throwException(code, "", "", "", __LINE__)
+#define OGREMAX_EXCEPT(code, desc, src)                                                                      \
+    ((void)sizeof(desc), (void)sizeof(src),                                                                  \
+     Ogre::ExceptionFactory::throwException(code, "", "", "", __LINE__))
 #endif

@@ -4,10 +4,10 @@
 
 #include "OgreResourceGroupManager.h"
 
-template <> Base::MaxSceneFileManager* Ogre::Singleton<Base::MaxSceneFileManager>::msSingleton = nullptr;
-
 namespace Base
 {
+MaxSceneFileManager* MaxSceneFileManager::ms_singleton = nullptr;
+
 namespace
 {
 std::string Parameter(const Ogre::NameValuePairList* params, const char* key, const std::string& fallback)
@@ -25,11 +25,14 @@ MaxSceneFileManager::MaxSceneFileManager()
     // Lower load orders load first when a whole group is loaded.
     mLoadOrder = 30.0f;
     Ogre::ResourceGroupManager::getSingleton()._registerResourceManager(mResourceType, this);
+    SYS_ASSERT(!ms_singleton, "ms_Singleton");
+    ms_singleton = this;
 }
 
 MaxSceneFileManager::~MaxSceneFileManager()
 {
     Ogre::ResourceGroupManager::getSingleton()._unregisterResourceManager(mResourceType);
+    ms_singleton = nullptr;
 }
 
 MaxScenePtr MaxSceneFileManager::load(const Ogre::String& name, const Ogre::String& group)
@@ -43,13 +46,13 @@ MaxScenePtr MaxSceneFileManager::load(const Ogre::String& name, const Ogre::Stri
 
 MaxSceneFileManager& MaxSceneFileManager::getSingleton()
 {
-    SYS_ASSERT(msSingleton, "ms_Singleton");
-    return *msSingleton;
+    SYS_ASSERT(ms_singleton, "ms_Singleton");
+    return *ms_singleton;
 }
 
 MaxSceneFileManager* MaxSceneFileManager::getSingletonPtr()
 {
-    return msSingleton;
+    return ms_singleton;
 }
 
 Ogre::Resource* MaxSceneFileManager::createImpl(const Ogre::String& name, Ogre::ResourceHandle handle,

@@ -6,11 +6,12 @@
 #include "Base_MaxScene.h"
 
 #include "OgreResourceManager.h"
-#include "OgreSingleton.h"
 
 namespace Base
 {
-class MaxSceneFileManager : public Ogre::ResourceManager, public Ogre::Singleton<MaxSceneFileManager>
+// The one instance is registered in the constructor's body, once the object is complete (the
+// engine's singleton template registers a not yet constructed object).
+class MaxSceneFileManager : public Ogre::ResourceManager
 {
 public:
     // Registers with the engine's resource group manager; the destructor unregisters.
@@ -29,5 +30,8 @@ protected:
     Ogre::Resource* createImpl(const Ogre::String& name, Ogre::ResourceHandle handle,
                                const Ogre::String& group, bool isManual, Ogre::ManualResourceLoader* loader,
                                const Ogre::NameValuePairList* createParams) override;
+
+private:
+    static MaxSceneFileManager* ms_singleton;
 };
 } // namespace Base
