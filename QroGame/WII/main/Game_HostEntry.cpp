@@ -31,8 +31,11 @@ const char* const USAGE =
     "  --disc DIR          the game disc (a folder made by QroMakeDisc)\n"
     "  --input FILE        input script of the remotes (no remote without one)\n"
     "  --nand DIR          flash-memory folder of the save file (not read yet)\n"
-    "  --frames N          end with a shutdown request after N frames\n"
-    "  --studio-frames N   end with a shutdown request N frames after the studio is reached\n"
+    "  --frames N          end the run after N frames\n"
+    "  --studio-frames N   end the run N frames after the studio is reached\n"
+    "  --quit HOW          how a frame limit ends the run: power (the power button, default),\n"
+    "                      reset (the reset button), menu (return to the system menu),\n"
+    "                      datamanager (return to data management), exit (the show's own exit)\n"
     "  --language NAME     console language: English, German, French, Spanish, Italian, Dutch\n"
     "  --aspect 4:3|16:9   console aspect setting (16:9 by default)\n"
     "  --real-clock        run on the host's clock (default: virtual clock, one field a frame)\n"
@@ -40,8 +43,18 @@ const char* const USAGE =
     "  --trace FILE        write traces and reports to FILE instead of the console output\n"
     "  --arena-scale N     enlarge both memory arenas N times (peak use is reported)\n";
 
+enum QuitHow
+{
+    QUIT_POWER,
+    QUIT_RESET,
+    QUIT_MENU,
+    QUIT_DATAMANAGER,
+    QUIT_EXIT
+};
+
 struct HostOptions
 {
+    QuitHow quit = QUIT_POWER;
     long frames = -1;
     long studioFrames = -1;
     unsigned long arenaScale = 1;
@@ -129,15 +142,46 @@ public:
         const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
         const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
                                  m_frame - m_studioFrame >= options.studioFrames;
-        if ((frameLimit || studioLimit) && m_core.GetRequest() == WiiCore::REQ_NONE)
+        if ((frameLimit || studioLimit) && !m_quitting)
         {
-            Print("frame limit reached: shutdown requested");
-            m_core.StartShutdown(1);
+            m_quitting = true;
+            Quit(options.quit);
         }
         return true;
     }
 
+    long GetFrame() const { return m_frame; }
+
 private:
+    // The buttons fade the picture out for a second; the system menu and data management are
+    // what the HOME menu and the save game ask for at once.
+    void Quit(QuitHow how)
+    {
+        switch (how)
+        {
+        case QUIT_POWER:
+            Print("frame limit reached: power button");
+            OSControlPressPower();
+            break;
+        case QUIT_RESET:
+            Print("frame limit reached: reset button");
+            OSControlPressReset();
+            break;
+        case QUIT_MENU:
+            Print("frame limit reached: return to the system menu");
+            m_core.StartReturnToMenu(1);
+            break;
+        case QUIT_DATAMANAGER:
+            Print("frame limit reached: return to data management");
+            m_core.StartReturnToDataManager(1);
+            break;
+        case QUIT_EXIT:
+            Print("frame limit reached: the show ends");
+            m_core.GetStudioState().RequestExit();
+            break;
+        }
+    }
+
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         char text[256];
@@ -152,9 +196,11 @@ private:
     WiiCore& m_core;
     long m_frame = 0;
     long m_studioFrame = -1;
+    bool m_quitting = false;
     unsigned int m_coreState = 0xFFFFFFFFu;
     unsigned int m_startupState = 0xFFFFFFFFu;
 };
+ProgressListener* g_listener = nullptr;
 } // namespace
 
 bool HostSetUp(int argc, char** argv)
@@ -190,6 +236,19 @@ bool HostSetUp(int argc, char** argv)
             ok = ParseCount(value, &options.frames);
         else if (name == "--studio-frames")
             ok = ParseCount(value, &options.studioFrames);
+        else if (name == "--quit")
+        {
+            static const char* const NAMES[] = {"power", "reset", "menu", "datamanager", "exit"};
+            ok = false;
+            for (unsigned int k = 0; k < sizeof(NAMES) / sizeof(NAMES[0]); ++k)
+            {
+                if (std::strcmp(value, NAMES[k]) == 0)
+                {
+                    options.quit = static_cast<QuitHow>(k);
+                    ok = true;
+                }
+            }
+        }
         else if (name == "--wav")
             ok = AudioControlSetWavOutput(value);
         else if (name == "--arena-scale")
@@ -239,12 +298,14 @@ bool HostSetUp(int argc, char** argv)
 
 void HostAttach(WiiCore& core)
 {
-    static ProgressListener* listener = new ProgressListener(core);
-    Ogre::Root::getSingleton().addFrameListener(listener);
+    g_listener = new ProgressListener(core);
+    Ogre::Root::getSingleton().addFrameListener(g_listener);
 }
 
 void HostReport()
 {
+    if (g_listener)
+        OSReport("[host] render loop ended after frame %ld\n", g_listener->GetFrame());
     const double mib = 1024.0 * 1024.0;
     OSReport("[host] peak memory: MEM1 %.1f of %.1f MiB, MEM2 %.1f of %.1f MiB (console sizes)\n",
              Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM1) / mib, OS_MEM1_ARENA_SIZE / mib,
