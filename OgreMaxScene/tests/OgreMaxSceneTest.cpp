@@ -502,7 +502,7 @@ TEST_P(SceneFailure, FailsThroughTheEngineExceptionAndCleansUp)
         EXPECT_EQ(c.type, TypeOf(e)) << e.getFullDescription();
         if (c.description != nullptr)
         {
-            EXPECT_EQ(c.description, e.getDescription());
+            EXPECT_EQ(OgreMaxTest::Described(c.description), e.getDescription());
         }
     }
     // The observer hears of the failure when the document itself was readable.

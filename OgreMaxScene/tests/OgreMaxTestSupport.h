@@ -112,6 +112,17 @@ inline std::string SceneTest::ReadStudioFile(const std::string& name) const
     return stream->getAsString();
 }
 
+// The description the loader attaches: the release configuration attaches none.
+inline std::string Described(const std::string& text)
+{
+#ifdef QRO_DEBUG
+    return text;
+#else
+    (void)text;
+    return std::string();
+#endif
+}
+
 // Expects `statement` to throw engine exception type E whose description is exactly `text`.
 #define EXPECT_OGRE_THROW(statement, E, text)                                                                \
     do                                                                                                       \
@@ -123,7 +134,7 @@ inline std::string SceneTest::ReadStudioFile(const std::string& name) const
         }                                                                                                    \
         catch (const E& e)                                                                                   \
         {                                                                                                    \
-            EXPECT_EQ(std::string(text), e.getDescription());                                                \
+            EXPECT_EQ(::OgreMaxTest::Described(text), e.getDescription());                                   \
         }                                                                                                    \
     } while (0)
 } // namespace OgreMaxTest

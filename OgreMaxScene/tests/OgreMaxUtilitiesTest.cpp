@@ -279,8 +279,8 @@ TEST_P(VocabularyFailure, RaisesInvalidParametersWithInputText)
     }
     catch (const Ogre::InvalidParametersException& e)
     {
-        EXPECT_EQ(c.message, e.getDescription());
-        EXPECT_EQ(c.source, e.getSource());
+        EXPECT_EQ(OgreMaxTest::Described(c.message), e.getDescription());
+        EXPECT_EQ(OgreMaxTest::Described(c.source), e.getSource());
     }
 }
 

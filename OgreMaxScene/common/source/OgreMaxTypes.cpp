@@ -1,5 +1,7 @@
 #include "OgreMaxTypes.h"
 
+#include "OgreMaxException.h"
+
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreSceneNode.h>
@@ -71,9 +73,9 @@ void MovableObjectOwner::AttachEmpty(const std::string&) const
         return;
     Ogre::SkeletonInstance* skeleton = entity->getSkeleton();
     if (skeleton == nullptr)
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
-                    "Entity has no skeleton for an empty bone attachment: " + entity->getName(),
-                    "MovableObjectOwner::AttachEmpty");
+        OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                       "Entity has no skeleton for an empty bone attachment: " + entity->getName(),
+                       "MovableObjectOwner::AttachEmpty");
     PlaceTagPoint(skeleton->createTagPointOnBone(skeleton->getBone(boneName)));
 }
 } // namespace Types

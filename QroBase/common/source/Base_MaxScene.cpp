@@ -1,5 +1,6 @@
 #include "Base_MaxScene.h"
 
+#include "OgreMaxException.h"
 #include "OgreMaxUtilities.h"
 #include "Sys_Debug.h"
 #include "Sys_PublishSubscribe.h"
@@ -51,9 +52,10 @@ void MaxScene::loadImpl()
     if (!m_sceneNode.empty())
     {
         if (sceneManager == nullptr)
-            OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
-                        "A parent scene node needs a scene manager from the load subscriber: " + m_sceneNode,
-                        "MaxScene::loadImpl");
+            OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                           "A parent scene node needs a scene manager from the load subscriber: " +
+                               m_sceneNode,
+                           "MaxScene::loadImpl");
         parentNode = sceneManager->getSceneNode(m_sceneNode);
     }
 
