@@ -1,0 +1,168 @@
+// The whole program, headless on the sample disc with the virtual clock: where the boot gets
+// and when, the second start-up stage's order, the skip rule of the advice screen and how each
+// way of ending a run reaches its console call.
+#include "os/os_control.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The boot timings, in frames of 1/60 s: advice fade-in, advice, fade-out, five logos, the
+// white fade after loading.
+constexpr long FRAMES_PER_SECOND = 60;
+constexpr long FULL_BOOT_FRAMES = (5 + 200 + 5 + 5 * 30 + 10) * FRAMES_PER_SECOND / 10;
+// Each phase may start a frame late (the first frame, one per logo for its surface, the hand-over).
+constexpr long BOOT_SLACK_FRAMES = 30;
+
+struct GameRun
+{
+    int status = -1;
+    std::string output;
+    long studioFrame = -1;
+    long lastFrame = -1;
+};
+
+const std::string& Disc()
+{
+    static const std::string disc = []
+    {
+        const std::string folder = ::testing::TempDir() + "qro_boot_disc";
+        const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return folder;
+    }();
+    return disc;
+}
+
+std::string WriteScript(const std::string& name, const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+long FrameOf(const std::string& output, const std::string& what)
+{
+    std::smatch match;
+    const std::regex line("\\[host\\] frame ([0-9]+), [0-9.]+ s: " + what);
+    return std::regex_search(output, match, line) ? std::stol(match[1]) : -1;
+}
+
+GameRun RunGame(const std::string& arguments)
+{
+    GameRun run;
+    const std::string command =
+        std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.studioFrame = FrameOf(run.output, "game core: state 3");
+    std::smatch match;
+    if (std::regex_search(run.output, match, std::regex("render loop ended after frame ([0-9]+)")))
+        run.lastFrame = std::stol(match[1]);
+    return run;
+}
+
+TEST(BootTest, ReachesTheStudioAfterTheBootScreensAndShutsDown)
+{
+    const GameRun run = RunGame("--studio-frames 5");
+    ASSERT_EQ(run.status, OS_EXIT_SHUTDOWN) << run.output;
+    EXPECT_GE(run.studioFrame, FULL_BOOT_FRAMES) << run.output;
+    EXPECT_LE(run.studioFrame, FULL_BOOT_FRAMES + BOOT_SLACK_FRAMES) << run.output;
+    EXPECT_NE(run.output.find("OS: shutdown"), std::string::npos);
+    EXPECT_EQ(run.output.find("FATAL"), std::string::npos);
+
+    // The second stage, in its order, while the boot screens play.
+    const std::vector<std::string> steps = {"text pack",        "tuning file", "voice-over",
+                                            "controller group", "movie core",  "characters and players",
+                                            "popups and studio"};
+    size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        const size_t found = run.output.find("second stage: " + step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.output;
+        at = found;
+    }
+    // The boot screens in their order.
+    long previous = 0;
+    for (int state = 0; state <= 5; ++state)
+    {
+        const long frame = FrameOf(run.output, "boot screens: state " + std::to_string(state));
+        EXPECT_GE(frame, previous) << state;
+        previous = frame;
+    }
+}
+
+TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
+{
+    // Held from frame 60 on: the advice (shown from about frame 33) is skipped after one second.
+    const GameRun skipped = RunGame("--studio-frames 1 --input " +
+                                WriteScript("boot_skip.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    ASSERT_EQ(skipped.status, OS_EXIT_SHUTDOWN) << skipped.output;
+    const long skippedFrames = 19 * FRAMES_PER_SECOND;
+    EXPECT_GE(skipped.studioFrame, FULL_BOOT_FRAMES - skippedFrames) << skipped.output;
+    EXPECT_LE(skipped.studioFrame, FULL_BOOT_FRAMES - skippedFrames + BOOT_SLACK_FRAMES) << skipped.output;
+
+    // Pressed and released within the first second: nothing happens.
+    const GameRun early = RunGame("--studio-frames 1 --input " +
+                              WriteScript("boot_early.txt", "0 remote 1 connect\n40 remote 1 buttons A\n"
+                                                            "80 remote 1 buttons none\n"));
+    ASSERT_EQ(early.status, OS_EXIT_SHUTDOWN) << early.output;
+    EXPECT_GE(early.studioFrame, FULL_BOOT_FRAMES) << early.output;
+}
+
+struct Ending
+{
+    const char* quit;
+    int status;
+    const char* report;
+    long fadeFrames; // frames from the request to the end of the loop
+};
+
+class BootEndingTest : public ::testing::TestWithParam<Ending>
+{
+};
+
+TEST_P(BootEndingTest, EndsInItsConsoleCall)
+{
+    const Ending& ending = GetParam();
+    const GameRun run = RunGame(std::string("--frames 20 --quit ") + ending.quit);
+    ASSERT_EQ(run.status, ending.status) << run.output;
+    EXPECT_NE(run.output.find(std::string("OS: ") + ending.report), std::string::npos) << run.output;
+    // The buttons fade out for one second while the game keeps running; the others end at once.
+    EXPECT_GE(run.lastFrame, 20 + ending.fadeFrames) << run.output;
+    EXPECT_LE(run.lastFrame, 20 + ending.fadeFrames + 2) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BootEndingTest,
+    ::testing::Values(Ending{"power", OS_EXIT_SHUTDOWN, "shutdown", FRAMES_PER_SECOND - 2},
+                      Ending{"reset", OS_EXIT_RESTART, "restart", FRAMES_PER_SECOND - 2},
+                      Ending{"menu", OS_EXIT_RETURN_TO_MENU, "return to the system menu", 0},
+                      Ending{"datamanager", OS_EXIT_RETURN_TO_DATA_MANAGER, "return to data management", 0}));
+
+TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
+{
+    // The show ends by itself once the studio runs: no request was made, and the program still
+    // leaves through the console instead of stalling.
+    const GameRun run = RunGame("--frames 1 --quit exit --input " +
+                            WriteScript("boot_exit.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
+    EXPECT_GE(run.lastFrame, run.studioFrame);
+    EXPECT_LE(run.lastFrame, run.studioFrame + 2);
+}
+} // namespace
