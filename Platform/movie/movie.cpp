@@ -738,18 +738,20 @@ std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, un
     body.insert(body.end(), {u8(rate), u8(rate >> 8), u8(frameCount), u8(frameCount >> 8), 0, 0});
 
     const uint32_t declared = HEADER_BYTES + uint32_t(body.size());
-    std::vector<u8> file = {u8(signature[0]), u8(signature[1]),  u8(signature[2]),   u8(version),
-                            u8(declared),     u8(declared >> 8), u8(declared >> 16), u8(declared >> 24)};
+    std::vector<u8> payload = body;
     if (signature[0] == 'C')
     {
         uLongf packedSize = compressBound(uLong(body.size()));
-        std::vector<u8> packed(packedSize);
-        compress2(packed.data(), &packedSize, body.data(), uLong(body.size()), Z_BEST_COMPRESSION);
-        file.insert(file.end(), packed.begin(), packed.begin() + long(packedSize));
+        payload.assign(packedSize, 0);
+        compress2(payload.data(), &packedSize, body.data(), uLong(body.size()), Z_BEST_COMPRESSION);
+        payload.resize(packedSize);
     }
-    else
-    {
-        file.insert(file.end(), body.begin(), body.end());
-    }
+    // Filled by index: the range insert trips a false bounds warning of the compiler.
+    std::vector<u8> file(HEADER_BYTES + payload.size());
+    const u8 header[HEADER_BYTES] = {u8(signature[0]),   u8(signature[1]),  u8(signature[2]),
+                                     u8(version),        u8(declared),      u8(declared >> 8),
+                                     u8(declared >> 16), u8(declared >> 24)};
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = i < HEADER_BYTES ? header[i] : payload[i - HEADER_BYTES];
     return file;
 }

@@ -16,25 +16,15 @@ using BaseTest::PutU32;
 
 namespace
 {
-class TextHandlerTest : public ::testing::Test
+class TextHandlerTest : public BaseTest::QuietTextTest
 {
 protected:
-    void SetUp() override
-    {
-        OSControlReset();
-        Sys::DebugControl::Reset();
-        m_capture.emplace();
-        m_recorder.emplace();
-    }
     std::string Text(const Base::TextHandler& handler, const char* id)
     {
         int length = -1;
         const char* text = handler.GetText(Sys::CRC32(id), &length);
         return std::string(text, size_t(length));
     }
-    // Made after the reset in SetUp, which would remove its handler.
-    std::optional<Sys::DebugControl::ScopedAssertionRecorder> m_recorder;
-    std::optional<Sys::DebugControl::ScopedOutputCapture> m_capture;
 };
 
 TEST_F(TextHandlerTest, FindsTextsAndTheFirstRegisteredPackWins)

@@ -2,8 +2,14 @@
 #pragma once
 
 #include "Sys_CRC32.h"
+#include "Sys_DebugControl.h"
+
+#include "os/os_control.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,4 +42,19 @@ inline std::vector<uint8_t> MakeTextPack(const std::vector<std::pair<std::string
     }
     return pack;
 }
+// Fixture whose assertion reports are recorded, not printed (bad packs and tokens report).
+class QuietTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OSControlReset();
+        Sys::DebugControl::Reset();
+        m_capture.emplace();
+        m_recorder.emplace();
+    }
+    // Made after the reset in SetUp, which would remove their handlers.
+    std::optional<Sys::DebugControl::ScopedAssertionRecorder> m_recorder;
+    std::optional<Sys::DebugControl::ScopedOutputCapture> m_capture;
+};
 } // namespace BaseTest

@@ -32,15 +32,12 @@ private:
     std::string m_last;
 };
 
-class TokenReplacerTest : public ::testing::Test
+class TokenReplacerTest : public BaseTest::QuietTextTest
 {
 protected:
     void SetUp() override
     {
-        OSControlReset();
-        Sys::DebugControl::Reset();
-        m_capture.emplace();
-        m_recorder.emplace();
+        QuietTextTest::SetUp();
         m_pack = BaseTest::MakeTextPack({
             {"txt_a", "x#text#txt_b#y"},
             {"txt_b", "Z"},
@@ -69,9 +66,6 @@ protected:
     Base::TokenReplacerAdapterTextHandler m_textAdapter{&m_texts};
     EchoAdapter m_echo;
     Base::TokenReplacer m_replacer{'#'};
-    // Made after the reset in SetUp, which would remove its handler.
-    std::optional<Sys::DebugControl::ScopedAssertionRecorder> m_recorder;
-    std::optional<Sys::DebugControl::ScopedOutputCapture> m_capture;
 };
 
 TEST_F(TokenReplacerTest, ExpandsTokens)

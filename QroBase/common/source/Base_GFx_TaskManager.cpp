@@ -18,7 +18,7 @@ namespace
 {
 constexpr u32 SHUTDOWN_POLL_MICROSECONDS = 20;
 
-unsigned TaskId(const GFxTask* task)
+[[maybe_unused]] unsigned TaskId(const GFxTask* task)
 {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(task));
 }
