@@ -12,6 +12,7 @@
 #include "audio/audio_control.h"
 #include "dvd/dvd_control.h"
 #include "kpad/kpad_control.h"
+#include "movie/movie_control.h"
 #include "os/os_control.h"
 #include "sc/sc_control.h"
 
@@ -207,6 +208,8 @@ bool HostSetUp(int argc, char** argv)
 {
     HostOptions& options = HostConfig();
     bool realClock = false;
+    // Lines "<frame> movie <movieName> <call> <args...>" of --input raise ActionScript calls.
+    MovieControlRegisterScriptLines();
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
