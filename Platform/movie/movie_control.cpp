@@ -1,0 +1,199 @@
+#include "movie_state.h"
+
+#include "kpad/kpad_control.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace MovieStandIn;
+
+// ---- control -----------------------------------------------------------------------------
+
+MovieValue::MovieValue(const GFxValue& v) : type(v.GetType())
+{
+    number = v.GetNumber();
+    boolean = v.GetBool();
+    if (v.IsString())
+        string = v.GetString();
+}
+
+GFxValue MovieValue::ToGFxValue() const
+{
+    GFxValue v;
+    switch (type)
+    {
+    case GFxValue::VT_Number:
+        v.SetNumber(number);
+        break;
+    case GFxValue::VT_Boolean:
+        v.SetBoolean(boolean);
+        break;
+    case GFxValue::VT_String:
+        v.SetString(string.c_str());
+        break;
+    case GFxValue::VT_Null:
+        v.SetNull();
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+bool MovieValue::operator==(const MovieValue& other) const
+{
+    return type == other.type && number == other.number && boolean == other.boolean && string == other.string;
+}
+
+void MovieControlReset()
+{
+    MovieState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.invokes.clear();
+    s.displays.clear();
+    s.events.clear();
+    s.answers.clear();
+    s.pending.clear();
+}
+
+std::vector<MovieInvokeRecord> MovieControlGetInvokes()
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    return State().invokes;
+}
+
+std::vector<MovieDisplayRecord> MovieControlGetDisplays()
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    return State().displays;
+}
+
+std::vector<MovieEventRecord> MovieControlGetEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    return State().events;
+}
+
+void MovieControlClearRecords()
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    State().invokes.clear();
+    State().displays.clear();
+    State().events.clear();
+}
+
+void MovieControlSetInvokeAnswer(const std::string& movie, const std::string& path, bool takesPlace,
+                                 const MovieValue& result)
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    State().answers[std::make_pair(Lower(movie), path)] = Answer{takesPlace, result};
+}
+
+std::vector<GFxMovieView*> MovieControlGetViews(const std::string& movie)
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    std::vector<GFxMovieView*> views;
+    for (GFxMovieView* v : State().views)
+        if (movie.empty() || Lower(MovieName(v)) == Lower(movie))
+            views.push_back(v);
+    return views;
+}
+
+void MovieControlRaiseCall(const std::string& movie, const std::string& method,
+                           const std::vector<MovieValue>& args, s64 frame)
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    State().pending.push_back(PendingCall{Lower(movie), method, args, frame});
+}
+
+size_t MovieControlGetPendingCalls()
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    return State().pending.size();
+}
+
+bool MovieControlRegisterScriptLines()
+{
+    return KPADControlRegisterLineKind(
+        "movie",
+        [](s64 frame, const std::vector<std::string>& words, std::string* error)
+        {
+            if (words.size() < 2)
+            {
+                *error = "a movie line needs '<movieName> <call> [args...]'";
+                return false;
+            }
+            std::vector<MovieValue> args;
+            for (size_t i = 2; i < words.size(); ++i)
+            {
+                const std::string& w = words[i];
+                char* end = nullptr;
+                const double number = std::strtod(w.c_str(), &end);
+                if (w == "true" || w == "false")
+                    args.push_back(MovieValue(w == "true"));
+                else if (!w.empty() && end && *end == '\0')
+                    args.push_back(MovieValue(number));
+                else if (w.size() >= 2 && w.front() == '"' && w.back() == '"')
+                    args.push_back(MovieValue(w.substr(1, w.size() - 2)));
+                else
+                    args.push_back(MovieValue(w));
+            }
+            MovieControlRaiseCall(words[0], words[1], args, frame);
+            return true;
+        });
+}
+
+std::string MovieControlTranslate(GFxMovieView* view, const std::wstring& key)
+{
+    GFxMovieDef* def = view ? view->GetMovieDef() : nullptr;
+    GFxTranslator::TranslateInfo info(key.c_str());
+    if (def && def->GetTranslator() && def->GetTranslator()->Translate(&info) && info.IsTranslated())
+        return ToUTF8(info.GetResult());
+    return ToUTF8(key);
+}
+
+std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, unsigned width, unsigned height,
+                                     unsigned frameRate, unsigned frameCount)
+{
+    // Stage rectangle 0..width, 0..height in twips, with enough bits for the larger one.
+    const uint32_t xMax = width * 20u;
+    const uint32_t yMax = height * 20u;
+    uint32_t bits = 1;
+    while ((std::max(xMax, yMax) >> (bits - 1)) != 0)
+        ++bits;
+    std::vector<u8> body((5 + 4 * bits + 7) / 8, 0);
+    uint32_t bit = 0;
+    auto put = [&](uint32_t value, uint32_t n)
+    {
+        for (uint32_t k = n; k-- > 0; ++bit)
+            if ((value >> k) & 1u)
+                body[bit >> 3] |= u8(0x80u >> (bit & 7));
+    };
+    put(bits, 5);
+    put(0, bits);
+    put(xMax, bits);
+    put(0, bits);
+    put(yMax, bits);
+    const uint32_t rate = frameRate << 8;
+    body.insert(body.end(), {u8(rate), u8(rate >> 8), u8(frameCount), u8(frameCount >> 8), 0, 0});
+
+    const uint32_t declared = HEADER_BYTES + uint32_t(body.size());
+    std::vector<u8> payload = body;
+    if (signature[0] == 'C')
+    {
+        uLongf packedSize = compressBound(uLong(body.size()));
+        payload.assign(packedSize, 0);
+        compress2(payload.data(), &packedSize, body.data(), uLong(body.size()), Z_BEST_COMPRESSION);
+        payload.resize(packedSize);
+    }
+    // Filled by index: the range insert trips a false bounds warning of the compiler.
+    std::vector<u8> file(HEADER_BYTES + payload.size());
+    const u8 header[HEADER_BYTES] = {u8(signature[0]),   u8(signature[1]),  u8(signature[2]),
+                                     u8(version),        u8(declared),      u8(declared >> 8),
+                                     u8(declared >> 16), u8(declared >> 24)};
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = i < HEADER_BYTES ? header[i] : payload[i - HEADER_BYTES];
+    return file;
+}
