@@ -56,11 +56,12 @@ long FrameOf(const std::string& output, const std::string& what)
     return std::regex_search(output, match, line) ? std::stol(match[1]) : -1;
 }
 
-GameRun RunGame(const std::string& arguments)
+// `environment` is put before the program: NAME=value pairs for the run only.
+GameRun RunGame(const std::string& arguments, const std::string& environment = std::string())
 {
     GameRun run;
     const std::string command =
-        std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " " + arguments + " 2>&1";
+        environment + " " + std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -110,8 +111,9 @@ TEST(BootTest, ReachesTheStudioAfterTheBootScreensAndShutsDown)
 TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
 {
     // Held from frame 60 on: the advice (shown from about frame 33) is skipped after one second.
-    const GameRun skipped = RunGame("--studio-frames 1 --input " +
-                                WriteScript("boot_skip.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    const GameRun skipped =
+        RunGame("--studio-frames 1 --input " +
+                WriteScript("boot_skip.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
     ASSERT_EQ(skipped.status, OS_EXIT_SHUTDOWN) << skipped.output;
     const long skippedFrames = 19 * FRAMES_PER_SECOND;
     EXPECT_GE(skipped.studioFrame, FULL_BOOT_FRAMES - skippedFrames) << skipped.output;
@@ -119,8 +121,8 @@ TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
 
     // Pressed and released within the first second: nothing happens.
     const GameRun early = RunGame("--studio-frames 1 --input " +
-                              WriteScript("boot_early.txt", "0 remote 1 connect\n40 remote 1 buttons A\n"
-                                                            "80 remote 1 buttons none\n"));
+                                  WriteScript("boot_early.txt", "0 remote 1 connect\n40 remote 1 buttons A\n"
+                                                                "80 remote 1 buttons none\n"));
     ASSERT_EQ(early.status, OS_EXIT_SHUTDOWN) << early.output;
     EXPECT_GE(early.studioFrame, FULL_BOOT_FRAMES) << early.output;
 }
@@ -160,9 +162,21 @@ TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
     // The show ends by itself once the studio runs: no request was made, and the program still
     // leaves through the console instead of stalling.
     const GameRun run = RunGame("--frames 1 --quit exit --input " +
-                            WriteScript("boot_exit.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+                                WriteScript("boot_exit.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
     ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
     EXPECT_GE(run.lastFrame, run.studioFrame);
     EXPECT_LE(run.lastFrame, run.studioFrame + 2);
+}
+TEST(BootTest, AnEngineExceptionDuringInitEndsOnTheFatalScreenWithItsFullDescription)
+{
+    // The engine's particle plug-in cannot be loaded from a folder that does not exist.
+    const GameRun run = RunGame("--frames 5", "QRO_OGRE_PLUGIN_DIR=/nonexistent");
+    ASSERT_EQ(run.status, OS_EXIT_FATAL) << run.output;
+    EXPECT_NE(run.output.find(
+                  "InternalErrorException: Could not load dynamic library /nonexistent/Plugin_ParticleFX"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("in DynLib::load"), std::string::npos) << run.output;
+    EXPECT_EQ(run.studioFrame, -1);
 }
 } // namespace

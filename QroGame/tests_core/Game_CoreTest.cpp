@@ -1,0 +1,137 @@
+// The console core in this process, initialised on the sample disc as the program does it and
+// driven frame by frame: the game loop's order, the forced pause, the time-step scale, the
+// tuning-file wiring and the road from the boot screens to the studio. One core exists for the
+// whole program (the console never destroys it), so the tests share it in their file order.
+#include "Game_WiiCore.h"
+
+#include "Sys_ExternalVariable.h"
+
+#include "OgreDataStream.h"
+#include "OgreRoot.h"
+
+#include "dvd/dvd_control.h"
+#include "os/os_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float FIELD_SECONDS = 1.0f / 60.0f;
+
+Game::WiiCore& Core()
+{
+    static Game::WiiCore* core = []
+    {
+        OSControlReset();
+        const std::string disc = ::testing::TempDir() + "qro_core_disc";
+        const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(DVDControlSetDiscRoot(disc));
+        OSInit();
+        Game::WiiCore* made = new Game::WiiCore();
+        made->Init();
+        return made;
+    }();
+    return *core;
+}
+
+bool Frame()
+{
+    return Ogre::Root::getSingleton().renderOneFrame();
+}
+
+struct Recording
+{
+    std::vector<Game::Core::LoopStep> steps;
+    std::vector<int> pauseSeenByStatemachine;
+};
+
+void Record(Game::Core::LoopStep step, void* context)
+{
+    Recording* recording = static_cast<Recording*>(context);
+    recording->steps.push_back(step);
+    if (step == Game::Core::LOOP_STATEMACHINE)
+        recording->pauseSeenByStatemachine.push_back(Game::Core::GetSingleton().IsPauseForced());
+}
+
+class CoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Core().SetLoopObserver(&Record, &m_recording); }
+    void TearDown() override { Core().SetLoopObserver(nullptr, nullptr); }
+    Recording m_recording;
+};
+
+TEST_F(CoreTest, TheGameLoopRunsEachServiceOnceInItsOrder)
+{
+    ASSERT_TRUE(Frame());
+    const std::vector<Game::Core::LoopStep> expected = {
+        Game::Core::LOOP_MOVIES,       Game::Core::LOOP_CHARACTERS, Game::Core::LOOP_PLAYERS,
+        Game::Core::LOOP_STATEMACHINE, Game::Core::LOOP_POPUPS,     Game::Core::LOOP_CAMERA,
+        Game::Core::LOOP_VOICEOVER,    Game::Core::LOOP_AUDIO};
+    EXPECT_EQ(m_recording.steps, expected);
+}
+
+TEST_F(CoreTest, AForcedPauseHoldsForTheWholeFirstGameLoopFrameOnly)
+{
+    Core().ForcePause(1); // what a HOME-menu or disc-error frame leaves behind
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(m_recording.pauseSeenByStatemachine, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Core().IsPauseForced(), 0);
+}
+
+TEST_F(CoreTest, TheTimeStepScaleReachesEveryServiceUnclamped)
+{
+    Sys::ExternalVariableBase* scale = Sys::ExternalVariableBase::GetByName("GAMECORE_TIMESTEPSCALE");
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Core().GetUpdateTime(), FIELD_SECONDS, 1e-4f);
+    scale->SetValue("0.5");
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Core().GetUpdateTime(), 0.5f * FIELD_SECONDS, 1e-4f);
+    EXPECT_EQ(Game::g_timestep, Core().GetUpdateTime());
+    scale->SetValue("40");
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Core().GetUpdateTime(), 40.0f * FIELD_SECONDS, 1e-3f);
+    scale->SetValue("1.0");
+}
+
+TEST_F(CoreTest, AVolumeInATuningFileReachesTheAudioManager)
+{
+    std::string text = "OPTIONS_DefaultVolumeSpeech = 0.3\nOPTIONS_DefaultVolumeMusicJingles = 0.2\n";
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream("volumes.ini", &text[0], text.size(), false, true));
+    EXPECT_TRUE(Core().GetEVManager()->ParseSource(stream));
+    EXPECT_FLOAT_EQ(Core().GetAudioManager().GetTypeVolume(Base::AudioManager::ST_SPEECH), 0.3f);
+    EXPECT_FLOAT_EQ(Core().GetAudioManager().GetTypeVolume(Base::AudioManager::ST_MUSIC), 0.2f);
+    EXPECT_FLOAT_EQ(Core().GetAudioManager().GetTypeVolume(Base::AudioManager::ST_JINGLE), 0.2f);
+    EXPECT_FLOAT_EQ(Core().GetOptions().GetSaveData().volumeGroups[Game::Options::VG_VOICE], 0.3f);
+}
+
+TEST_F(CoreTest, TheStudioFollowsTheBootScreensAndItsEndEndsTheLoop)
+{
+    // Without a remote the advice runs its full time; the whole boot takes about 37 s.
+    int frames = 0;
+    while (Core().GetCurrentState() != Game::Core::S_STUDIO && frames < 60 * 60)
+    {
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    ASSERT_EQ(Core().GetCurrentState(), static_cast<unsigned int>(Game::Core::S_STUDIO));
+    EXPECT_GT(frames, 30 * 60); // the boot screens play their time first (timed exactly by the boot tests)
+    EXPECT_TRUE(Core().GetStudioState().IsLoaded());
+    EXPECT_TRUE(Core().GetPopups().IsLoaded());
+    EXPECT_TRUE(Core().GetPopups().GetVisible());
+
+    ASSERT_TRUE(Frame());
+    Core().GetStudioState().RequestExit();
+    // The frame in which the show ends still runs; the render loop stops after it.
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Core().IsReadyToQuit());
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_NONE);
+}
+} // namespace
