@@ -2,6 +2,7 @@
 
 #include "Game_CharacterTestSupport.h"
 
+#include "Base_EngineYield.h"
 #include "Base_GFx_MovieDefManager.h"
 #include "Sys_DebugControl.h"
 
@@ -12,6 +13,7 @@
 #include "os/os_control.h"
 
 #include "OgreResourceGroupManager.h"
+#include "OgreTextureManager.h"
 
 namespace GameGuiTest
 {
@@ -55,6 +57,14 @@ void GuiFixture::SetUp()
     MovieControlReset();
     RequireGroups();
     m_queue.reset(new Ogre::Wii::ResourceBackgroundQueue(nullptr, false));
+    Base::InstallEngineYield(); // blocking waits serve the threadless queue
+    // A render system registers its texture manager; the headless engine's does not.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.getResourceManagers().count("Texture"))
+    {
+        groups._registerResourceManager("Texture", Ogre::TextureManager::getSingletonPtr());
+        m_registeredTextures = true;
+    }
     m_controllers.reset(new Base::VirtualControllerResourceManager());
     m_core.reset(new Base::GFx::WiiCore());
     m_services.hardware = &m_hardware;
@@ -74,7 +84,11 @@ void GuiFixture::TearDown()
         movies->unloadAll();
     m_core.reset();
     m_controllers.reset();
+    if (m_registeredTextures)
+        Ogre::ResourceGroupManager::getSingleton()._unregisterResourceManager("Texture");
+    m_registeredTextures = false;
     m_queue.reset();
+    Sys::AsyncObject::SetYieldHook(nullptr);
     MovieControlReset();
     Sys::DebugControl::Reset();
 }

@@ -83,5 +83,6 @@ protected:
     std::unique_ptr<Base::GFx::WiiCore> m_core;
     HardwareControllerWii m_hardware;
     FakeServices m_services;
+    bool m_registeredTextures = false;
 };
 } // namespace GameGuiTest

@@ -11,7 +11,7 @@ const char* const CursorPack::DEFAULT_CURSOR_FILES[NUM_CURSORS] = {
     "cursor_gelb.psd", "cursor_orange.psd", "cursor_braun.psd", "cursor_schwarz.psd", "cursor_weiss.psd",
 };
 
-CursorPack::CursorPack(const char** files, const char* resourceGroup)
+CursorPack::CursorPack(const char* const* files, const char* resourceGroup)
     : m_cursorFiles(files), m_loader(nullptr), m_resourceGroup(resourceGroup ? resourceGroup : "")
 {
 }

@@ -22,7 +22,7 @@ public:
 
     // `files` points to NUM_CURSORS names and is not copied: it must outlive the pack. A null
     // entry means that cursor has no texture.
-    CursorPack(const char** files, const char* resourceGroup);
+    CursorPack(const char* const* files, const char* resourceGroup);
     ~CursorPack() override;
 
     CursorPack(const CursorPack&) = delete;
@@ -51,7 +51,7 @@ private:
         Base::AsyncOgreResource resourceLoaders[NUM_CURSORS];
     };
 
-    const char** m_cursorFiles;
+    const char* const* m_cursorFiles;
     Loader* m_loader;
     Ogre::TexturePtr m_textures[NUM_CURSORS];
     std::string m_resourceGroup;
