@@ -27,6 +27,13 @@ namespace
 // Priority of the console's start-up thread.
 constexpr s32 kMainThreadPriority = 16;
 
+std::size_t ArenaScaleFromEnvironment()
+{
+    const char* text = std::getenv("QRO_ARENA_SCALE");
+    const long scale = text ? std::strtol(text, nullptr, 10) : 1;
+    return scale >= 1 && scale <= 16 ? static_cast<std::size_t>(scale) : 1;
+}
+
 // All mutable state of the stand-in, reset by OSControlReset.
 struct OSState
 {
@@ -46,8 +53,10 @@ struct OSState
     std::atomic<OSIdleCallback> idleCallback{nullptr};
 
     std::mutex arenaGuard;
-    std::size_t mem1Size = OS_MEM1_ARENA_SIZE;
-    std::size_t mem2Size = OS_MEM2_ARENA_SIZE;
+    // A host program's heaps are laid by the first allocation, before main: the scale of its
+    // arenas can only come from the environment (QRO_ARENA_SCALE, 1 to 16).
+    std::size_t mem1Size = OS_MEM1_ARENA_SIZE * ArenaScaleFromEnvironment();
+    std::size_t mem2Size = OS_MEM2_ARENA_SIZE * ArenaScaleFromEnvironment();
     u8* mem1 = nullptr;
     u8* mem2 = nullptr;
     std::size_t mem1Allocated = 0;

@@ -56,6 +56,17 @@ long FrameOf(const std::string& output, const std::string& what)
     return std::regex_search(output, match, line) ? std::stol(match[1]) : -1;
 }
 
+// A copy of the sample disc without some of its files.
+std::string DiscWithout(const std::string& name, const std::vector<std::string>& files)
+{
+    const std::string folder = ::testing::TempDir() + name;
+    const std::string copy = "rm -rf " + folder + " && cp -r " + Disc() + " " + folder;
+    EXPECT_EQ(std::system(copy.c_str()), 0);
+    for (const std::string& file : files)
+        EXPECT_EQ(std::remove((folder + "/" + file).c_str()), 0) << file;
+    return folder;
+}
+
 // `environment` is put before the program: NAME=value pairs for the run only.
 GameRun RunGame(const std::string& arguments, const std::string& environment = std::string())
 {
@@ -167,6 +178,27 @@ TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
     EXPECT_GE(run.lastFrame, run.studioFrame);
     EXPECT_LE(run.lastFrame, run.studioFrame + 2);
 }
+TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
+{
+    const std::string disc = DiscWithout("qro_boot_disc_missing",
+                                         {"Data/Texts/german/Ingame.text", "Data/Common/global_variables.ini",
+                                          "Data/Scaleform/GUI_Popups.gfx"});
+    const GameRun run =
+        RunGame("--disc " + disc + " --studio-frames 1 --input " +
+                WriteScript("boot_missing.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    ASSERT_EQ(run.status, OS_EXIT_SHUTDOWN) << run.output;
+    EXPECT_GT(run.studioFrame, 0);
+    EXPECT_NE(run.output.find("\"Ingame.text\" not found"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("cannot open 'global_variables.ini'"), std::string::npos) << run.output;
+}
+
+TEST(BootTest, EnlargedArenasRunTheSameBoot)
+{
+    const GameRun run = RunGame("--arena-scale 2 --frames 30 --quit menu");
+    ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
+    EXPECT_NE(run.output.find("peak memory: MEM1"), std::string::npos) << run.output;
+}
+
 TEST(BootTest, AnEngineExceptionDuringInitEndsOnTheFatalScreenWithItsFullDescription)
 {
     // The engine's particle plug-in cannot be loaded from a folder that does not exist.

@@ -20,8 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace Game
 {
@@ -58,8 +59,6 @@ struct HostOptions
     QuitHow quit = QUIT_POWER;
     long frames = -1;
     long studioFrames = -1;
-    unsigned long arenaScale = 1;
-    bool arenaScaleApplied = false;
 };
 
 HostOptions& HostConfig()
@@ -76,28 +75,6 @@ bool ParseCount(const char* text, long* out)
         return false;
     *out = value;
     return true;
-}
-
-// The arenas must be sized before the first allocation of the process, which happens before
-// main (static constructors of the engine). This runs before the program's own statics.
-__attribute__((constructor(101))) void ApplyArenaScaleEarly()
-{
-    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-    std::string arg, previous;
-    while (std::getline(cmdline, arg, '\0'))
-    {
-        if (previous == "--arena-scale")
-        {
-            long scale = 0;
-            if (ParseCount(arg.c_str(), &scale) && scale >= 1 && scale <= 16)
-            {
-                HostConfig().arenaScale = static_cast<unsigned long>(scale);
-                OSControlSetArenaSizes(OS_MEM1_ARENA_SIZE * scale, OS_MEM2_ARENA_SIZE * scale);
-                HostConfig().arenaScaleApplied = !Base::WiiMemory::IsInitialized();
-            }
-        }
-        previous = arg;
-    }
 }
 
 bool LanguageCode(const std::string& name, u8* code)
@@ -255,7 +232,20 @@ bool HostSetUp(int argc, char** argv)
         else if (name == "--wav")
             ok = AudioControlSetWavOutput(value);
         else if (name == "--arena-scale")
-            ok = options.arenaScale > 1 || std::strcmp(value, "1") == 0;
+        {
+            // The heaps are laid by the process's first allocation, before main: the scale is
+            // handed to the OS stand-in through the environment, and the program runs anew.
+            long scale = 0;
+            ok = ParseCount(value, &scale) && scale >= 1 && scale <= 16;
+            const char* current = std::getenv("QRO_ARENA_SCALE");
+            if (ok && (current ? std::strtol(current, nullptr, 10) : 1) != scale)
+            {
+                setenv("QRO_ARENA_SCALE", value, 1);
+                execv("/proc/self/exe", argv);
+                ok = false;
+                error = "cannot run again with the enlarged arenas";
+            }
+        }
         else if (name == "--language")
         {
             u8 code = 0;
@@ -294,8 +284,6 @@ bool HostSetUp(int argc, char** argv)
         ++i;
     }
     OSControlSetClockMode(realClock ? OS_CLOCK_REAL : OS_CLOCK_VIRTUAL);
-    if (options.arenaScale > 1 && !options.arenaScaleApplied)
-        std::fprintf(stderr, "qrogame: --arena-scale came too late: the heaps were already laid\n");
     return true;
 }
 
@@ -310,6 +298,7 @@ void HostReport()
     if (g_listener)
         OSReport("[host] render loop ended after frame %ld\n", g_listener->GetFrame());
     const double mib = 1024.0 * 1024.0;
+    // Measured against the console's sizes whatever the arenas' scale.
     OSReport("[host] peak memory: MEM1 %.1f of %.1f MiB, MEM2 %.1f of %.1f MiB (console sizes)\n",
              Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM1) / mib, OS_MEM1_ARENA_SIZE / mib,
              Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM2) / mib, OS_MEM2_ARENA_SIZE / mib);
