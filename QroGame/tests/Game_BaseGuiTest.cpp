@@ -5,11 +5,13 @@
 #include "Base_GFx_MovieDefManager.h"
 #include "Base_GFx_MovieView.h"
 #include "Base_GFx_TaskManager.h"
+#include "OgreWiiEngineLock.h"
 #include "Sys_DebugControl.h"
 
 #include "movie/movie_control.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -94,6 +96,58 @@ TEST_F(BaseGuiTest, LoadsOnTheLoaderJobAndInstallsTheReceiverOnlyAtTheEndOfLoadi
     screen.SetVisible(1);
     EXPECT_EQ(1, screen.GetVisible());
     EndFrame(); // the job's main-thread notification
+}
+
+// A screen that notes the thread of its load job.
+class ThreadScreen : public Screen
+{
+public:
+    void operationCompletedInThread(Ticket ticket) override
+    {
+        jobThread = std::this_thread::get_id();
+        Screen::operationCompletedInThread(ticket);
+    }
+    std::thread::id jobThread;
+};
+
+TEST_F(BaseGuiTest, WithTheLoaderThreadTheJobRunsThereAndCallsArriveOnTheMainThread)
+{
+    StartRemotes();
+    m_queue.reset();
+    m_queue.reset(new Ogre::Wii::ResourceBackgroundQueue(nullptr, true));
+    m_queue->initialise(); // the main thread holds the engine lock from here on
+    ThreadScreen screen;
+    screen.BeginLoad();
+    for (int i = 0; i < 2000 && !screen.IsLoaded(); ++i)
+    {
+        Ogre::Wii::EngineLock::yield(Ogre::Wii::EngineLock::FRAME_PAUSE_MICROSECONDS);
+        EndFrame();
+    }
+    ASSERT_TRUE(screen.IsLoaded());
+    EXPECT_NE(std::this_thread::get_id(), screen.jobThread);
+    EndFrame();
+
+    std::thread::id callThread;
+    struct Owner
+    {
+        u32 Note(void*) const
+        {
+            *thread = std::this_thread::get_id();
+            return 1;
+        }
+        std::thread::id* thread;
+    } owner{&callThread};
+    BaseGui::Delegate<Owner> delegate("PlaySfxButtonpress00", owner, &Owner::Note);
+    screen.Subscribe(delegate);
+    screen.SetVisible(1);
+    Raise(screen, "PlaySfxButtonpress00");
+    EXPECT_EQ(std::this_thread::get_id(), callThread);
+    EXPECT_EQ(std::vector<BaseGui::SoundCue>{BaseGui::SFX_BUTTONPRESS_00}, m_services.cues);
+    screen.Unsubscribe(delegate);
+    screen.Unload();
+    m_queue->shutdown();
+    m_queue.reset();
+    m_queue.reset(new Ogre::Wii::ResourceBackgroundQueue(nullptr, false));
 }
 
 TEST_F(BaseGuiTest, CallsArePublishedInSubscriptionOrderUntilTheFirstNonZeroAnswer)
