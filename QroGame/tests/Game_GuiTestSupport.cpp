@@ -79,7 +79,8 @@ void GuiFixture::TearDown()
     Game::BaseGui::SetSoundCuePlayer(nullptr);
     Game::PlayerServices::Install(nullptr);
     // Movie definitions go before the core: their kit memory belongs to its allocator.
-    m_queue->_endOfFrame();
+    if (m_queue)
+        m_queue->_endOfFrame();
     if (Base::GFx::MovieDefManager* movies = Base::GFx::MovieDefManager::GetSingletonPtr())
         movies->unloadAll();
     m_core.reset();
