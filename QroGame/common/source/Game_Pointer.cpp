@@ -128,7 +128,8 @@ void Pointer::Quit()
         return;
     Ogre::Wii::EngineLock::Scope engine;
     const Ogre::MaterialPtr material = m_surface->getMaterial();
-    if (material)
+    // A pointer destroyed after the engine has nothing left to remove.
+    if (material && Ogre::MaterialManager::getSingletonPtr())
         Ogre::MaterialManager::getSingleton().remove(material->getHandle());
     delete m_surface;
     m_surface = nullptr;
