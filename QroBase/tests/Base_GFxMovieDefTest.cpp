@@ -48,7 +48,8 @@ protected:
     }
     void TearDown() override
     {
-        MovieDefManager::GetSingleton().removeAll();
+        if (!MovieDefManager::GetSingletonPtr().IsNull())
+            MovieDefManager::GetSingleton().removeAll();
         CoreFixture::TearDown();
     }
     static MovieDefPtr Load(const char* name)
@@ -104,6 +105,31 @@ TEST_F(GFxMovieDefTest, MissingOrBadMovieGivesNoView)
         ASSERT_EQ(1u, recorder.Count());
         EXPECT_EQ("m_length", recorder.Reports()[0].expression);
     }
+}
+
+// The kit's memory comes from the console core's allocator member: every loaded movie, also
+// one held outside and one pinned in the font library, must give it back before it goes.
+TEST_F(GFxMovieDefTest, DestroyingTheCoreReleasesLoadedMoviesWhileItsAllocatorExists)
+{
+    MovieDefPtr kept = Load(MOVIE_A);
+    Load(MOVIE_PACKED);
+    MovieDefPtr fonts = Load(MOVIE_B);
+    m_core->GetFontLib()->AddFontsFrom(fonts->getMovieDef(), true);
+    fonts.reset();
+    ASSERT_GT(m_core->GetMemoryUsage(), 0u);
+
+    m_core.reset();
+    EXPECT_FALSE(kept->isLoaded());
+    EXPECT_EQ(nullptr, kept->getMovieDef());
+    EXPECT_EQ(nullptr, kept->getLoader());
+    EXPECT_TRUE(MovieDefManager::GetSingletonPtr().IsNull());
+    kept.reset();
+
+    // A new core works with the kit as before.
+    m_core.reset(new Base::GFx::WiiCore());
+    InitCore();
+    MovieDefPtr again = Load(MOVIE_A);
+    EXPECT_NE(nullptr, again->getMovieDef());
 }
 
 TEST_F(GFxMovieDefTest, UnloadingWithViewsOutIsReported)

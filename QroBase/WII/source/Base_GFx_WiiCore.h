@@ -15,6 +15,8 @@ public:
     static constexpr unsigned int MOUSE_COUNT = 4;
 
     WiiCore() : Core(MOUSE_COUNT) {}
+    // The kit's memory is given back while the allocator member still exists.
+    ~WiiCore() override { Shutdown(); }
 
     unsigned int GetMouseCount() const override { return MOUSE_COUNT; }
     GSysAlloc* CreateSysAlloc() override { return &m_sysAlloc; }

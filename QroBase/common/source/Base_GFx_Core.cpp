@@ -40,7 +40,18 @@ Core::Core(unsigned int mouseCount)
 
 Core::~Core()
 {
+    Shutdown();
+    delete[] m_mouseHandlers;
+}
+
+void Core::Shutdown()
+{
     SetSceneManager(nullptr);
+    // The engine's unloadAll skips groups outside the global pool: walk every definition.
+    if (m_movieDefManager)
+        for (auto it = m_movieDefManager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
+            it.peekNextValue()->unload();
+    // Pinned font movies and the loaders' references go with these.
     m_gfxTaskManager = nullptr;
     m_gfxTranslator = nullptr;
     m_gfxFontLib = nullptr;
@@ -51,11 +62,15 @@ Core::~Core()
         Ogre::ResourceGroupManager::getSingleton()._unregisterResourceManager(
             m_movieDefManager->getResourceType());
         delete m_movieDefManager;
+        m_movieDefManager = nullptr;
     }
     if (m_gfxLog)
         m_gfxLog->Release();
+    m_gfxLog = nullptr;
     delete m_gfxSystem;
-    delete[] m_mouseHandlers;
+    m_gfxSystem = nullptr;
+    m_gfxSysAlloc = nullptr;
+    m_initialized = 0;
 }
 
 void Core::SetSceneManager(WeakPtr<Ogre::SceneManager> sceneManager)

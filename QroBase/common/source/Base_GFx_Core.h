@@ -49,8 +49,7 @@ public:
     // The UI virtual controller counts time in 1/4096 s.
     static constexpr float UI_TIME_UNITS_PER_SECOND = 4096.0f;
 
-    // Releases the kit objects, the mouse handlers, the movie-definition manager (unregistered
-    // from the engine), the system object and the log, and leaves the scene manager.
+    // Shuts down (see Shutdown) and releases the mouse handlers.
     ~Core() override;
 
     // Both before Init.
@@ -112,6 +111,14 @@ protected:
     // The variant passes its mouse count: a virtual call made while the base is being built
     // would not reach the variant.
     explicit Core(unsigned int mouseCount);
+
+    // Main thread, once views are gone; later calls do nothing. Leaves the scene manager,
+    // unloads every movie definition (also those still referenced elsewhere, which then stay
+    // unloaded), releases the kit objects and the movie-definition manager (unregistered from
+    // the engine), and only then the system object and the log: the kit gives its memory
+    // back through the variant's allocator. A variant whose allocator is a member therefore
+    // calls this from its own destructor, while that member still exists.
+    void Shutdown();
 
 private:
     bool IsRegistered(const MovieView* view) const;
