@@ -6,6 +6,7 @@
 #include <OgreLogManager.h>
 #include <OgreMesh.h>
 #include <OgreRoot.h>
+#include <OgreSkeleton.h>
 #include <OgreVector.h>
 
 #include <memory>
@@ -44,6 +45,8 @@ Ogre::SubMesh* AddSubMesh(Ogre::Mesh* mesh, const std::vector<Vertex>& vertices,
 // An axis-aligned box of the given half extents around a centre.
 void MakeBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, std::vector<Vertex>& vertices,
              std::vector<Ogre::uint16>& indices);
-// Writes the mesh big-endian, making the file's folders.
+// Write the mesh or skeleton big-endian, making the file's folders. A built resource is then
+// marked loaded: the engine frees the parts of a resource only when it unloads a loaded one.
 void Export(const Ogre::MeshPtr& mesh, const std::string& path);
+void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path);
 } // namespace DiscBuilder

@@ -15,7 +15,6 @@
 #include <OgreMeshManager.h>
 #include <OgreSkeleton.h>
 #include <OgreSkeletonManager.h>
-#include <OgreSkeletonSerializer.h>
 #include <OgreSubMesh.h>
 
 #include <set>
@@ -36,13 +35,6 @@ const char* const BONE_NAME = "root";
 std::string Stem(const std::string& fileName)
 {
     return fileName.substr(0, fileName.find('.'));
-}
-
-void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path)
-{
-    DiscBuilder::MakeParents(path);
-    Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), path, Ogre::SKELETON_VERSION_LATEST,
-                                              Ogre::Serializer::ENDIAN_BIG);
 }
 
 Ogre::SkeletonPtr MakeSkeleton(const std::string& name)
@@ -66,14 +58,14 @@ void WriteAnimation(const std::string& folder, const std::string& fileName, floa
     middle->setTranslate(Ogre::Vector3(0, 0.25f, 0));
     middle->setRotation(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y));
     track->createNodeKeyFrame(seconds);
-    ExportSkeleton(skeleton, folder + "/" + fileName);
+    DiscBuilder::ExportSkeleton(skeleton, folder + "/" + fileName);
 }
 
 // "<stem>.mesh": a body box and a head box bound to the one bone of "<stem>.skeleton".
 void WriteMesh(const std::string& folder, const std::string& meshName)
 {
     const std::string skeletonName = Stem(meshName) + ".skeleton";
-    ExportSkeleton(MakeSkeleton(skeletonName), folder + "/" + skeletonName);
+    DiscBuilder::ExportSkeleton(MakeSkeleton(skeletonName), folder + "/" + skeletonName);
 
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(meshName, DiscBuilder::MODEL_GROUP);
     std::vector<DiscBuilder::Vertex> vertices;

@@ -104,8 +104,15 @@ void Export(const Ogre::MeshPtr& mesh, const std::string& path)
 {
     DiscBuilder::MakeParents(path);
     Ogre::MeshSerializer().exportMesh(mesh.get(), path, Ogre::Serializer::ENDIAN_BIG);
-    // Marked loaded, so that removing it frees its submeshes.
     mesh->load();
+}
+
+void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path)
+{
+    DiscBuilder::MakeParents(path);
+    Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), path, Ogre::SKELETON_VERSION_LATEST,
+                                              Ogre::Serializer::ENDIAN_BIG);
+    skeleton->load();
 }
 } // namespace DiscBuilder
 
@@ -162,11 +169,7 @@ void WriteMorlock(const std::string& folder)
     handTrack->createNodeKeyFrame(0.5f)->setTranslate(Ogre::Vector3(0, 1000.3f, 0));
     handTrack->createNodeKeyFrame(1.0f);
 
-    const std::string skeletonPath = folder + "/morlock.skeleton";
-    DiscBuilder::MakeParents(skeletonPath);
-    Ogre::SkeletonSerializer().exportSkeleton(skeleton.get(), skeletonPath, Ogre::SKELETON_VERSION_LATEST,
-                                              Ogre::Serializer::ENDIAN_BIG);
-    skeleton->load();
+    ExportSkeleton(skeleton, folder + "/morlock.skeleton");
 
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("morlock.mesh", MODEL_GROUP);
     std::vector<Vertex> vertices;
