@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -20,7 +21,7 @@ const std::string& Disc()
 {
     static const std::string disc = []
     {
-        const std::string folder = "/tmp/qro_core_bench_disc";
+        const std::string folder = "/tmp/qro_core_bench_disc_" + std::to_string(getpid());
         const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
         if (std::system(command.c_str()) != 0)
             std::abort();
@@ -60,7 +61,7 @@ BENCHMARK(GameLoopFrameInStudio);
 // second stage, studio, then a shutdown at once.
 void BootToStudioWallTime(benchmark::State& state)
 {
-    const std::string script = "/tmp/qro_core_bench_input.txt";
+    const std::string script = "/tmp/qro_core_bench_input_" + std::to_string(getpid()) + ".txt";
     if (FILE* f = std::fopen(script.c_str(), "w"))
     {
         std::fputs("0 remote 1 connect\n60 remote 1 buttons A\n", f);

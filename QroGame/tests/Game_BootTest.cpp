@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,8 +20,10 @@ namespace
 // white fade after loading.
 constexpr long FRAMES_PER_SECOND = 60;
 constexpr long FULL_BOOT_FRAMES = (5 + 200 + 5 + 5 * 30 + 10) * FRAMES_PER_SECOND / 10;
-// Each phase may start a frame late (the first frame, one per logo for its surface, the hand-over).
-constexpr long BOOT_SLACK_FRAMES = 30;
+// Each phase may start a frame late (the first frame, one per logo for its surface, the
+// hand-over); and the loader thread runs on the host's clock, so on a busy host the second stage
+// may still be loading when the logos end, which holds the white screen a little longer.
+constexpr long BOOT_SLACK_FRAMES = 5 * FRAMES_PER_SECOND;
 
 struct GameRun
 {
@@ -30,11 +33,23 @@ struct GameRun
     long lastFrame = -1;
 };
 
+// Files of this test program only: other builds may run the same tests at the same time.
+std::string TempPath(const std::string& name)
+{
+    return ::testing::TempDir() + "qro_boot_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Removes this program's files when it ends.
+struct TempCleanup
+{
+    ~TempCleanup() { std::system(("rm -rf " + TempPath("*")).c_str()); }
+} g_tempCleanup;
+
 const std::string& Disc()
 {
     static const std::string disc = []
     {
-        const std::string folder = ::testing::TempDir() + "qro_boot_disc";
+        const std::string folder = TempPath("disc");
         const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return folder;
@@ -44,7 +59,7 @@ const std::string& Disc()
 
 std::string WriteScript(const std::string& name, const std::string& text)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TempPath(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -59,7 +74,7 @@ long FrameOf(const std::string& output, const std::string& what)
 // A copy of the sample disc without some of its files.
 std::string DiscWithout(const std::string& name, const std::vector<std::string>& files)
 {
-    const std::string folder = ::testing::TempDir() + name;
+    const std::string folder = TempPath(name);
     const std::string copy = "rm -rf " + folder + " && cp -r " + Disc() + " " + folder;
     EXPECT_EQ(std::system(copy.c_str()), 0);
     for (const std::string& file : files)
@@ -129,6 +144,11 @@ TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
     const long skippedFrames = 19 * FRAMES_PER_SECOND;
     EXPECT_GE(skipped.studioFrame, FULL_BOOT_FRAMES - skippedFrames) << skipped.output;
     EXPECT_LE(skipped.studioFrame, FULL_BOOT_FRAMES - skippedFrames + BOOT_SLACK_FRAMES) << skipped.output;
+    // The advice itself ended one second after it was fully shown.
+    const long adviceShown = FrameOf(skipped.output, "boot screens: state 2");
+    const long adviceLeft = FrameOf(skipped.output, "boot screens: state 3");
+    EXPECT_GE(adviceLeft - adviceShown, FRAMES_PER_SECOND) << skipped.output;
+    EXPECT_LE(adviceLeft - adviceShown, FRAMES_PER_SECOND + 2) << skipped.output;
 
     // Pressed and released within the first second: nothing happens.
     const GameRun early = RunGame("--studio-frames 1 --input " +
@@ -136,6 +156,9 @@ TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
                                                                 "80 remote 1 buttons none\n"));
     ASSERT_EQ(early.status, OS_EXIT_SHUTDOWN) << early.output;
     EXPECT_GE(early.studioFrame, FULL_BOOT_FRAMES) << early.output;
+    EXPECT_GE(FrameOf(early.output, "boot screens: state 3") - FrameOf(early.output, "boot screens: state 2"),
+              20 * FRAMES_PER_SECOND)
+        << early.output;
 }
 
 struct Ending

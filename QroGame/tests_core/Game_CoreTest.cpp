@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ Game::WiiCore& Core()
     static Game::WiiCore* core = []
     {
         OSControlReset();
-        const std::string disc = ::testing::TempDir() + "qro_core_disc";
+        const std::string disc = ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid());
         const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(DVDControlSetDiscRoot(disc));
@@ -38,6 +39,15 @@ Game::WiiCore& Core()
     }();
     return *core;
 }
+
+// The disc is this program's own; it goes when the program ends.
+struct DiscCleanup
+{
+    ~DiscCleanup()
+    {
+        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
+    }
+} g_discCleanup;
 
 bool Frame()
 {

@@ -120,7 +120,9 @@ public:
         const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
         const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
                                  m_frame - m_studioFrame >= options.studioFrames;
-        if ((frameLimit || studioLimit) && !m_quitting)
+        // The show's own end comes from its main menu, which exists once the studio runs.
+        const bool canQuit = options.quit != QUIT_EXIT || coreState == Core::S_STUDIO;
+        if ((frameLimit || studioLimit) && !m_quitting && canQuit)
         {
             m_quitting = true;
             Quit(options.quit);

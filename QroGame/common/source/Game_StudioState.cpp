@@ -11,8 +11,6 @@ StudioState::~StudioState() {}
 
 void StudioState::BeginLoadImpl()
 {
-    // A new load starts a new show.
-    m_exitRequested = false;
     InitStatemachine(S_SHOW);
 }
 
