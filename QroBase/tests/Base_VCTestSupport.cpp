@@ -106,6 +106,9 @@ public:
     time_t getModifiedTime(const Ogre::String&) const override { return 0; }
 };
 
+// The location of the short-read archive in group "Input".
+const char* const SHORT_READ_LOCATION = "short";
+
 class ShortReadArchiveFactory : public Ogre::ArchiveFactory
 {
 public:
@@ -182,8 +185,14 @@ public:
             e.log.reset();
             e.shortReads.reset();
         }
-        else
-            e.shortReads.release(); // the engine of another fixture may still reach it
+        else if (e.shortReads)
+        {
+            // The engine of another fixture stays: its archive manager must hold no archive of
+            // this factory once the factory is gone.
+            if (Ogre::ArchiveManager* archives = Ogre::ArchiveManager::getSingletonPtr())
+                archives->unload(SHORT_READ_LOCATION);
+            e.shortReads.reset();
+        }
         if (!e.folder.empty())
             std::filesystem::remove_all(e.folder);
     }
@@ -228,7 +237,7 @@ void RequireInputGroup()
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup("Input");
     groups.addResourceLocation(e.folder, "FileSystem", "Input");
-    groups.addResourceLocation("short", "QroShortRead", "Input");
+    groups.addResourceLocation(SHORT_READ_LOCATION, "QroShortRead", "Input");
     e.groupReady = true;
 }
 
