@@ -86,8 +86,11 @@ std::string DiscWithout(const std::string& name, const std::vector<std::string>&
 GameRun RunGame(const std::string& arguments, const std::string& environment = std::string())
 {
     GameRun run;
-    const std::string command =
-        environment + " " + std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " " + arguments + " 2>&1";
+    // The engine frees images its codec decoded with malloc through delete[]: a mismatch of the
+    // packaged engine that AddressSanitizer builds must let pass.
+    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS}:alloc_dealloc_mismatch=0 " + environment + " " +
+                                std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " " + arguments +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;

@@ -4,6 +4,7 @@
 // whole program (the console never destroys it), so the tests share it in their file order.
 #include "Game_WiiCore.h"
 
+#include "OgreWiiResourceBackgroundQueue.h"
 #include "Sys_ExternalVariable.h"
 
 #include "OgreDataStream.h"
@@ -48,6 +49,19 @@ struct DiscCleanup
         std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
     }
 } g_discCleanup;
+
+// The console never ends its core; the test program at least stops the loader thread before it
+// exits, as the shut-down order asks (the thread's own records are then released).
+class StopLoaderThread : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (Ogre::Wii::ResourceBackgroundQueue* queue = Ogre::Wii::ResourceBackgroundQueue::getSingletonPtr())
+            queue->shutdown();
+    }
+};
+::testing::Environment* const g_stopLoaderThread = ::testing::AddGlobalTestEnvironment(new StopLoaderThread);
 
 bool Frame()
 {

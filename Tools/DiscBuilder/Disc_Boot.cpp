@@ -47,7 +47,8 @@ void PutLE32(std::vector<uint8_t>& out, uint32_t v)
     PutLE16(out, static_cast<uint16_t>(v >> 16));
 }
 
-// A 24-bit uncompressed bitmap (the format is little-endian by definition): a diagonal band of
+// A 24-bit uncompressed bitmap (the format is little-endian by definition; power-of-two sizes,
+// which the console render system needs unscaled): a diagonal band of
 // `colour` over white, so each image is told apart.
 std::vector<uint8_t> MakeBitmap(uint32_t width, uint32_t height, const uint8_t colour[3])
 {
@@ -94,7 +95,7 @@ void WriteBoot(const std::string& discRoot)
     const std::string startup = discRoot + "/Data/Startup/";
     const uint8_t adviceColour[3] = {40, 90, 200};
     for (const char* language : STRAP_LANGUAGES)
-        DiscBuilder::WriteBytes(startup + "strapA_" + language + ".bmp", MakeBitmap(128, 72, adviceColour));
+        DiscBuilder::WriteBytes(startup + "strapA_" + language + ".bmp", MakeBitmap(128, 64, adviceColour));
     for (unsigned int i = 0; i < sizeof(LOGOS) / sizeof(LOGOS[0]); ++i)
     {
         const uint8_t colour[3] = {static_cast<uint8_t>(50 * i), static_cast<uint8_t>(200 - 30 * i), 120};
