@@ -570,7 +570,8 @@ void ResourceBackgroundQueue::_endOfFrame()
 {
     if (mThreaded)
     {
-        if (EngineLock::heldLevels() > 0)
+        // The pause is real time: only a frame that leaves work for the loader pays for it.
+        if (EngineLock::heldLevels() > 0 && !isEmpty())
             EngineLock::yield(EngineLock::FRAME_PAUSE_MICROSECONDS);
     }
     else

@@ -183,8 +183,9 @@ public:
     // here may queue requests and wait for them.
     virtual void _fireOnFrameCallbacks();
     // Main thread, at the end of every frame (called by the root hook): with a thread,
-    // lets the loader thread in for a moment when the engine lock is held; threadless,
-    // serves the queued requests; then delivers the notifications.
+    // lets the loader thread in for a moment when the engine lock is held and requests are
+    // queued or being served; threadless, serves the queued requests; then delivers the
+    // notifications.
     void _endOfFrame();
     // Threadless mode, main thread: serves every queued request now (a blocking wait
     // uses it in place of the loader thread). Does nothing with a thread or when called
