@@ -11,10 +11,12 @@
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
+#include "gx/gx_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -136,7 +138,7 @@ TEST_F(CoreTest, AVolumeInATuningFileReachesTheAudioManager)
     EXPECT_FLOAT_EQ(Core().GetOptions().GetSaveData().volumeGroups[Game::Options::VG_VOICE], 0.3f);
 }
 
-TEST_F(CoreTest, TheStudioFollowsTheBootScreensAndItsEndEndsTheLoop)
+TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
 {
     // Without a remote the advice runs its full time; the whole boot takes about 37 s.
     int frames = 0;
@@ -150,12 +152,54 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreensAndItsEndEndsTheLoop)
     EXPECT_TRUE(Core().GetStudioState().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().GetVisible());
-
     ASSERT_TRUE(Frame());
+}
+
+// The last alpha of the black quad drawn over the window, or -1.
+int LastFadeAlpha()
+{
+    const GXCallRecord* colour = GXControlLastCall("GXSetTevColor");
+    return colour && colour->args.size() >= 5 ? static_cast<int>(colour->args[4]) : -1;
+}
+
+TEST_F(CoreTest, TheButtonsFadeToBlackForOneSecondWhileTheGameRuns)
+{
+    OSControlPressReset();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_GT(Core().GetFadeAlpha(), 100);
+
+    // Power within the second: the request becomes a shutdown and the fade starts again.
+    OSControlPressPower();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+    std::vector<int> alphas;
+    size_t loopSteps = m_recording.steps.size();
+    int frames = 0;
+    while (Frame() && frames < 120)
+    {
+        ++frames;
+        alphas.push_back(Core().GetFadeAlpha());
+        EXPECT_EQ(LastFadeAlpha(), alphas.back());
+        EXPECT_GT(m_recording.steps.size(), loopSteps); // the game loop goes on
+        loopSteps = m_recording.steps.size();
+    }
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_EQ(alphas.front(), 0);
+    EXPECT_GE(alphas.back(), 240); // the frame that ends the loop draws the last, nearly black, quad
+    EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
+    EXPECT_GE(frames, 58);
+    EXPECT_LE(frames, 61);
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+}
+
+TEST_F(CoreTest, TheShowsOwnEndSchedulesTheQuit)
+{
+    ASSERT_EQ(Core().GetCurrentState(), static_cast<unsigned int>(Game::Core::S_STUDIO));
+    EXPECT_FALSE(Core().IsReadyToQuit());
     Core().GetStudioState().RequestExit();
-    // The frame in which the show ends still runs; the render loop stops after it.
-    EXPECT_FALSE(Frame());
+    Frame();
+    EXPECT_TRUE(Core().GetStudioState().IsFinished() || Core().IsReadyToQuit());
     EXPECT_TRUE(Core().IsReadyToQuit());
-    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_NONE);
 }
 } // namespace

@@ -79,6 +79,8 @@ private:
     void DoRequest(REQUEST request, int atOnce);
     // The fade to black; true once it has lasted its second.
     bool ProcessRequest();
+    // One black quad of that alpha over the whole window, blended over the rendered frame.
+    void DrawFade(u8 alpha);
 
     Startup m_stateStartup;
     Ogre::WiiFileSystemPlugin m_filesystem;
