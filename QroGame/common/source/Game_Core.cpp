@@ -439,6 +439,13 @@ Ogre::Camera* Core::GetCamera()
     return m_camera;
 }
 
+Sys::LogManager& Core::GetLogManager()
+{
+    if (!m_logManager)
+        m_logManager.reset(new Sys::LogManager());
+    return *m_logManager;
+}
+
 void Core::SetLoopObserver(LoopObserver observer, void* context)
 {
     m_loopObserver = observer;

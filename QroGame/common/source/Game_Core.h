@@ -169,6 +169,7 @@ public:
     StudioState& GetStudioState() { return m_studioState; }
     Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
     Ogre::Root* GetRoot() { return m_root; }
+    Sys::LogManager& GetLogManager();
 
     // The boot screens and the language name of the advice image: the console core's.
     virtual Startup& GetStartupState() = 0;
@@ -202,7 +203,9 @@ protected:
 
     RBGQListener m_initializationListener;
     Sys::SubscriberDelegate<Core> m_onEVChangedDelegate;
-    Sys::LogManager m_logManager;
+    // The game's log fan-out, made with its first listener (the debug listeners): until one
+    // exists, assertion reports go straight to the console output instead of to nobody.
+    std::unique_ptr<Sys::LogManager> m_logManager;
     Ogre::LogManager m_ogreLogManager;
     Base::GFx::Core* m_gfxCore;
     Base::GFx::MovieDefPtr m_gfxFontFile;
