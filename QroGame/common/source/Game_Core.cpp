@@ -93,8 +93,8 @@ Core::Core()
       m_hardwareController(nullptr), m_virtualControllerManager(nullptr), m_lastUpdateTime(0.0f),
       m_lastTimerValue(0), m_isReadyToQuit(0), m_isPauseForced(0), m_isAsyncInitStarted(0),
       m_pCharacterManager(nullptr), m_tokenReplacer('#'), m_tokenReplacerAdapterTextHandler(&m_textHandler),
-      m_defaultCursorPack(const_cast<const char**>(CursorPack::DEFAULT_CURSOR_FILES), Ogre::RGN_DEFAULT),
-      m_loopObserver(nullptr), m_loopObserverContext(nullptr), m_playerServices(new PlayerServicesImpl(*this))
+      m_defaultCursorPack(CursorPack::DEFAULT_CURSOR_FILES, Ogre::RGN_DEFAULT), m_loopObserver(nullptr),
+      m_loopObserverContext(nullptr), m_playerServices(new PlayerServicesImpl(*this))
 {
     Ogre::MovableObject::setDefaultQueryFlags(0);
     InitStatemachine(S_STARTUP);
