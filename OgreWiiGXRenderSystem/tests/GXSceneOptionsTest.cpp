@@ -86,9 +86,10 @@ TEST_F(GXOptionsTest, SwitchesAreOnOnlyForExactlyOn)
 TEST_F(GXOptionsTest, EverySettingIsLoggedFirstAndUnknownNamesThrowAfterTheLine)
 {
     rs->setConfigOption("GXRS Manual Culling", "Off");
+#ifdef QRO_DEBUG
+    // The option trace exists in the debug configuration only.
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ("GX : RenderSystem Option: GXRS Manual Culling = Off", log.lines.back());
-#ifdef QRO_DEBUG
     log.lines.clear();
     try
     {

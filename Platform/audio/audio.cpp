@@ -823,7 +823,7 @@ std::string AudioControlGetLastError()
 
 std::vector<u8> AudioControlMakeBank(const std::vector<AudioControlBankSample>& samples)
 {
-    std::vector<u8> out;
+    std::vector<u8> out(BANK_MAGIC, BANK_MAGIC + 4);
     auto u16be = [&out](u32 v)
     {
         out.push_back(static_cast<u8>(v >> 8));
@@ -834,7 +834,6 @@ std::vector<u8> AudioControlMakeBank(const std::vector<AudioControlBankSample>& 
         u16be(v >> 16);
         u16be(v & 0xFFFF);
     };
-    out.insert(out.end(), BANK_MAGIC, BANK_MAGIC + 4);
     u16be(BANK_VERSION);
     u16be(static_cast<u32>(samples.size()));
     for (const AudioControlBankSample& s : samples)

@@ -58,9 +58,8 @@ bool InsideArrow(uint32_t x, uint32_t y)
 // header, empty colour-mode, resource and layer sections, then the planar channels.
 std::vector<uint8_t> MakeCursorImage(const Cursor& cursor)
 {
-    std::vector<uint8_t> out;
     const char signature[] = "8BPS";
-    out.insert(out.end(), signature, signature + 4);
+    std::vector<uint8_t> out(signature, signature + 4);
     DiscBuilder::PutU16(out, 1);           // version
     out.insert(out.end(), 6, 0);           // reserved
     DiscBuilder::PutU16(out, 4);           // channels

@@ -37,7 +37,7 @@ constexpr u32 kXfFlushSetting = 8;
 constexpr Real kMaxPointSize = 42.5f;
 constexpr ushort kMaxCount = 65535;
 
-void LogNormal(const String& message)
+[[maybe_unused]] void LogNormal(const String& message)
 {
     if (LogManager* log = LogManager::getSingletonPtr())
         log->logMessage(message, LML_NORMAL);
