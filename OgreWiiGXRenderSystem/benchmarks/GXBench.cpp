@@ -8,14 +8,9 @@
 
 namespace
 {
+// Shut down by main, before the stand-ins' statics go at exit.
 GXRootHarness& Harness()
 {
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        std::atexit(GXRootHarness::destroy);
-    }
     return GXRootHarness::get();
 }
 
@@ -52,3 +47,15 @@ BENCHMARK_CAPTURE(BM_Tile, RGBA8_tile, GX_TF_RGBA8, false);
 BENCHMARK_CAPTURE(BM_Tile, RGBA8_untile, GX_TF_RGBA8, true);
 BENCHMARK_CAPTURE(BM_Tile, CMPR_untile, GX_TF_CMPR, true);
 } // namespace
+
+// The library's main, with the harness shut down while every static still lives.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GXRootHarness::destroy();
+    return 0;
+}
