@@ -126,15 +126,16 @@ BENCHMARK(BootToStudioWallTime)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same boot on the host's clock, with the loader thread as fast as the host lets it: the
 // longest time the main thread waited for the engine lock (a frame held up by the loader),
-// over all runs, and the request the loader was serving when it let the lock go.
-void LongestEngineLockWaitDuringBoot(benchmark::State& state)
+// over all runs, and the request the loader was serving when it let the lock go. The second
+// case starts with the drive's cover open for the first second.
+void LongestEngineLockWaitDuringBoot(benchmark::State& state, const char* options)
 {
     const std::regex line("longest engine-lock wait of the main thread: ([0-9.]+) ms \\((.*)\\)");
     double longest = -1.0;
     std::string request;
     for (auto _ : state)
     {
-        const std::string output = RunToStudio("--real-clock --lock-waits");
+        const std::string output = RunToStudio(std::string("--real-clock --lock-waits ") + options);
         std::smatch match;
         if (!std::regex_search(output, match, line))
         {
@@ -151,5 +152,8 @@ void LongestEngineLockWaitDuringBoot(benchmark::State& state)
     state.counters["longest_wait_ms"] = longest;
     state.SetLabel(request);
 }
-BENCHMARK(LongestEngineLockWaitDuringBoot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, cover_open_1s, "--drive-status coveropen --drive-ready 60")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 } // namespace

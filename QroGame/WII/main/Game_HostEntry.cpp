@@ -24,8 +24,10 @@
 #include <cstring>
 #include <string>
 
+#include <cxxabi.h>
 #include <sys/resource.h>
 #include <thread>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace Game
@@ -219,9 +221,14 @@ void ObserveLockWait(u64 microseconds)
     }
     // The engine lock is held here, so the loader thread cannot move on meanwhile.
     const Ogre::Wii::ResourceBackgroundQueue::Request& req = queue->getLastServedRequest();
-    std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request), "ticket %u, type %d, %s \"%s\" in \"%s\"",
-                  req.ticketID, static_cast<int>(req.type), req.resourceType.c_str(), req.resourceName.c_str(),
-                  req.groupName.c_str());
+    int status = 0;
+    char* listener = req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status)
+                                  : nullptr;
+    std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request),
+                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID, static_cast<int>(req.type),
+                  req.resourceType.c_str(), req.resourceName.c_str(), req.groupName.c_str(),
+                  listener ? listener : "none");
+    std::free(listener);
 }
 } // namespace
 
