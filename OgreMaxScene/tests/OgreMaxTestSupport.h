@@ -5,6 +5,7 @@
 
 #include "OgreMaxScene.h"
 #include "OgreMaxSceneCallback.h"
+#include "OgreMaxTribuneFixture.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ private:
             "ASAN_OPTIONS=detect_leaks=0 " + std::string(QRO_MAKE_DISC) + " " + mDiscRoot + " > /dev/null";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("the disc builder failed");
+        std::ofstream(StudioFolder() + "/" + TRIBUNE_FIXTURE_FILE) << TRIBUNE_FIXTURE;
 
         mLog.reset(new Ogre::LogManager());
         mLog->createLog("OgreMaxScene_tests.log", true, false, true);
