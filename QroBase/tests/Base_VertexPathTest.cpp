@@ -38,6 +38,8 @@ Ogre::MeshPtr MakeMesh(const std::vector<Ogre::Vector3>& points, Ogre::VertexEle
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     decl->addElement(0, 0, type, Ogre::VES_POSITION);
     decl->addElement(0, 12, Ogre::VET_FLOAT1, Ogre::VES_TEXTURE_COORDINATES);
+    // Marked loaded, so that removing the group frees what was built.
+    mesh->load();
     if (points.empty())
         return mesh;
     std::vector<float> data;
@@ -49,6 +51,17 @@ Ogre::MeshPtr MakeMesh(const std::vector<Ogre::Vector3>& points, Ogre::VertexEle
     sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
     return mesh;
 }
+
+// Every mesh a test made goes with its group.
+class VertexPathTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(GROUP))
+            Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(GROUP);
+    }
+};
 
 // Doubles every point, as the mesh holds two vertices per path point.
 std::vector<Ogre::Vector3> Doubled(const std::vector<Ogre::Vector3>& points)
@@ -68,7 +81,7 @@ std::vector<Ogre::Vector3> SquareMesh()
     return Doubled({{0, 0, 10}, {10, 0, 10}, {10, 0, 0}, {0, 0, 0}});
 }
 
-TEST(VertexPathTest, EvenVerticesBecomePointsInReverseOrderPlusOffset)
+TEST_F(VertexPathTest, EvenVerticesBecomePointsInReverseOrderPlusOffset)
 {
     Base::VertexPath path;
     path.Load("five", MakeMesh({{0, 0, 0}, {1, 1, 1}, {2, 0, 0}, {3, 3, 3}, {4, 0, 0}}), Ogre::Vector3(0, 0, 5));
@@ -83,7 +96,7 @@ TEST(VertexPathTest, EvenVerticesBecomePointsInReverseOrderPlusOffset)
     EXPECT_EQ(Ogre::Vector3(1, 0, 0), path.GetDirection(2));
 }
 
-TEST(VertexPathTest, SquareWalks)
+TEST_F(VertexPathTest, SquareWalks)
 {
     Base::VertexPath path;
     path.Load("square", MakeMesh(SquareMesh()), Ogre::Vector3::ZERO);
@@ -125,7 +138,7 @@ TEST(VertexPathTest, SquareWalks)
     EXPECT_EQ(path.GetDirection(2), path.GetCurrentDirection());
 }
 
-TEST(VertexPathTest, MoveToRefusesAnIndexOutsideThePathAndStopsOnAPathWithoutLength)
+TEST_F(VertexPathTest, MoveToRefusesAnIndexOutsideThePathAndStopsOnAPathWithoutLength)
 {
     Base::VertexPath path;
     path.Load("square", MakeMesh(SquareMesh()), Ogre::Vector3::ZERO);
@@ -150,7 +163,7 @@ TEST(VertexPathTest, MoveToRefusesAnIndexOutsideThePathAndStopsOnAPathWithoutLen
     }
 }
 
-TEST(VertexPathTest, NearestPointTiesGoToTheLowerIndex)
+TEST_F(VertexPathTest, NearestPointTiesGoToTheLowerIndex)
 {
     Base::VertexPath path;
     path.Load("square", MakeMesh(SquareMesh()), Ogre::Vector3::ZERO);
@@ -162,7 +175,7 @@ TEST(VertexPathTest, NearestPointTiesGoToTheLowerIndex)
 
 // A corner replaces the centre's low corner only when all three coordinates are smaller, and the
 // high one only when all three are greater.
-TEST(VertexPathTest, CentreUsesAllComponentComparisons)
+TEST_F(VertexPathTest, CentreUsesAllComponentComparisons)
 {
     Base::VertexPath path;
     path.Load("c", MakeMesh(Doubled({{2, 2, 2}, {1, 1, 5}, {4, 6, 8}})), Ogre::Vector3::ZERO);
@@ -176,7 +189,7 @@ TEST(VertexPathTest, CentreUsesAllComponentComparisons)
     EXPECT_EQ(Ogre::Vector3(0, 0, 0), flat.GetPathCenter());
 }
 
-TEST(VertexPathTest, HeadingsAndTurns)
+TEST_F(VertexPathTest, HeadingsAndTurns)
 {
     EXPECT_FLOAT_EQ(90.0f, Base::VertexPath::GetHeading({0, 0, 0}, {1, 0, 0}));
     EXPECT_FLOAT_EQ(270.0f, Base::VertexPath::GetHeading({0, 0, 0}, {-1, 0, 0}));
@@ -197,7 +210,7 @@ TEST(VertexPathTest, HeadingsAndTurns)
 
 // A diamond: headings 135, 45, 315, 225, so every turn is +90 and the turns have no range to
 // rate against: all segments rate 2.0 (never NaN).
-TEST(VertexPathTest, EvenTurnsRateSafe)
+TEST_F(VertexPathTest, EvenTurnsRateSafe)
 {
     const std::vector<Ogre::Vector3> points = {{0, 0, 0}, {10, 0, 10}, {20, 0, 0}, {10, 0, -10}};
     std::vector<Ogre::Vector3> mesh;
@@ -214,7 +227,7 @@ TEST(VertexPathTest, EvenTurnsRateSafe)
 }
 
 // Away from the fixed straights (mesh points 14 to 18 are none) the formula applies.
-TEST(VertexPathTest, CurveRatingsFollowTurnAndLength)
+TEST_F(VertexPathTest, CurveRatingsFollowTurnAndLength)
 {
     // 18 points on a ring; the path is rated at its points 0..4 (mesh numbers 18..14).
     const unsigned n = 18;
@@ -268,7 +281,7 @@ TEST(VertexPathTest, CurveRatingsFollowTurnAndLength)
     EXPECT_FALSE(Base::VertexPath::IsFixedStraight(283));
 }
 
-TEST(VertexPathTest, MeshesThatAreNoPathAreRefused)
+TEST_F(VertexPathTest, MeshesThatAreNoPathAreRefused)
 {
     struct Case
     {

@@ -31,13 +31,7 @@ void RunAudienceFrames(benchmark::State& state, bool applyAnimations)
     OSControlReset();
     OSSrand(7);
     OgreWiiTest::Root();
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(GROUP))
-    {
-        groups.createResourceGroup(GROUP, false);
-        groups.addResourceLocation(GameTest::Disc::Root() + "/Data/Studio", "FileSystem", GROUP);
-        groups.initialiseResourceGroup(GROUP);
-    }
+    GameTest::AddFolderGroup(GROUP, GameTest::Disc::Root() + "/Data/Studio");
     Ogre::SceneManager* sceneManager = Ogre::Root::getSingleton().createSceneManager();
     {
         std::vector<std::unique_ptr<OgreMax::OgreMaxScene>> scenes;

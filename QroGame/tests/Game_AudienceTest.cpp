@@ -35,13 +35,7 @@ protected:
         OSControlReset();
         Sys::DebugControl::Reset();
         OgreWiiTest::Root();
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        if (!groups.resourceGroupExists(GROUP))
-        {
-            groups.createResourceGroup(GROUP, false);
-            groups.addResourceLocation(GameTest::Disc::Root() + "/Data/Studio", "FileSystem", GROUP);
-            groups.initialiseResourceGroup(GROUP);
-        }
+        GameTest::AddFolderGroup(GROUP, GameTest::Disc::Root() + "/Data/Studio");
         m_sceneManager = Ogre::Root::getSingleton().createSceneManager();
     }
     void TearDown() override

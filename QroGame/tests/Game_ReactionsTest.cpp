@@ -17,7 +17,6 @@
 
 namespace
 {
-using Animation = Game::CharacterCandidate::CandidateAnimation;
 using Manager = Game::CharacterAnimationManager;
 
 // A running minigame whose answers the test sets.
@@ -91,18 +90,18 @@ protected:
 
 TEST_F(ReactionsTest, RoundWinnersBecomeWonAndLostRequests)
 {
-    const Animation none = static_cast<Animation>(-1);
+    const int none = -1;
     struct Case
     {
         unsigned long players;
         std::vector<unsigned long> winners;
         int sitting;
-        Animation expected[4]; // `none`: no request for the slot
+        int expected[4]; // the requested animation per slot; `none`: no request
     };
-    const Animation sitWon = Game::CharacterCandidate::ANIMATION_SIT_WON_ROUND;
-    const Animation sitLost = Game::CharacterCandidate::ANIMATION_SIT_LOST_ROUND;
-    const Animation standWon = Game::CharacterCandidate::ANIMATION_STAND_WON_GAME;
-    const Animation standLost = Game::CharacterCandidate::ANIMATION_STAND_LOST_GAME;
+    const int sitWon = Game::CharacterCandidate::ANIMATION_SIT_WON_ROUND;
+    const int sitLost = Game::CharacterCandidate::ANIMATION_SIT_LOST_ROUND;
+    const int standWon = Game::CharacterCandidate::ANIMATION_STAND_WON_GAME;
+    const int standLost = Game::CharacterCandidate::ANIMATION_STAND_LOST_GAME;
     const Case cases[] = {
         {4, {3, 1}, 0, {none, standWon, none, standWon}}, // some winners: exactly they win
         {4, {3, 1}, 1, {none, sitWon, none, sitWon}},
@@ -126,7 +125,7 @@ TEST_F(ReactionsTest, RoundWinnersBecomeWonAndLostRequests)
             EXPECT_EQ(c.expected[slot] != none, m_manager.HasRequest(slot) != 0) << slot;
             if (c.expected[slot] != none)
             {
-                EXPECT_EQ(c.expected[slot], m_manager.GetRequest(slot)) << slot;
+                EXPECT_EQ(c.expected[slot], static_cast<int>(m_manager.GetRequest(slot))) << slot;
             }
         }
     }
@@ -329,21 +328,11 @@ void AppendEntry(std::vector<unsigned char>& file, const std::vector<unsigned>& 
     }
 }
 
-void AddGroup(const std::string& group, const std::string& folder)
-{
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists(group))
-        return;
-    groups.createResourceGroup(group, false);
-    groups.addResourceLocation(folder, "FileSystem", group);
-    groups.initialiseResourceGroup(group);
-}
-
 TEST(AudioCommentsTest, DebugCheckPassesOnTheSampleDisc)
 {
     OgreWiiTest::Root();
-    AddGroup("CommentsDisc", GameTest::Disc::Root() + "/Data/Common");
-    AddGroup("CommentsModerator", GameTest::Disc::Root() + "/Data/ModeratorAudio");
+    GameTest::AddFolderGroup("CommentsDisc", GameTest::Disc::Root() + "/Data/Common");
+    GameTest::AddFolderGroup("CommentsModerator", GameTest::Disc::Root() + "/Data/ModeratorAudio");
     Game::AudioCommentsManager comments;
     comments.Init("VoiceOver.asm", "CommentsDisc", nullptr, Base::AudioManager::ST_SPEECH, "CommentsModerator",
                   Game::AudioCommentsManager::ms_signalNames, Game::AudioCommentsManager::NUM_SIGNAL_NAMES);
@@ -364,7 +353,7 @@ TEST(AudioCommentsTest, DebugCheckReportsMissingSoundsAndSingleSignals)
                                                                  static_cast<std::streamsize>(file.size()));
     for (const char* bank : {"present_00.fsb", "single_00.fsb", "com_all_045_02.fsb"})
         std::ofstream(folder + "/" + bank) << "bank";
-    AddGroup("CommentsCheck", folder);
+    GameTest::AddFolderGroup("CommentsCheck", folder);
 
     Game::AudioCommentsManager comments;
     comments.Init("check.asm", "CommentsCheck", nullptr, Base::AudioManager::ST_SPEECH, "CommentsCheck",
