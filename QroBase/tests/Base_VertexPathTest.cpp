@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -223,6 +224,29 @@ TEST_F(VertexPathTest, EvenTurnsRateSafe)
     {
         EXPECT_NEAR(90.0f, path.GetAngle(i), 1e-3f) << i;
         EXPECT_FLOAT_EQ(2.0f, path.GetCurveRating(i)) << i;
+    }
+}
+
+// Fourteen points on a diamond of sides (1,1), (1,-1), (-1,-1), (-1,1): turns of 90 at the
+// corners and 0 along the sides; the first segment is the shortest (a third of the longest).
+// Only segment 0 (mesh point 14) is no fixed straight: r = (90 + 2 * 90 * (2/3)) / 270 = 7/9.
+TEST_F(VertexPathTest, CurveRatingOfAKnownSegment)
+{
+    const std::vector<Ogre::Vector3> points = {{0, 0, 0},  {0.5f, 0, 0.5f}, {2, 0, 2},  {3, 0, 3},  {4, 0, 4},
+                                               {5, 0, 3},  {6, 0, 2},       {7, 0, 1},  {6, 0, 0},  {5, 0, -1},
+                                               {4, 0, -2}, {3, 0, -3},      {2, 0, -2}, {1, 0, -1}};
+    std::vector<Ogre::Vector3> mesh;
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        mesh.push_back(*it), mesh.push_back(*it);
+    Base::VertexPath path;
+    path.Load("known", MakeMesh(mesh), Ogre::Vector3::ZERO);
+    ASSERT_EQ(14u, path.GetNumElements());
+    const float corners[] = {0, 4, 7, 11};
+    for (unsigned long i = 0; i < 14; ++i)
+    {
+        const bool corner = std::find(std::begin(corners), std::end(corners), static_cast<float>(i)) != std::end(corners);
+        EXPECT_NEAR(corner ? 90.0f : 0.0f, path.GetAngle(i), 1e-3f) << i;
+        EXPECT_FLOAT_EQ(i == 0 ? 2.0f - 7.0f / 9.0f : 2.0f, path.GetCurveRating(i)) << i;
     }
 }
 
