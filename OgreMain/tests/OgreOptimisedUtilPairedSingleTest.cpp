@@ -1,5 +1,6 @@
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
 
 #include "OgreEntity.h"
 #include "OgreAnimationState.h"
@@ -13,11 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -304,8 +303,7 @@ TEST(OptimisedUtilPairedSingleTest, InstallsAsTheEnginesImplementationAndGoesBac
 // implementation in the engine's own buffer layout, against the plain blend of its bones.
 TEST(OptimisedUtilPairedSingleTest, TheSampleFigureAnimatesThroughTheInstalledImplementation)
 {
-    const std::string disc = OgreWiiTest::MakeTempFolder("optimised_util_disc");
-    ASSERT_EQ(0, std::system((std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null").c_str()));
+    const std::string& disc = QroTest::SampleDisc();
     OgreWiiTest::Root();
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup("SkinnedSample", false);

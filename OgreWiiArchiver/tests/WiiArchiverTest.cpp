@@ -1,5 +1,6 @@
 #include "DiscFixture.h"
 #include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
 
 #include "OgreMaxScene.h"
 #include "OgreWiiArchiveFactorySwap.h"
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <functional>
@@ -329,8 +329,7 @@ TEST_F(WiiArchiverTest, ThePluginSwapsTheZipFactoryInAndBack)
 // and material from it.
 TEST_F(WiiArchiverTest, TheSampleScenesMeshIsServedFromItsZipLocation)
 {
-    const std::string disc = m_root.string() + "/sample";
-    ASSERT_EQ(0, std::system((std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null").c_str()));
+    const std::string& disc = QroTest::SampleDisc();
     ASSERT_TRUE(DVDControlSetDiscRoot(disc));
     DVDInit();
 

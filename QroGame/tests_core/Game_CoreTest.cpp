@@ -11,6 +11,8 @@
 #include "OgreWiiRootFrameStats.h"
 #include "Sys_ExternalVariable.h"
 
+#include "QroTestFiles.h"
+
 #include "OgreAnimation.h"
 #include "OgreAnimationTrack.h"
 #include "OgreArchiveManager.h"
@@ -42,10 +44,7 @@ Game::WiiCore& Core()
     static Game::WiiCore* core = []
     {
         OSControlReset();
-        const std::string disc = ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid());
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        EXPECT_TRUE(DVDControlSetDiscRoot(disc));
+        EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -53,15 +52,6 @@ Game::WiiCore& Core()
     }();
     return *core;
 }
-
-// The disc is this program's own; it goes when the program ends.
-struct DiscCleanup
-{
-    ~DiscCleanup()
-    {
-        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
-    }
-} g_discCleanup;
 
 // The console never ends its core; the test program at least stops the loader thread before it
 // exits, as the shut-down order asks (the thread's own records are then released).
