@@ -47,8 +47,9 @@ struct Mesh
 
     void Skin(Ogre::OptimisedUtil* util)
     {
-        util->softwareVertexSkinning(src, dest, src + 3, dest + 3, weights.data(), indices.data(), pointers.data(),
-                                     24, 24, 24, 24, kWeights * sizeof(float), kWeights, kWeights, kVertices);
+        util->softwareVertexSkinning(src, dest, src + 3, dest + 3, weights.data(), indices.data(),
+                                     pointers.data(), 24, 24, 24, 24, kWeights * sizeof(float), kWeights,
+                                     kWeights, kVertices);
     }
 
     float* src;

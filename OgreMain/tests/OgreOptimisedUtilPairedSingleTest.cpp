@@ -28,7 +28,10 @@ using Ogre::OptimisedUtilPairedSingle;
 // read past its end.
 struct Block
 {
-    explicit Block(size_t bytes) : p(static_cast<char*>(::operator new(bytes ? bytes : 1, std::align_val_t(32)))) {}
+    explicit Block(size_t bytes)
+        : p(static_cast<char*>(::operator new(bytes ? bytes : 1, std::align_val_t(32))))
+    {
+    }
     ~Block() { ::operator delete(p, std::align_val_t(32)); }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
@@ -55,8 +58,10 @@ void ReferenceSkin(const float* src, float* dest, const float* weights, const un
         const Affine3& m = *matrices[indices[k]];
         for (int r = 0; r < 3; ++r)
         {
-            p[r] += weights[k] * (double(m[r][0]) * src[0] + double(m[r][1]) * src[1] + double(m[r][2]) * src[2] + m[r][3]);
-            n[r] += weights[k] * (double(m[r][0]) * src[3] + double(m[r][1]) * src[4] + double(m[r][2]) * src[5]);
+            p[r] += weights[k] * (double(m[r][0]) * src[0] + double(m[r][1]) * src[1] +
+                                  double(m[r][2]) * src[2] + m[r][3]);
+            n[r] +=
+                weights[k] * (double(m[r][0]) * src[3] + double(m[r][1]) * src[4] + double(m[r][2]) * src[5]);
         }
     }
     for (int r = 0; r < 3; ++r)
@@ -85,7 +90,8 @@ struct SkinFixture
                 const float w = (v + k) % 3 == 0 ? 0.0f : float(k + 1);
                 weights.as<float>()[v * weightsPerVertex + k] = w;
                 sum += w;
-                indices.as<unsigned char>()[v * weightsPerVertex + k] = static_cast<unsigned char>((v + 2 * k) % 4);
+                indices.as<unsigned char>()[v * weightsPerVertex + k] =
+                    static_cast<unsigned char>((v + 2 * k) % 4);
             }
             for (size_t k = 0; k < weightsPerVertex && sum > 0; ++k)
                 weights.as<float>()[v * weightsPerVertex + k] /= sum;
@@ -102,8 +108,9 @@ struct SkinFixture
     {
         float* s = src.as<float>();
         float* d = dest.as<float>();
-        util.softwareVertexSkinning(s, d, s + 3, d + 3, weights.as<float>(), indices.as<unsigned char>(), pointers,
-                                    24, 24, 24, 24, numWeights * sizeof(float), numWeights, numWeights, vertices);
+        util.softwareVertexSkinning(s, d, s + 3, d + 3, weights.as<float>(), indices.as<unsigned char>(),
+                                    pointers, 24, 24, 24, 24, numWeights * sizeof(float), numWeights,
+                                    numWeights, vertices);
     }
 
     size_t vertices, numWeights;
@@ -122,11 +129,13 @@ TEST(OptimisedUtilPairedSingleTest, SkinsEveryVertexCountLikeThePlainBlendReadin
             for (size_t v = 0; v < count; ++v)
             {
                 float expected[6];
-                ReferenceSkin(f.src.as<float>() + 6 * v, expected, f.weights.as<float>() + v * weightsPerVertex,
-                              f.indices.as<unsigned char>() + v * weightsPerVertex, f.pointers, weightsPerVertex);
+                ReferenceSkin(
+                    f.src.as<float>() + 6 * v, expected, f.weights.as<float>() + v * weightsPerVertex,
+                    f.indices.as<unsigned char>() + v * weightsPerVertex, f.pointers, weightsPerVertex);
                 for (int c = 0; c < 6; ++c)
                     EXPECT_NEAR(expected[c], f.dest.as<float>()[6 * v + c], 1e-5f)
-                        << "vertex " << v << " of " << count << ", " << weightsPerVertex << " weights, component " << c;
+                        << "vertex " << v << " of " << count << ", " << weightsPerVertex
+                        << " weights, component " << c;
             }
         }
 }
@@ -195,7 +204,8 @@ TEST(OptimisedUtilPairedSingleTest, CallsInAnotherLayoutGoToTheEnginesImplementa
     const Affine3 m[3] = {Transform(10, Ogre::Vector3::UNIT_X, Ogre::Vector3(1, 0, 0)),
                           Transform(20, Ogre::Vector3::UNIT_Y, Ogre::Vector3(0, 1, 0)), Affine3::IDENTITY};
     const Affine3* pointers[3] = {&m[0], &m[1], &m[2]};
-    auto run = [&](Ogre::OptimisedUtil* util, std::vector<float>& dest) {
+    auto run = [&](Ogre::OptimisedUtil* util, std::vector<float>& dest)
+    {
         util->softwareVertexSkinning(src.data(), dest.data(), src.data() + 3, dest.data() + 3, weights.data(),
                                      indices.data(), pointers, 32, 32, 32, 32, 8, 2, 2, count);
     };
@@ -229,7 +239,8 @@ TEST(OptimisedUtilPairedSingleTest, MorphsPositionsAndNormalsBetweenTwoBuffers)
 TEST(OptimisedUtilPairedSingleTest, ConcatenatesAffineMatricesAroundTheBase)
 {
     const Affine3 base = Transform(30, Ogre::Vector3::UNIT_Z, Ogre::Vector3(1, 2, 3), 2.0f);
-    const Affine3 sources[2] = {Transform(45, Ogre::Vector3::UNIT_X, Ogre::Vector3(-1, 0, 4)), Affine3::IDENTITY};
+    const Affine3 sources[2] = {Transform(45, Ogre::Vector3::UNIT_X, Ogre::Vector3(-1, 0, 4)),
+                                Affine3::IDENTITY};
     Affine3 out[2];
     Ogre::_getOptimisedUtilPairedSingle()->concatenateAffineMatrices(base, sources, out, 2);
     for (int i = 0; i < 2; ++i)
@@ -252,7 +263,8 @@ TEST(OptimisedUtilPairedSingleTest, FaceNormalsAndLightFacing)
     Ogre::Vector4 normals[2];
     Ogre::_getOptimisedUtilPairedSingle()->calculateFaceNormals(positions, triangles, normals, 2);
     EXPECT_EQ(Ogre::Vector4(0, 0, 1, 0), normals[0]);
-    EXPECT_EQ(Ogre::Vector4(0, 0, -4, 8), normals[1]) << "not normalised: twice the area, distance term -n.v0";
+    EXPECT_EQ(Ogre::Vector4(0, 0, -4, 8), normals[1])
+        << "not normalised: twice the area, distance term -n.v0";
 
     const struct
     {
@@ -329,8 +341,10 @@ TEST(OptimisedUtilPairedSingleTest, TheSampleFigureAnimatesThroughTheInstalledIm
     ASSERT_NE(nullptr, blended);
     const Ogre::VertexElement* srcPos = source->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
     const Ogre::VertexElement* dstPos = blended->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
-    Ogre::HardwareVertexBufferSharedPtr srcBuffer = source->vertexBufferBinding->getBuffer(srcPos->getSource());
-    Ogre::HardwareVertexBufferSharedPtr dstBuffer = blended->vertexBufferBinding->getBuffer(dstPos->getSource());
+    Ogre::HardwareVertexBufferSharedPtr srcBuffer =
+        source->vertexBufferBinding->getBuffer(srcPos->getSource());
+    Ogre::HardwareVertexBufferSharedPtr dstBuffer =
+        blended->vertexBufferBinding->getBuffer(dstPos->getSource());
     Ogre::HardwareBufferLockGuard srcLock(srcBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
     Ogre::HardwareBufferLockGuard dstLock(dstBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
 
@@ -339,17 +353,20 @@ TEST(OptimisedUtilPairedSingleTest, TheSampleFigureAnimatesThroughTheInstalledIm
     for (size_t v = 0; v < source->vertexCount; ++v)
     {
         float* p;
-        srcPos->baseVertexPointerToElement(static_cast<char*>(srcLock.pData) + v * srcBuffer->getVertexSize(), &p);
+        srcPos->baseVertexPointerToElement(static_cast<char*>(srcLock.pData) + v * srcBuffer->getVertexSize(),
+                                           &p);
         const Ogre::Vector3 bind(p);
         Ogre::Vector3 expected = Ogre::Vector3::ZERO;
         int assignments = 0;
-        for (auto range = sub->getBoneAssignments().equal_range(v); range.first != range.second; ++range.first)
+        for (auto range = sub->getBoneAssignments().equal_range(v); range.first != range.second;
+             ++range.first)
         {
             expected += range.first->second.weight * (bones[range.first->second.boneIndex] * bind);
             ++assignments;
         }
         EXPECT_EQ(4, assignments);
-        dstPos->baseVertexPointerToElement(static_cast<char*>(dstLock.pData) + v * dstBuffer->getVertexSize(), &p);
+        dstPos->baseVertexPointerToElement(static_cast<char*>(dstLock.pData) + v * dstBuffer->getVertexSize(),
+                                           &p);
         const Ogre::Vector3 actual(p);
         EXPECT_LT(expected.distance(actual), 1e-4f) << "vertex " << v;
         largestMove = std::max(largestMove, actual.distance(bind));

@@ -140,9 +140,15 @@ TEST_F(WiiArchiverTest, ExistsInAnyLetterCase)
     {
         const char* name;
         bool exists;
-    } cases[] = {{"Model.mesh", true},      {"model.MESH", true},       {"SUB/DEEP.MATERIAL", true},
-                 {"sub/more/Notes.txt", true}, {"Sub", true},            {"Model", false},
-                 {"deep.material", false},   {"Sub/../readme.txt", false}, {"missing.txt", false}};
+    } cases[] = {{"Model.mesh", true},
+                 {"model.MESH", true},
+                 {"SUB/DEEP.MATERIAL", true},
+                 {"sub/more/Notes.txt", true},
+                 {"Sub", true},
+                 {"Model", false},
+                 {"deep.material", false},
+                 {"Sub/../readme.txt", false},
+                 {"missing.txt", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.exists, archive->exists(c.name)) << c.name;
 }
@@ -192,7 +198,8 @@ TEST_F(WiiArchiverTest, AMissingArchiveFileIsNotFound)
 std::vector<size_t> FieldBoundaries(const std::vector<u8>& image)
 {
     auto u32At = [&](size_t at) {
-        return (u32(image[at]) << 24) | (u32(image[at + 1]) << 16) | (u32(image[at + 2]) << 8) | image[at + 3];
+        return (u32(image[at]) << 24) | (u32(image[at + 1]) << 16) | (u32(image[at + 2]) << 8) |
+               image[at + 3];
     };
     std::vector<size_t> cuts = {0, 4, 8, 12, ARC_HEADER_SIZE};
     const u32 nodes = u32At(12);
@@ -223,11 +230,12 @@ TEST_F(WiiArchiverTest, TruncatedAndCorruptImagesAreRefusedNamingTheFile)
     const std::vector<size_t> cuts = FieldBoundaries(m_image);
     ASSERT_GT(cuts.size(), 20u);
     for (size_t cut : cuts)
-        AddFile("cut/" + std::to_string(cut) + ".arc", Text(std::vector<u8>(m_image.begin(), m_image.begin() + cut)));
+        AddFile("cut/" + std::to_string(cut) + ".arc",
+                Text(std::vector<u8>(m_image.begin(), m_image.begin() + cut)));
 
-    const size_t node1 = ARC_HEADER_SIZE + ARC_NODE_SIZE; // "Model.mesh"
+    const size_t node1 = ARC_HEADER_SIZE + ARC_NODE_SIZE;       // "Model.mesh"
     const size_t subNode = ARC_HEADER_SIZE + 4 * ARC_NODE_SIZE; // the folder "Sub"
-    const size_t names = ARC_HEADER_SIZE + 8 * ARC_NODE_SIZE; // root, 3 files, Sub, 1 file, More, 1 file
+    const size_t names = ARC_HEADER_SIZE + 8 * ARC_NODE_SIZE;   // root, 3 files, Sub, 1 file, More, 1 file
     const struct
     {
         const char* name;
@@ -240,7 +248,9 @@ TEST_F(WiiArchiverTest, TruncatedAndCorruptImagesAreRefusedNamingTheFile)
         {"huge node count", [](std::vector<u8>& i) { PutU32(i, 12, 0xFFFFFFFFu); }},
         {"name table past the end", [&](std::vector<u8>& i) { PutU32(i, names, 0x7FFFFFFFu); }},
         {"name outside the table", [&](std::vector<u8>& i) { PutU32(i, node1, 0x00FFFFFFu); }},
-        {"name table not terminated", [&](std::vector<u8>& i) {
+        {"name table not terminated",
+         [&](std::vector<u8>& i)
+         {
              const size_t length = (u32(i[names + 2]) << 8) | i[names + 3];
              i[names + 4 + length - 1] = 'x';
          }},
@@ -266,13 +276,15 @@ TEST_F(WiiArchiverTest, TruncatedAndCorruptImagesAreRefusedNamingTheFile)
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup("ArchiveCuts", false);
     groups.addResourceLocation("Data/pack.arc", "Zip", "ArchiveCuts");
-    auto archiveCount = [] {
+    auto archiveCount = []
+    {
         auto archives = Ogre::ArchiveManager::getSingleton().getArchiveIterator();
         return std::distance(archives.begin(), archives.end());
     };
     const auto archivesBefore = archiveCount();
 
-    auto refused = [&](const std::string& path) {
+    auto refused = [&](const std::string& path)
+    {
         try
         {
             groups.addResourceLocation(path, "Zip", "ArchiveCuts");
@@ -302,7 +314,8 @@ TEST_F(WiiArchiverTest, TruncatedAndCorruptImagesAreRefusedNamingTheFile)
 TEST_F(WiiArchiverTest, ThePluginSwapsTheZipFactoryInAndBack)
 {
     InsertDisc();
-    auto peek = [] {
+    auto peek = []
+    {
         Ogre::ArchiveFactory* current = Ogre::Wii::swapArchiveFactory("Zip", nullptr);
         Ogre::Wii::swapArchiveFactory("Zip", current);
         return current;

@@ -122,7 +122,8 @@ TEST_F(GXFrameStatsTest, OnItTimesEveryPhaseAndBracketsTheUpdateWithAProfilingRu
     EXPECT_FALSE(harness->rs->getProfilingEnabled());
     SetPhases(5000, 5000, 5000, 5000);
     ASSERT_TRUE(stats->renderOneFrame());
-    EXPECT_EQ(1000u, stats->getFrameStats().frameStartedListenerTime) << "untimed frames keep the last record";
+    EXPECT_EQ(1000u, stats->getFrameStats().frameStartedListenerTime)
+        << "untimed frames keep the last record";
 }
 
 TEST_F(GXFrameStatsTest, AFrameThatStopsEarlyLeavesTheDurationsUnchanged)

@@ -81,7 +81,8 @@ bool Check(const u8* image, u32 length, ARCHandle* out)
         return false;
     const u32 namesOffset = static_cast<u32>(namesField + 4);
     const u32 namesLength = ReadU32(image + namesField);
-    if (namesLength == 0 || u64(namesOffset) + namesLength > declared || image[namesOffset + namesLength - 1] != 0)
+    if (namesLength == 0 || u64(namesOffset) + namesLength > declared ||
+        image[namesOffset + namesLength - 1] != 0)
         return false;
 
     ARCHandle handle;
@@ -288,7 +289,8 @@ std::vector<u8> ARCControlMakeImage(const std::vector<ARCControlMember>& members
         for (;;)
         {
             const size_t slash = member.path.find('/', start);
-            const std::string part = member.path.substr(start, slash == std::string::npos ? slash : slash - start);
+            const std::string part =
+                member.path.substr(start, slash == std::string::npos ? slash : slash - start);
             if (!ValidName(part.c_str(), part.size()))
                 throw std::invalid_argument("bad archive member path: " + member.path);
             const bool last = slash == std::string::npos;
@@ -317,7 +319,8 @@ std::vector<u8> ARCControlMakeImage(const std::vector<ARCControlMember>& members
     std::vector<u32> indexOf(tree.size(), 0), endOf(tree.size(), 0);
     std::vector<size_t> nameOffset(tree.size(), 0);
     std::string names(1, '\0');
-    auto visit = [&](auto&& self, size_t node) -> void {
+    auto visit = [&](auto&& self, size_t node) -> void
+    {
         indexOf[node] = static_cast<u32>(order.size());
         order.push_back(node);
         if (node != 0)

@@ -84,7 +84,8 @@ std::vector<uint8_t> MeshBytes(const Ogre::MeshPtr& mesh)
 
 void WriteArchive(const std::string& folder)
 {
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("crate.mesh", DiscBuilder::MODEL_GROUP);
+    Ogre::MeshPtr mesh =
+        Ogre::MeshManager::getSingleton().createManual("crate.mesh", DiscBuilder::MODEL_GROUP);
     std::vector<DiscBuilder::Vertex> vertices;
     std::vector<Ogre::uint16> indices;
     DiscBuilder::MakeBox(Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(0.5f), vertices, indices);
@@ -134,12 +135,13 @@ void WriteSkinnedFour(const std::string& folder)
     }
     DiscBuilder::ExportSkeleton(skeleton, folder + "/skinned_four.skeleton");
 
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("skinned_four.mesh", DiscBuilder::MODEL_GROUP);
+    Ogre::MeshPtr mesh =
+        Ogre::MeshManager::getSingleton().createManual("skinned_four.mesh", DiscBuilder::MODEL_GROUP);
     std::vector<DiscBuilder::Vertex> vertices;
     std::vector<Ogre::uint16> indices;
     for (int i = 0; i < BONES; ++i)
-        DiscBuilder::MakeBox(Ogre::Vector3(0, 0.25f + 0.5f * i, 0), Ogre::Vector3(0.2f, 0.25f, 0.2f), vertices,
-                             indices);
+        DiscBuilder::MakeBox(Ogre::Vector3(0, 0.25f + 0.5f * i, 0), Ogre::Vector3(0.2f, 0.25f, 0.2f),
+                             vertices, indices);
     Ogre::SubMesh* sub = DiscBuilder::AddSubMesh(mesh.get(), vertices, indices, "Samples/Skin");
     mesh->setSkeletonName("skinned_four.skeleton");
     for (size_t v = 0; v < vertices.size(); ++v)
@@ -151,8 +153,8 @@ void WriteSkinnedFour(const std::string& folder)
         for (int b = 0; b < BONES; ++b)
             sum += weights[b] = 1.0f / (1.0f + 2.0f * std::abs(b - nearest));
         for (int b = 0; b < BONES; ++b)
-            sub->addBoneAssignment(Ogre::VertexBoneAssignment{static_cast<unsigned>(v),
-                                                              static_cast<unsigned short>(b), weights[b] / sum});
+            sub->addBoneAssignment(Ogre::VertexBoneAssignment{
+                static_cast<unsigned>(v), static_cast<unsigned short>(b), weights[b] / sum});
     }
     mesh->_setBounds(Ogre::AxisAlignedBox(-1.5f, -0.5f, -1.5f, 1.5f, 2.5f, 1.5f), false);
     mesh->_setBoundingSphereRadius(2.5f);

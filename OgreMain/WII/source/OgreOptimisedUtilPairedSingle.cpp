@@ -87,9 +87,10 @@ bool OptimisedUtilPairedSingle::hasProgramSkinningLayout(const float* srcPosPtr,
                                                          size_t srcPosStride, size_t destPosStride,
                                                          size_t srcNormStride, size_t destNormStride)
 {
-    return srcNormPtr == srcPosPtr + 3 && destNormPtr == destPosPtr + 3 && srcPosStride == SKIN_VERTEX_STRIDE &&
-           destPosStride == SKIN_VERTEX_STRIDE && srcNormStride == SKIN_VERTEX_STRIDE &&
-           destNormStride == SKIN_VERTEX_STRIDE && Aligned(srcPosPtr) && Aligned(destPosPtr);
+    return srcNormPtr == srcPosPtr + 3 && destNormPtr == destPosPtr + 3 &&
+           srcPosStride == SKIN_VERTEX_STRIDE && destPosStride == SKIN_VERTEX_STRIDE &&
+           srcNormStride == SKIN_VERTEX_STRIDE && destNormStride == SKIN_VERTEX_STRIDE &&
+           Aligned(srcPosPtr) && Aligned(destPosPtr);
 }
 
 void OptimisedUtilPairedSingle::softwareVertexSkinning(
@@ -132,7 +133,8 @@ void OptimisedUtilPairedSingle::softwareVertexMorph(Real t, const float* srcPos1
             dstPos[c] = srcPos1[c] + t * (srcPos2[c] - srcPos1[c]);
         if (morphNormals)
         {
-            Vector3 normal(srcPos1[3] + t * (srcPos2[3] - srcPos1[3]), srcPos1[4] + t * (srcPos2[4] - srcPos1[4]),
+            Vector3 normal(srcPos1[3] + t * (srcPos2[3] - srcPos1[3]),
+                           srcPos1[4] + t * (srcPos2[4] - srcPos1[4]),
                            srcPos1[5] + t * (srcPos2[5] - srcPos1[5]));
             normal.normalise();
             dstPos[3] = normal.x;
@@ -145,8 +147,9 @@ void OptimisedUtilPairedSingle::softwareVertexMorph(Real t, const float* srcPos1
     }
 }
 
-void OptimisedUtilPairedSingle::concatenateAffineMatrices(const Affine3& baseMatrix, const Affine3* srcMatrices,
-                                                          Affine3* dstMatrices, size_t numMatrices)
+void OptimisedUtilPairedSingle::concatenateAffineMatrices(const Affine3& baseMatrix,
+                                                          const Affine3* srcMatrices, Affine3* dstMatrices,
+                                                          size_t numMatrices)
 {
     const Affine3& b = baseMatrix;
     for (size_t i = 0; i < numMatrices; ++i)
@@ -162,7 +165,8 @@ void OptimisedUtilPairedSingle::concatenateAffineMatrices(const Affine3& baseMat
     }
 }
 
-void OptimisedUtilPairedSingle::calculateFaceNormals(const float* positions, const EdgeData::Triangle* triangles,
+void OptimisedUtilPairedSingle::calculateFaceNormals(const float* positions,
+                                                     const EdgeData::Triangle* triangles,
                                                      Vector4* faceNormals, size_t numTriangles)
 {
     for (size_t i = 0; i < numTriangles; ++i)
@@ -171,8 +175,8 @@ void OptimisedUtilPairedSingle::calculateFaceNormals(const float* positions, con
         const float* a = positions + 3 * t.vertIndex[0];
         const float* b = positions + 3 * t.vertIndex[1];
         const float* c = positions + 3 * t.vertIndex[2];
-        faceNormals[i] = Math::calculateFaceNormalWithoutNormalize(Vector3(a[0], a[1], a[2]), Vector3(b[0], b[1], b[2]),
-                                                                   Vector3(c[0], c[1], c[2]));
+        faceNormals[i] = Math::calculateFaceNormalWithoutNormalize(
+            Vector3(a[0], a[1], a[2]), Vector3(b[0], b[1], b[2]), Vector3(c[0], c[1], c[2]));
     }
 }
 
@@ -183,8 +187,9 @@ void OptimisedUtilPairedSingle::calculateLightFacing(const Vector4& lightPos, co
         lightFacings[i] = lightPos.dotProduct(faceNormals[i]) > 0 ? 1 : 0;
 }
 
-void OptimisedUtilPairedSingle::extrudeVertices(const Vector4& lightPos, Real extrudeDist, const float* srcPositions,
-                                                float* destPositions, size_t numVertices)
+void OptimisedUtilPairedSingle::extrudeVertices(const Vector4& lightPos, Real extrudeDist,
+                                                const float* srcPositions, float* destPositions,
+                                                size_t numVertices)
 {
     if (lightPos.w == 0.0f)
     {

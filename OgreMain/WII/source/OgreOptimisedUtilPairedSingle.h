@@ -31,29 +31,32 @@ public:
     // engine's current one before any install.
     static OptimisedUtil* getEngineImplementation();
     // True when a skinning call has the program's layout (see above).
-    static bool hasProgramSkinningLayout(const float* srcPosPtr, const float* destPosPtr, const float* srcNormPtr,
-                                         const float* destNormPtr, size_t srcPosStride, size_t destPosStride,
-                                         size_t srcNormStride, size_t destNormStride);
+    static bool hasProgramSkinningLayout(const float* srcPosPtr, const float* destPosPtr,
+                                         const float* srcNormPtr, const float* destNormPtr,
+                                         size_t srcPosStride, size_t destPosStride, size_t srcNormStride,
+                                         size_t destNormStride);
 
     ~OptimisedUtilPairedSingle() override {}
 
     void softwareVertexSkinning(const float* srcPosPtr, float* destPosPtr, const float* srcNormPtr,
-                                float* destNormPtr, const float* blendWeightPtr, const unsigned char* blendIndexPtr,
-                                const Affine3* const* blendMatrices, size_t srcPosStride, size_t destPosStride,
-                                size_t srcNormStride, size_t destNormStride, size_t blendWeightStride,
-                                size_t blendIndexStride, size_t numWeightsPerVertex, size_t numVertices) override;
+                                float* destNormPtr, const float* blendWeightPtr,
+                                const unsigned char* blendIndexPtr, const Affine3* const* blendMatrices,
+                                size_t srcPosStride, size_t destPosStride, size_t srcNormStride,
+                                size_t destNormStride, size_t blendWeightStride, size_t blendIndexStride,
+                                size_t numWeightsPerVertex, size_t numVertices) override;
     // dest = src1 + t × (src2 − src1) for x, y, z of each vertex (strides in floats); with
     // `morphNormals` the normals that follow each position blend the same way and are
     // normalised, as the engine expects of it.
-    void softwareVertexMorph(Real t, const float* srcPos1, const float* srcPos2, float* dstPos, size_t pos1VSize,
-                             size_t pos2VSize, size_t dstVSize, size_t numVertices, bool morphNormals) override;
+    void softwareVertexMorph(Real t, const float* srcPos1, const float* srcPos2, float* dstPos,
+                             size_t pos1VSize, size_t pos2VSize, size_t dstVSize, size_t numVertices,
+                             bool morphNormals) override;
     // Each destination is base × source as affine matrices.
-    void concatenateAffineMatrices(const Affine3& baseMatrix, const Affine3* srcMatrices, Affine3* dstMatrices,
-                                   size_t numMatrices) override;
+    void concatenateAffineMatrices(const Affine3& baseMatrix, const Affine3* srcMatrices,
+                                   Affine3* dstMatrices, size_t numMatrices) override;
     // The engine's face normal without normalisation: (v1 − v0) × (v2 − v0) and the plane's
     // distance term.
-    void calculateFaceNormals(const float* positions, const EdgeData::Triangle* triangles, Vector4* faceNormals,
-                              size_t numTriangles) override;
+    void calculateFaceNormals(const float* positions, const EdgeData::Triangle* triangles,
+                              Vector4* faceNormals, size_t numTriangles) override;
     // 1 when dot(light, face normal) > 0 over four components, else 0.
     void calculateLightFacing(const Vector4& lightPos, const Vector4* faceNormals, char* lightFacings,
                               size_t numFaces) override;

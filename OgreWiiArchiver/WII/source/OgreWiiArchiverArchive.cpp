@@ -32,7 +32,8 @@ const char* const kSource = "OgreWiiArchiver";
 #endif
 } // namespace
 
-WiiArchiverArchive::WiiArchiverArchive(const String& name, const String& archType, const DataStreamPtr& stream)
+WiiArchiverArchive::WiiArchiverArchive(const String& name, const String& archType,
+                                       const DataStreamPtr& stream)
     : ListingArchive(name, archType)
 {
     const size_t size = stream->size();

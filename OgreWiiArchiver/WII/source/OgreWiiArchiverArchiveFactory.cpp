@@ -5,7 +5,9 @@
 
 namespace Ogre
 {
-WiiArchiverArchiveFactory::WiiArchiverArchiveFactory() : mpDVDRoot(new WiiFileSystemArchive("", "FileSystem")) {}
+WiiArchiverArchiveFactory::WiiArchiverArchiveFactory() : mpDVDRoot(new WiiFileSystemArchive("", "FileSystem"))
+{
+}
 
 WiiArchiverArchiveFactory::~WiiArchiverArchiveFactory()
 {

@@ -60,8 +60,14 @@ TEST_F(ARCTest, PathsMatchWithoutRegardToCaseAndNeverClimbOut)
     {
         const char* path;
         bool found;
-    } cases[] = {{"top.txt", true},     {"TOP.TXT", true},       {"/Sub/Inner.BIN", true}, {"sub//./deep/leaf", true},
-                 {"", true},            {"sub/../top.txt", false}, {"top", false},         {"top.txt/x", false},
+    } cases[] = {{"top.txt", true},
+                 {"TOP.TXT", true},
+                 {"/Sub/Inner.BIN", true},
+                 {"sub//./deep/leaf", true},
+                 {"", true},
+                 {"sub/../top.txt", false},
+                 {"top", false},
+                 {"top.txt/x", false},
                  {"Sub/Deep/leaf2", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.found, ARCConvertPathToEntrynum(&m_handle, c.path) != -1) << c.path;
@@ -73,7 +79,8 @@ TEST_F(ARCTest, OpenedMembersLieInsideTheImageAndAreCountedUntilClosed)
     ASSERT_TRUE(ARCOpen(&m_handle, "sub/DEEP/leaf", &file));
     EXPECT_EQ(1, ARCControlGetOpenFileCount());
     EXPECT_EQ(0u, ARCGetStartOffset(&file) % ARC_DATA_ALIGNMENT);
-    EXPECT_EQ("leaf", std::string(static_cast<const char*>(ARCGetStartAddrInMem(&file)), ARCGetLength(&file)));
+    EXPECT_EQ("leaf",
+              std::string(static_cast<const char*>(ARCGetStartAddrInMem(&file)), ARCGetLength(&file)));
     EXPECT_TRUE(ARCClose(&file));
     EXPECT_FALSE(ARCClose(&file));
     EXPECT_EQ(0, ARCControlGetOpenFileCount());
