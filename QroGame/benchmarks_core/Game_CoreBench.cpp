@@ -4,6 +4,8 @@
 // during a boot on the real clock.
 #include "Game_WiiCore.h"
 
+#include "QroTestFiles.h"
+
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
@@ -11,45 +13,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-// This program's files in /tmp, removed when it ends.
-std::string TempPath(const std::string& name)
+const std::string& Disc()
 {
-    return "/tmp/qro_core_bench_" + std::to_string(getpid()) + "_" + name;
+    return QroTest::SampleDisc();
 }
-
-struct TempFiles
-{
-    ~TempFiles()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(TempPath("disc"), ignored);
-        std::filesystem::remove(TempPath("input.txt"), ignored);
-    }
-} g_tempFiles;
-
-const std::string& Disc();
 
 // Remote 1 presses A after a second, which skips most of the advice screen.
 const std::string& InputScript()
 {
     static const std::string script = []
     {
-        const std::string path = TempPath("input.txt");
-        if (FILE* f = std::fopen(path.c_str(), "w"))
-        {
-            std::fputs("0 remote 1 connect\n60 remote 1 buttons A\n", f);
-            std::fclose(f);
-        }
+        const std::string path = QroTest::ProgramFolder("core_bench") + "/input.txt";
+        QroTest::WriteFile(path, std::string("0 remote 1 connect\n60 remote 1 buttons A\n"));
         return path;
     }();
     return script;
@@ -70,19 +51,6 @@ std::string RunToStudio(const std::string& options)
         output.append(buffer, got);
     pclose(pipe);
     return output;
-}
-
-const std::string& Disc()
-{
-    static const std::string disc = []
-    {
-        const std::string folder = TempPath("disc");
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            std::abort();
-        return folder;
-    }();
-    return disc;
 }
 
 Game::WiiCore& CoreInStudio()
