@@ -135,6 +135,32 @@ struct GXTevStageState
     u8 colorIn[4], alphaIn[4];
     u8 colorOp, colorBias, colorScale, colorClamp, colorOut;
     u8 alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
+    u8 kColorSel, kAlphaSel;
+    u8 rasSwap, texSwap;
+    u8 indirect; // 0 once GXSetTevDirect ran
+};
+
+// One colour or alpha channel: GX_COLOR0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1.
+struct GXChanState
+{
+    u8 enable, ambSrc, matSrc;
+    u32 lightMask;
+    u8 diffFn, attnFn;
+};
+
+struct GXTexGenState
+{
+    u8 func, src;
+    u32 mtx;
+    u8 normalize;
+    u32 postMtx;
+};
+
+struct GXFogState
+{
+    u8 type;
+    f32 startZ, endZ, nearZ, farZ;
+    GXColor color;
 };
 
 struct GXVtxAttrFmtState
@@ -166,8 +192,18 @@ struct GXState
     // lighting and texture environment
     u8 numChans, numTexGens, numIndStages, numTevStages;
     GXColor chanAmbColor[2];
+    GXColor chanMatColor[2];
+    GXChanState chans[4];
+    GXLightObj lights[8]; // light memory, by light number (bit n of the mask)
+    GXTexGenState texGens[GX_MAX_TEXCOORD];
+    GXTexObj texMaps[GX_MAX_TEXMAP];
     GXTevStageState tev[GX_MAX_TEVSTAGE];
     GXColor tevRegs[GX_MAX_TEVREG];
+    GXColor kColors[4];
+    u8 swapTable[4][4];
+    GXFogState fog;
+    u8 pointSize, pointTexOffset;
+    f32 zScale, zOffset;
     // pixel engine
     u8 blendType, blendSrc, blendDst, blendLogicOp;
     u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
