@@ -830,6 +830,16 @@ void GXNormal1x16(u16 index);
 void GXColor1x16(u16 index);
 void GXTexCoord1x16(u16 index);
 
+// ---- data cache --------------------------------------------------------------------------
+// The OS library's cache operations, here because the graphics processor is what must see the
+// data: flushing or storing hands CPU writes to the processor, invalidating drops stale lines
+// before the CPU reads what the processor wrote, and zeroing claims lines without reading
+// memory (the memory reads as zero). Logged like the commands; the rest costs nothing here.
+void DCFlushRange(void* start, u32 bytes);
+void DCStoreRange(void* start, u32 bytes);
+void DCInvalidateRange(void* start, u32 bytes);
+void DCZeroRange(void* start, u32 bytes);
+
 // ---- display lists -----------------------------------------------------------------------
 
 // Records the following commands into `list` (32-byte aligned, size a multiple of 32)

@@ -2,6 +2,7 @@
 #include "gx/gx_internal.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace gxi;
 
@@ -634,6 +635,27 @@ void GXTexCoord1x16(u16 index)
 void GXTexCoord2f32(f32 s, f32 t)
 {
     EmitData("GXTexCoord2f32", "ff", {s, t});
+}
+
+// ---- data cache --------------------------------------------------------------------------
+
+void DCFlushRange(void* start, u32 bytes)
+{
+    Log("DCFlushRange", {Ptr(start), double(bytes)});
+}
+void DCStoreRange(void* start, u32 bytes)
+{
+    Log("DCStoreRange", {Ptr(start), double(bytes)});
+}
+void DCInvalidateRange(void* start, u32 bytes)
+{
+    Log("DCInvalidateRange", {Ptr(start), double(bytes)});
+}
+void DCZeroRange(void* start, u32 bytes)
+{
+    Log("DCZeroRange", {Ptr(start), double(bytes)});
+    if (start && bytes)
+        std::memset(start, 0, bytes);
 }
 
 // ---- display lists -----------------------------------------------------------------------

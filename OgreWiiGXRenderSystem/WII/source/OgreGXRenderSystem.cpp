@@ -1,11 +1,13 @@
 #include "OgreGXRenderSystem.h"
 #include "OgreGXAssert.h"
 #include "OgreGXMappings.h"
-#include "OgreGXMemoryTextureManager.h"
+#include "OgreGXGpuProgramManager.h"
+#include "OgreGXHardwareBufferManager.h"
+#include "OgreGXHardwarePixelBuffer.h"
+#include "OgreGXTextureManager.h"
 #include "OgreGXRenderWindow.h"
 
 #include <OgreCamera.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreException.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -203,11 +205,11 @@ void GXRenderSystem::_initialise()
 {
     RenderSystem::_initialise();
     if (!mpHardwareBufferManager)
-        mpHardwareBufferManager = new DefaultHardwareBufferManager();
+        mpHardwareBufferManager = new GXHardwareBufferManager();
     if (!mTextureManager)
-        mTextureManager = new GXMemoryTextureManager();
+        mTextureManager = new GXTextureManager();
     if (!mpGpuProgramManager)
-        mpGpuProgramManager = new GpuProgramManager();
+        mpGpuProgramManager = new GXGpuProgramManager();
 
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetLineWidth(6, GX_TO_ZERO);
@@ -358,14 +360,16 @@ void GXRenderSystem::_endFrame()
     }
     if (!buffer)
         return;
-    const uint32 width = buffer->getWidth(), height = buffer->getHeight();
-    const PixelBox& box = buffer->lock(Box(0, 0, width, height), HardwareBuffer::HBL_DISCARD);
+    // The processor copies the picture into the tiled surface itself.
+    GXHardwarePixelBuffer* surface = static_cast<GXHardwarePixelBuffer*>(buffer);
+    const uint32 width = surface->getWidth(), height = surface->getHeight();
+    uint8* texels = surface->gxLock(HardwareBuffer::HBL_DISCARD);
     GXSetTexCopySrc(0, 0, static_cast<u16>(width), static_cast<u16>(height));
     GXSetTexCopyDst(static_cast<u16>(width), static_cast<u16>(height),
-                    GXMappings::getGXFormat(buffer->getFormat()), GX_FALSE);
-    GXCopyTex(box.data, GX_FALSE);
+                    static_cast<GXTexFmt>(surface->getGXFormat()), GX_FALSE);
+    GXCopyTex(texels, GX_FALSE);
     GXPixModeSync();
-    buffer->unlock();
+    surface->gxUnlock();
 }
 
 void GXRenderSystem::_setRenderTarget(RenderTarget* target)
