@@ -67,7 +67,8 @@ TEST_F(GXRootTest, InitialisationPresetsTheSevenFixedVertexFormatsAndColoursAreA
         EXPECT_EQ(e.type, pos.type) << "format " << e.format;
         EXPECT_EQ(e.normal ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_NRM].type) << "format " << e.format;
         EXPECT_EQ(e.texture ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].type) << "format " << e.format;
-        EXPECT_EQ(e.texture ? GX_TEX_ST : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].count) << "format " << e.format;
+        EXPECT_EQ(e.texture ? GX_TEX_ST : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].count)
+            << "format " << e.format;
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -21,6 +21,8 @@ public:
     // Both convert between the linear pixels and the box of the surface they name (the whole
     // surface is untiled and retiled around a box smaller than it). Nothing tiles into the
     // compressed format: writing into such a surface changes nothing.
+    using HardwarePixelBuffer::blitFromMemory;
+    using HardwarePixelBuffer::blitToMemory;
     void blitFromMemory(const PixelBox& src, const Box& dstBox) override;
     void blitToMemory(const Box& srcBox, const PixelBox& dst) override;
     RenderTexture* getRenderTarget(size_t slice = 0) override;
