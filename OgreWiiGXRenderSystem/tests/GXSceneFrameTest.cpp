@@ -42,6 +42,8 @@ TEST_F(GXSceneFrameTest, TokensWrapAndAreReadyOnceTheProcessorPassedThem)
         token = rs->_acquireToken();
     EXPECT_EQ(0u, rs->_acquireToken());
     const u16 next = rs->_acquireToken();
+    GXSetDrawSync(0); // whatever earlier tests left, the processor is just behind
+    GXFlush();
     GXControlSetGPMode(GX_GP_MANUAL);
     GXSetDrawSync(next);
     GXFlush();
