@@ -83,7 +83,7 @@ TEST_F(GXSceneFrameTest, ClearDrawsAQuadAtTheClearDepthInTheClearColour)
     EXPECT_EQ(GX_CULL_NONE, s.cullMode);
     // Depth and colour writes are back to the render state's after the quad.
     EXPECT_EQ(1, s.zCompare);
-    EXPECT_EQ(GX_LEQUAL, s.zFunc);
+    EXPECT_EQ(GX_NEVER, s.zFunc) << "no pass set a depth function yet";
     EXPECT_EQ(1, s.colorUpdate);
     const auto zModes = GXControlCallsNamed("GXSetZMode");
     ASSERT_EQ(2u, zModes.size());

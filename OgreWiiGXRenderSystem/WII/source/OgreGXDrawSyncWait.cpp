@@ -15,7 +15,9 @@ bool GXWaitForDrawSync(bool touched, uint16 token)
         if (GXRenderSystem::isReadyForChange(GXReadDrawSync(), token))
             return true;
         GXFlush();
-        OSSleepMicroseconds(GX_DRAW_SYNC_POLL_MICROSECONDS);
+        // On the virtual clock nothing moves while the CPU sleeps: the polls only flush.
+        if (!OSIsClockVirtual())
+            OSSleepMicroseconds(GX_DRAW_SYNC_POLL_MICROSECONDS);
     }
     return GXRenderSystem::isReadyForChange(GXReadDrawSync(), token);
 }
