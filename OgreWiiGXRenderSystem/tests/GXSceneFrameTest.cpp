@@ -61,6 +61,8 @@ TEST_F(GXSceneFrameTest, ClearDrawsAQuadAtTheClearDepthInTheClearColour)
         float depth;
         float z;
     } cases[] = {{1.0f, -eps}, {0.0f, -1.0f + eps}, {0.5f, -0.5f}, {2.0f, -eps}};
+    rs->_setDepthBufferParams(true, true, Ogre::CMPF_LESS_EQUAL); // the state the clear restores
+    rs->setColourBlendState(Ogre::ColourBlendState());
     for (const auto& c : cases)
     {
         GXControlClearCalls();
@@ -83,7 +85,7 @@ TEST_F(GXSceneFrameTest, ClearDrawsAQuadAtTheClearDepthInTheClearColour)
     EXPECT_EQ(GX_CULL_NONE, s.cullMode);
     // Depth and colour writes are back to the render state's after the quad.
     EXPECT_EQ(1, s.zCompare);
-    EXPECT_EQ(GX_NEVER, s.zFunc) << "no pass set a depth function yet";
+    EXPECT_EQ(GX_LEQUAL, s.zFunc);
     EXPECT_EQ(1, s.colorUpdate);
     const auto zModes = GXControlCallsNamed("GXSetZMode");
     ASSERT_EQ(2u, zModes.size());

@@ -55,6 +55,10 @@ GXVtxFmt FixedFormat(uint32 bits, bool allFloat, bool allShort)
     }
 }
 
+// The engine's fixed-function block keeps two free slots for fog.
+constexpr size_t kFogColourConstant = 18;
+constexpr size_t kFogParamsConstant = 19;
+
 bool IsFloat(VertexElementType t)
 {
     return t == VET_FLOAT1 || t == VET_FLOAT2 || t == VET_FLOAT3 || t == VET_FLOAT4;
@@ -154,18 +158,35 @@ const GpuProgramParametersPtr& GXRenderSystem::getFixedFunctionParams(TrackVerte
 {
     mFogMode = fog;
     mCurrentTracking = 0; // vertex-colour tracking is not supported
-    return RenderSystem::getFixedFunctionParams(TVC_NONE, fog);
+    if (!mFixedFunctionParams)
+        initFixedFunctionParams();
+    // The engine's block carries fog only when the render system asks for it.
+    if (fog != FOG_NONE)
+    {
+        mFixedFunctionParams->setAutoConstant(kFogColourConstant, GpuProgramParameters::ACT_FOG_COLOUR);
+        mFixedFunctionParams->setAutoConstant(kFogParamsConstant, GpuProgramParameters::ACT_FOG_PARAMS);
+    }
+    else
+    {
+        mFixedFunctionParams->clearAutoConstant(kFogColourConstant);
+        mFixedFunctionParams->clearAutoConstant(kFogParamsConstant);
+    }
+    return mFixedFunctionParams;
 }
 
 void GXRenderSystem::_useLights(unsigned short limit)
 {
     mLightLimit = limit;
+    if (!mFixedFunctionParams)
+        initFixedFunctionParams();
     for (size_t i = 0; i < MAX_LIGHTS; ++i)
         setFFPLightParams(i, i < limit);
 }
 
 void GXRenderSystem::applyFixedFunctionParams(const GpuProgramParametersPtr& params, uint16 mask)
 {
+    if (!params)
+        return;
     struct EngineLight
     {
         Vector4 position{0, 0, 1, 0};

@@ -488,7 +488,7 @@ void GXRenderSystem::setupTextureEnvironments()
             channel = info.tevOp[1].colorChannelUsed;
         const GXChannelID chan = channel < 0 ? GX_COLOR_NULL : (channel == 0 ? GX_COLOR0A0 : GX_COLOR1A1);
         // 2./3. Texture coordinates and the stage order.
-        bool passPrevious = false;
+        bool passColour = false, passAlpha = false;
         if (info.enabled && info.pTex)
         {
             const uint32 n = textured++;
@@ -532,8 +532,10 @@ void GXRenderSystem::setupTextureEnvironments()
         {
             GXSetTevOrder(stage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, chan);
             for (int i = 0; i < 4; ++i)
-                passPrevious = passPrevious || info.colorArgs[i] == GX_CC_TEXC ||
-                               info.colorArgs[i] == GX_CC_TEXA || info.alphaArgs[i] == GX_CA_TEXA;
+            {
+                passColour = passColour || info.colorArgs[i] == GX_CC_TEXC || info.colorArgs[i] == GX_CC_TEXA;
+                passAlpha = passAlpha || info.alphaArgs[i] == GX_CA_TEXA;
+            }
         }
         // 4. Manual colours into konstant colours or colour registers.
         bool stageKonstant = info.tevOp[0].blendManually || info.tevOp[1].blendManually;
@@ -580,20 +582,18 @@ void GXRenderSystem::setupTextureEnvironments()
             }
         }
         // 5. Inputs and operations.
-        if (passPrevious)
-        {
+        const uint8* c = info.colorArgs;
+        const uint8* a = info.alphaArgs;
+        if (passColour)
             GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-            GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-        }
         else
-        {
-            const uint8* c = info.colorArgs;
-            const uint8* a = info.alphaArgs;
             GXSetTevColorIn(stage, GXTevColorArg(c[0]), GXTevColorArg(c[1]), GXTevColorArg(c[2]),
                             GXTevColorArg(c[3]));
+        if (passAlpha)
+            GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        else
             GXSetTevAlphaIn(stage, GXTevAlphaArg(a[0]), GXTevAlphaArg(a[1]), GXTevAlphaArg(a[2]),
                             GXTevAlphaArg(a[3]));
-        }
         const TEVOp& co = info.tevOp[0];
         const TEVOp& ao = info.tevOp[1];
         GXSetTevColorOp(stage, GXTevOp(co.op), GXTevBias(co.bias), GXTevScale(co.scale), GX_TRUE, GX_TEVPREV);
