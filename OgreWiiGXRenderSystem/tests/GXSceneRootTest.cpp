@@ -105,6 +105,37 @@ TEST_F(GXRootTest, SceneWithEntityParticlesOverlayAndRenderTextureRendersHundred
     EXPECT_FALSE(VIControlIsBlack());
 }
 
+// Counts what the engine hands to the render system: one renderable per pass.
+struct DrawCounter : Ogre::RenderObjectListener
+{
+    int objects = 0;
+    void notifyRenderSingleObject(Ogre::Renderable*, const Ogre::Pass*, const Ogre::AutoParamDataSource*,
+                                  const Ogre::LightList*, bool) override
+    {
+        ++objects;
+    }
+};
+
+TEST_F(GXRootTest, EveryFrameDrawsEachVisibleRenderableAndPassOnce)
+{
+    DrawCounter counter;
+    harness->scene->addRenderObjectListener(&counter);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        counter.objects = 0;
+        GXControlClearCalls();
+        ASSERT_TRUE(harness->root->renderOneFrame(1.0f / 60.0f));
+        // Clears draw their quad with direct positions, four each; every other draw is indexed.
+        const size_t clears = GXControlCountIssued("GXPosition3f32") / 4;
+        const size_t draws = GXControlCountIssued("GXBegin") - clears;
+        EXPECT_GE(counter.objects, 4)
+            << "at least the cube and the panel in the window and the render texture";
+        EXPECT_EQ(size_t(counter.objects), draws) << "frame " << frame;
+        EXPECT_GT(GXControlCountIssued("GXLoadLightObjImm"), 0u) << "the cube is lit";
+    }
+    harness->scene->removeRenderObjectListener(&counter);
+}
+
 TEST_F(GXRootTest, WindowReportsTheWideConsoleAndItsRenderMode)
 {
     EXPECT_TRUE(window->isWideScreen());

@@ -114,12 +114,24 @@ public:
 
     // Records one call, dropping the oldest when full.
     void push(std::string_view name, const double* args, std::size_t count);
-    void clear() { mStart = mCount = 0; }
+    void clear();
+    // Calls of that name since the last clear, those the ring dropped included.
+    std::size_t issued(std::string_view name) const;
 
 private:
+    // Names are the stand-in's constant strings, so a tally is found by address.
+    static constexpr std::size_t MAX_NAMES = 128;
+    struct Tally
+    {
+        const char* name;
+        std::size_t count;
+    };
+
     GXCallRecord mRecords[GX_CONTROL_LOG_LIMIT];
     std::size_t mStart = 0;
     std::size_t mCount = 0;
+    Tally mTallies[MAX_NAMES] = {};
+    std::size_t mNumTallies = 0;
 };
 
 // How far the graphics processor runs on its own.
@@ -257,6 +269,8 @@ const GXCallLog& GXControlCalls();
 void GXControlClearCalls();
 std::vector<GXCallRecord> GXControlCallsNamed(const char* name);
 std::size_t GXControlCountCalls(const char* name);
+// Calls of that name since the last reset or clear, also those the log has dropped.
+std::size_t GXControlCountIssued(const char* name);
 // The most recent call of that name, or null.
 const GXCallRecord* GXControlLastCall(const char* name);
 

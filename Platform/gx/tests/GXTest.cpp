@@ -100,6 +100,7 @@ TEST_F(GXTest, CallLogIsABoundedRingThatAllocatesNothingPerCall)
     EXPECT_EQ(double(calls - GX_CONTROL_LOG_LIMIT + 1), log.front().args[0]) << "the oldest were dropped";
     EXPECT_EQ((std::vector<double>{double(calls - 1), 0, 640, 480}), GXControlLastCall("GXSetScissor")->args);
     EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, GXControlCountCalls("GXSetScissor"));
+    EXPECT_EQ(calls, GXControlCountIssued("GXSetScissor")) << "the tally keeps what the ring dropped";
     std::size_t n = 0;
     double previous = double(calls - GX_CONTROL_LOG_LIMIT);
     for (const GXCallRecord& call : log)
@@ -112,6 +113,7 @@ TEST_F(GXTest, CallLogIsABoundedRingThatAllocatesNothingPerCall)
     EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, n);
     GXControlClearCalls();
     EXPECT_TRUE(GXControlCalls().empty());
+    EXPECT_EQ(0u, GXControlCountIssued("GXSetScissor"));
     EXPECT_EQ(nullptr, GXControlLastCall("GXSetScissor"));
 }
 
