@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreMaterialManager.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,5 +233,48 @@ TEST_F(GXTexturesTest, ACompressedSurfaceIsNotWrittenBackOnUnlock)
     EXPECT_EQ(before, std::vector<uint8_t>(buffer->getSurface(), buffer->getSurface() + 32));
     Ogre::TextureManager::getSingleton().remove(tex);
     Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("GXTexturesCmpr");
+}
+} // namespace
+
+namespace
+{
+// The sample disc's render samples load through the console textures and draw.
+TEST(GXSampleDisc, CubeMapMipmappedTextureAndSampleMaterialsLoad)
+{
+    GXRootHarness& harness = GXRootHarness::get();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(QroTest::SampleDisc() + "/Data/Common", "FileSystem", "GXSampleDisc");
+    groups.initialiseResourceGroup("GXSampleDisc");
+    Ogre::TexturePtr sky =
+        Ogre::TextureManager::getSingleton().load("sky.tpl", "GXSampleDisc", Ogre::TEX_TYPE_CUBE_MAP);
+    EXPECT_EQ(6u, sky->getNumFaces());
+    Ogre::TexturePtr mipped = Ogre::TextureManager::getSingleton().load("mipmapped.tpl", "GXSampleDisc");
+    EXPECT_EQ(3u, mipped->getNumMipmaps());
+    for (const char* name :
+         {"RenderSamples/Sky", "RenderSamples/ManualBlend", "RenderSamples/EnvironmentMap"})
+    {
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name, "GXSampleDisc");
+        ASSERT_TRUE(material) << name;
+        material->load();
+        EXPECT_TRUE(material->isLoaded()) << name;
+    }
+    // Drawn once each on a plane in front of the camera.
+    Ogre::Entity* plane = harness.scene->createEntity(Ogre::SceneManager::PT_PLANE);
+    Ogre::SceneNode* node = harness.scene->getRootSceneNode()->createChildSceneNode();
+    node->attachObject(plane);
+    for (const char* name :
+         {"RenderSamples/Sky", "RenderSamples/ManualBlend", "RenderSamples/EnvironmentMap"})
+    {
+        plane->setMaterialName(name, "GXSampleDisc");
+        GXControlClearCalls();
+        ASSERT_TRUE(harness.root->renderOneFrame(1.0f / 60.0f)) << name;
+        EXPECT_GT(GXControlCountIssued("GXLoadTexObj"), 0u) << name;
+    }
+    node->detachAllObjects();
+    harness.scene->destroyEntity(plane);
+    harness.scene->destroySceneNode(node);
+    sky.reset();
+    mipped.reset();
+    groups.destroyResourceGroup("GXSampleDisc");
 }
 } // namespace
