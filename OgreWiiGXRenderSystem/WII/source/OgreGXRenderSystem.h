@@ -1,12 +1,14 @@
 // The engine's render system on the console's GX graphics processor: frames, the
 // render-ahead queue driven by the processor's breakpoint and the video retraces,
-// draw-sync tokens, viewports, clears, options and capabilities. Drawing records only
-// until the render-state and drawing code arrives.
+// draw-sync tokens, viewports, clears, options and capabilities; render state and drawing
+// (in OgreGXRenderSystemDraw.cpp and OgreGXRenderSystemLighting.cpp).
 #pragma once
 
 #include "gx/gx.h"
 #include "os/os.h"
 #include "vi/vi.h"
+
+#include "OgreWiiRenderSystemProfiling.h"
 
 #include <OgreLight.h>
 #include <OgreRenderSystem.h>
@@ -19,7 +21,7 @@ class GpuProgramManager;
 
 // The one instance is reachable through getSingleton while it exists (set once it is
 // fully constructed, unlike the engine's singleton base, whose cast runs too early).
-class GXRenderSystem : public RenderSystem
+class GXRenderSystem : public RenderSystem, public Wii::RenderSystemProfiling
 {
 public:
     // Frames the render-ahead ring can hold. The queue-length option allows at most
@@ -147,11 +149,11 @@ public:
     uint16 _acquireToken();
 
     // Processor time measurement, read by the frame statistics.
-    bool setProfilingEnabled(bool enabled);
-    bool getProfilingEnabled() const { return mProfilingEnabled; }
-    void beginProfilingRun();
-    void endProfilingRun();
-    uint32 getLastProfileMicroseconds() const;
+    bool setProfilingEnabled(bool enabled) override;
+    bool getProfilingEnabled() const override { return mProfilingEnabled; }
+    void beginProfilingRun() override;
+    void endProfilingRun() override;
+    uint32 getLastProfileMicroseconds() const override;
 
     // Option values as set.
     uint32 getNumPolysPerPivot() const { return mNumPolysPerPivot; }
