@@ -66,12 +66,31 @@ time_t WiiFileSystemArchive::getModifiedTime(const String&) const
 void WiiFileSystemArchive::listRek(const String& pattern, StringVector* names, FileInfoList* infos,
                                    bool recursive, bool dirs) const
 {
+    // No name on the disc holds a zero byte, and the drive would read the path only up to it.
+    if (pattern.find('\0') != String::npos)
+        return;
     String mask, path;
     StringUtil::splitFilename(pattern, mask, path);
+    listFolder(path, mask, names, infos, recursive, dirs);
+}
 
+namespace
+{
+// Closes an open folder however the listing ends.
+struct FolderCloser
+{
+    DVDDir* dir;
+    ~FolderCloser() { DVDCloseDir(dir); }
+};
+} // namespace
+
+void WiiFileSystemArchive::listFolder(const String& path, const String& mask, StringVector* names,
+                                      FileInfoList* infos, bool recursive, bool dirs) const
+{
     DVDDir dir;
     if (!DVDOpenDir(fullPath(path).c_str(), &dir))
         OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "Failed to open dir! " + fullPath(path), kSource);
+    const FolderCloser closer{&dir};
 
     DVDDirEntry entry;
     while (DVDReadDir(&dir, &entry))
@@ -80,8 +99,10 @@ void WiiFileSystemArchive::listRek(const String& pattern, StringVector* names, F
         const String fullName = path + name;
         if (entry.isDir)
         {
+            // The folder's own path goes down as it stands: split again, a name with a backslash
+            // would name another folder (or this one, without end).
             if (recursive)
-                listRek(fullName + "/" + mask, names, infos, recursive, dirs);
+                listFolder(fullName + "/", mask, names, infos, recursive, dirs);
             if (dirs && names && StringUtil::match(name, mask))
                 names->push_back(fullName);
             continue;
@@ -100,6 +121,5 @@ void WiiFileSystemArchive::listRek(const String& pattern, StringVector* names, F
         DVDClose(&file);
         infos->push_back(FileInfo{this, fullName, path, name, length, length});
     }
-    DVDCloseDir(&dir);
 }
 } // namespace Ogre
