@@ -14,6 +14,10 @@ public:
     ~GXMemoryTexture();
 
 protected:
+    // Refuses an image file beyond the console's texture size before the engine scales it.
+    void prepareImpl() override;
+    // Refuses sizes beyond the console's texture size (the engine's invalid-parameters exception
+    // naming the texture).
     void createInternalResourcesImpl() override;
     void freeInternalResourcesImpl() override;
 };
