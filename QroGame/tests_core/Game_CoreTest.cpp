@@ -9,6 +9,8 @@
 #include "Sys_ExternalVariable.h"
 #include "VC_VirtualController.h"
 
+#include "QroTestFiles.h"
+
 #include "OgreDataStream.h"
 #include "OgreLogManager.h"
 #include "OgreRoot.h"
@@ -36,10 +38,7 @@ Game::WiiCore& Core()
     static Game::WiiCore* core = []
     {
         OSControlReset();
-        const std::string disc = ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid());
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        EXPECT_TRUE(DVDControlSetDiscRoot(disc));
+        EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -47,15 +46,6 @@ Game::WiiCore& Core()
     }();
     return *core;
 }
-
-// The disc is this program's own; it goes when the program ends.
-struct DiscCleanup
-{
-    ~DiscCleanup()
-    {
-        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
-    }
-} g_discCleanup;
 
 // The console never ends its core; the test program at least stops the loader thread before it
 // exits, as the shut-down order asks (the thread's own records are then released).
