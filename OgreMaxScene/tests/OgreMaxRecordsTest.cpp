@@ -158,10 +158,8 @@ TEST(Version, HugePartsSaturateInsteadOfWrapping)
         int first;
         int asInt;
     } cases[] = {
-        {"300000.0.0", 300000, INT_MAX},
-        {"-300000.0.0", -300000, INT_MIN},
-        {"99999999999.1", INT_MAX, INT_MAX},
-        {"-99999999999", INT_MIN, INT_MIN},
+        {"300000.0.0", 300000, INT_MAX},     {"-300000.0.0", -300000, INT_MIN},
+        {"99999999999.1", INT_MAX, INT_MAX}, {"-99999999999", INT_MIN, INT_MIN},
         {"214748.3647", 214748, 2147483647},
     };
     for (const auto& c : cases)

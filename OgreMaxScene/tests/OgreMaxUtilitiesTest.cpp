@@ -495,7 +495,8 @@ TEST(ElementReaders, BoundingVolumes)
         const char* xml;
         size_t faces;
     } counts[] = {
-        {R"(<boundingVolume type="mesh" faceCount="30000000"><faces><face/><face/></faces></boundingVolume>)", 2},
+        {R"(<boundingVolume type="mesh" faceCount="30000000"><faces><face/><face/></faces></boundingVolume>)",
+         2},
         {R"(<boundingVolume type="mesh" faceCount="2147483647"/>)", 0},
         {R"(<boundingVolume type="mesh" faceCount="1"><faces><face/><face/></faces></boundingVolume>)", 1},
         {R"(<boundingVolume type="mesh" faceCount="-4"><faces><face/></faces></boundingVolume>)", 0},

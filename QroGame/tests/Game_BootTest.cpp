@@ -235,7 +235,8 @@ TEST_P(BootAdviceTest, IsReportedAndTheBootGoesOn)
     }
     const GameRun run = RunGame("--disc " + disc + " --frames 30 --quit menu");
     ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
-    EXPECT_NE(run.output.find("advice image 'strapA_English.bmp' is missing or cannot be read"), std::string::npos)
+    EXPECT_NE(run.output.find("advice image 'strapA_English.bmp' is missing or cannot be read"),
+              std::string::npos)
         << run.output;
 }
 

@@ -391,11 +391,20 @@ struct LifeStep
     int frames;
 };
 
-LifeStep Load(std::vector<unsigned long> list) { return {LifeStep::LOAD, std::move(list), 0}; }
-LifeStep Update(std::vector<unsigned long> list) { return {LifeStep::UPDATE, std::move(list), 0}; }
+LifeStep Load(std::vector<unsigned long> list)
+{
+    return {LifeStep::LOAD, std::move(list), 0};
+}
+LifeStep Update(std::vector<unsigned long> list)
+{
+    return {LifeStep::UPDATE, std::move(list), 0};
+}
 const LifeStep Sounds = {LifeStep::SOUNDS, {}, 0};
 const LifeStep Clear = {LifeStep::CLEAR, {}, 0};
-LifeStep Frames(int n) { return {LifeStep::FRAMES, {}, n}; }
+LifeStep Frames(int n)
+{
+    return {LifeStep::FRAMES, {}, n};
+}
 
 struct LifeCase
 {

@@ -312,20 +312,23 @@ float Music(const Options& o)
     return o.GetSaveData().volumeGroups[Options::VG_MUSIC];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, OptionsTuningTest,
-    ::testing::Values(TunedValue{"OPTIONS_NUMPLAYERS", "", Players, 1}, TunedValue{"OPTIONS_NUMPLAYERS", "x", Players, 1},
-                      TunedValue{"OPTIONS_NUMPLAYERS", "0", Players, 1}, TunedValue{"OPTIONS_NUMPLAYERS", "9", Players, 4},
-                      TunedValue{"OPTIONS_NUMPLAYERS", "-5", Players, 1}, TunedValue{"OPTIONS_CONTROLMODE", "7", Control, 1},
-                      TunedValue{"OPTIONS_CONTROLMODE", "-1", Control, 0},
-                      TunedValue{"OPTIONS_PLAYERMODE", "5", PlayerMode, 1},
-                      TunedValue{"OPTIONS_DIFFICULTY", "99", Difficulty, 2},
-                      TunedValue{"OPTIONS_GAMEMODE", "-3", GameMode, 0},
-                      TunedValue{"OPTIONS_GAMEMODE", "3000000000", GameMode, 2},
-                      TunedValue{"OPTIONS_DefaultVolumeSpeech", "1.5", Voice, 1.0f},
-                      TunedValue{"OPTIONS_DefaultVolumeSpeech", "-2", Voice, 0.0f},
-                      TunedValue{"OPTIONS_DefaultVolumeSpeech", "nan", Voice, 1.0f},
-                      TunedValue{"OPTIONS_DefaultVolumeMusicJingles", "1e30", Music, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Values, OptionsTuningTest,
+                         ::testing::Values(TunedValue{"OPTIONS_NUMPLAYERS", "", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "x", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "0", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "9", Players, 4},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "-5", Players, 1},
+                                           TunedValue{"OPTIONS_CONTROLMODE", "7", Control, 1},
+                                           TunedValue{"OPTIONS_CONTROLMODE", "-1", Control, 0},
+                                           TunedValue{"OPTIONS_PLAYERMODE", "5", PlayerMode, 1},
+                                           TunedValue{"OPTIONS_DIFFICULTY", "99", Difficulty, 2},
+                                           TunedValue{"OPTIONS_GAMEMODE", "-3", GameMode, 0},
+                                           TunedValue{"OPTIONS_GAMEMODE", "3000000000", GameMode, 2},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "1.5", Voice, 1.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "-2", Voice, 0.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "nan", Voice, 1.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeMusicJingles", "1e30", Music,
+                                                      1.0f}));
 
 // An unsaved show is not checked, but its values are cast into the enumerations only when they
 // are values of them.

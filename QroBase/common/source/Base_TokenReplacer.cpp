@@ -120,7 +120,8 @@ int TokenReplacer::ReplaceImpl(const char* source, int sourceLength, char* outpu
         int textLength = 0;
         adapterIt->second->GetToken(id, idLength, &text, &textLength);
         const Frame frame{code, id, idLength, parent};
-        w += ReplaceImpl(text, textLength, output + w, outputSize - w, toUTF8, &frame, depth + 1, expansionsLeft);
+        w += ReplaceImpl(text, textLength, output + w, outputSize - w, toUTF8, &frame, depth + 1,
+                         expansionsLeft);
     }
     return w;
 }

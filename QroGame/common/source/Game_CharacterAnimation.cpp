@@ -92,9 +92,9 @@ void Character::UpdateCurrentAnimationList(const std::vector<unsigned long>& ani
         CharacterAnimationData& data = m_animationData[slot];
         const bool needed = isWanted(data);
         const bool loaded = data.animation != nullptr;
-        const bool loading =
-            std::any_of(m_animationDataLoader.begin(), m_animationDataLoader.end(),
-                        [&](const CharacterAnimationDataLoader* loader) { return loader->GetData() == &data; });
+        const bool loading = std::any_of(m_animationDataLoader.begin(), m_animationDataLoader.end(),
+                                         [&](const CharacterAnimationDataLoader* loader)
+                                         { return loader->GetData() == &data; });
         if (needed && !loaded && !data.refreshAnimation && !loading)
         {
             missing.push_back(slot);

@@ -96,7 +96,8 @@ u32 Options::GetNumPlayer() const
 
 ControlMode Options::GetControlMode() const
 {
-    return static_cast<ControlMode>(Within(m_controlMode.GetValue(), CM_SINGLE_CONTROL, CM_MULTIPLE_CONTROLS));
+    return static_cast<ControlMode>(
+        Within(m_controlMode.GetValue(), CM_SINGLE_CONTROL, CM_MULTIPLE_CONTROLS));
 }
 
 PlayerMode Options::GetPlayerMode() const

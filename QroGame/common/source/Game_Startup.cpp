@@ -218,7 +218,8 @@ void Startup::StateStrapUsageFadeIn(Sys::ProcessState ps)
                 : nullptr;
         const Ogre::TexturePtr& texture = unit ? unit->_getTexturePtr() : Ogre::TexturePtr();
         // A missing or unreadable image leaves the engine's blank texture in the unit.
-        const bool shown = unit && texture && texture->isLoaded() && texture->getName() == unit->getTextureName();
+        const bool shown =
+            unit && texture && texture->isLoaded() && texture->getName() == unit->getTextureName();
         if (!shown)
             OSReport("Startup: the advice image '%s' is missing or cannot be read; the advice shows blank\n",
                      unit ? unit->getTextureName().c_str() : "");
