@@ -11,7 +11,8 @@ using namespace gxi;
 void GXCallArgs::assign(const double* values, std::size_t count)
 {
     mCount = count < CAPACITY ? count : CAPACITY;
-    std::memcpy(mValues, values, mCount * sizeof(double));
+    if (mCount) // calls without arguments pass no array
+        std::memcpy(mValues, values, mCount * sizeof(double));
 }
 
 double GXCallArgs::at(std::size_t i) const
