@@ -224,12 +224,11 @@ TEST_F(CoreTest, ConfigureControllerLoadsTheFileAndBindsTheRemotes)
 
 TEST_F(CoreTest, TheEnginesLogReachesTheConsoleOutput)
 {
-    Sys::DebugControl::ScopedOutputCapture capture;
+    // Traces (debug) and reports (release) both end on the console output.
+    ::testing::internal::CaptureStdout();
     Ogre::LogManager::getSingleton().logWarning("a probe of the engine's log");
     Ogre::LogManager::getSingleton().logError("an error of the engine's log");
-    std::string all;
-    for (const std::string& text : capture.Texts())
-        all += text;
+    const std::string all = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(all.find("a probe of the engine's log"), std::string::npos) << all;
     EXPECT_NE(all.find("an error of the engine's log"), std::string::npos) << all;
 }
