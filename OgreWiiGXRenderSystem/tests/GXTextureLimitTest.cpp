@@ -44,6 +44,28 @@ std::vector<unsigned char> Bitmap(uint32_t width, uint32_t height)
     return bytes;
 }
 
+void PutBE(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * (size - 1 - i)));
+}
+
+// A 47-byte Photoshop file: the header of a width × height RGB image, empty sections, raw pixels
+// that stop after seven bytes (the codec reads zeros past the end).
+std::vector<unsigned char> ShortPhotoshop(uint32_t width, uint32_t height)
+{
+    std::vector<unsigned char> bytes(47, 0);
+    bytes[0] = '8', bytes[1] = 'B', bytes[2] = 'P', bytes[3] = 'S';
+    PutBE(bytes, 4, 1, 2);       // version
+    PutBE(bytes, 12, 3, 2);      // channels
+    PutBE(bytes, 14, height, 4); // rows
+    PutBE(bytes, 18, width, 4);  // columns
+    PutBE(bytes, 22, 8, 2);      // bits per channel
+    PutBE(bytes, 24, 3, 2);      // RGB
+    // colour mode data, image resources, layers: three empty lengths; compression 0 (raw)
+    return bytes;
+}
+
 class GXTextureLimitTest : public ::testing::Test
 {
 protected:
@@ -61,13 +83,15 @@ protected:
             uint32_t width, height;
         } images[] = {{"wide.bmp", 40000, 1}, {"tall.bmp", 1, 1025}, {"fits.bmp", 1024, 2}};
         for (const auto& image : images)
-        {
-            const std::vector<unsigned char> bytes = Bitmap(image.width, image.height);
-            std::ofstream(folder + "/" + image.name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
+            Write(image.name, Bitmap(image.width, image.height));
+        Write("wide.psd", ShortPhotoshop(40000, 1));
         Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder, "FileSystem", GROUP);
         Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(GROUP);
+    }
+    static void Write(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream(folder + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     static void TearDownTestSuite()
     {
@@ -82,7 +106,7 @@ std::string GXTextureLimitTest::folder;
 
 TEST_F(GXTextureLimitTest, ImagesBeyondTheLimitAreRefusedNamingTheFile)
 {
-    for (const char* name : {"wide.bmp", "tall.bmp"})
+    for (const char* name : {"wide.bmp", "tall.bmp", "wide.psd"})
     {
         try
         {
