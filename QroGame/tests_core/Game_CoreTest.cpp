@@ -16,9 +16,11 @@
 #include "OgreAnimation.h"
 #include "OgreAnimationTrack.h"
 #include "OgreArchiveManager.h"
+#include "OgreCamera.h"
 #include "OgreDataStream.h"
 #include "OgreKeyFrame.h"
 #include "OgreResourceGroupManager.h"
+#include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreRoot.h"
@@ -186,6 +188,53 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     EXPECT_TRUE(Core().GetPopups().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().GetVisible());
     ASSERT_TRUE(Frame());
+}
+
+// The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game
+// loop; the studio's audience sounds drive the applause; the voice-over knows its signals.
+TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
+{
+    Base::Camera* camera = Core().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetOgreCamera()->getName(), Game::Core::CAMERA_NAME);
+    const Ogre::SceneNode* node = camera->GetOgreCamera()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(-263.259f, 265.32f, 308.55f), 1e-3f));
+    EXPECT_FALSE(camera->IsInTransition());
+
+    Base::Camera::BehaviorStatic close;
+    close.Set(Ogre::Vector3(0, 100, 0), Ogre::Quaternion::IDENTITY);
+    camera->Start(close, 0.5f);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(camera->IsInTransition());
+    for (int i = 0; i < 40 && camera->IsInTransition(); ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_FALSE(camera->IsInTransition());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+    camera->Stop(close); // frozen where it is; the behaviour may go
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+
+    Game::StudioState& studio = Core().GetStudioState();
+    EXPECT_TRUE(studio.GetAmbApplauseMedium().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbApplauseHeavy().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbMurmur().IsLoaded());
+    Game::CharacterAnimationManager& reactions = Core().GetCharacterAnimationManager();
+    reactions.PlayApplause();
+    EXPECT_TRUE(reactions.ApplauseIsPlaying());
+    const float length = studio.GetAmbApplauseMedium().GetLengthSeconds();
+    EXPECT_GT(length, 0.0f);
+    int frames = 0;
+    while (reactions.ApplauseIsPlaying() && frames < 600)
+    {
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_FALSE(reactions.ApplauseIsPlaying());
+    EXPECT_GE(frames * FIELD_SECONDS, length + 0.2f - FIELD_SECONDS);
+
+    EXPECT_TRUE(Core().GetAudioCommentsManager().IsInitialized());
+    EXPECT_EQ(Core().GetAudioCommentsManager().GetNumEntries(), 11u);
 }
 
 // The last alpha of the black quad drawn over the window, or -1.
