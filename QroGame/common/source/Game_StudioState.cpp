@@ -6,7 +6,9 @@
 
 namespace Game
 {
-StudioState::StudioState() : m_exitRequested(false), m_timeStep(0.0f)
+StudioState::StudioState()
+    : m_exitRequested(false), m_timeStep(0.0f), m_currentLighting(SL_MAX), m_currentMiniGame(nullptr),
+      m_defaultCamera(nullptr)
 {
     InitStatemachine(S_SHOW);
 }
@@ -69,6 +71,11 @@ void StudioState::UpdateAudience()
             tribune.StopFasching();
         tribune.Update(m_timeStep);
     }
+}
+
+void StudioState::SetStudioLighting(StudioLighting mode)
+{
+    m_currentLighting = mode;
 }
 
 bool StudioState::Quit()

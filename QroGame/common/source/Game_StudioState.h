@@ -7,6 +7,7 @@
 
 #include "Game_Morlocks.h"
 
+#include "Base_Camera.h"
 #include "Base_Sound.h"
 
 #include "Sys_AsyncObject.h"
@@ -14,6 +15,8 @@
 
 namespace Game
 {
+class MiniGame;
+
 class StudioState : public Sys::AsyncObject, public Sys::StatemachineOwner<StudioState>
 {
     friend class Sys::StatemachineOwner<StudioState>;
@@ -23,6 +26,14 @@ public:
     {
         S_SHOW = 0, // the show runs (its menus and games come with the show flow)
         S_QUIT = 13 // the show is over; nothing happens per frame
+    };
+
+    enum StudioLighting
+    {
+        SL_STUDIO = 0,
+        SL_MINIGAME = 1,
+        SL_ATTRACTION = 2,
+        SL_MAX = 3
     };
 
     StudioState();
@@ -45,6 +56,18 @@ public:
     static constexpr int NUM_TRIBUNES = 8;
     Morlocks& GetMorlocks(int index) { return m_morlocks[index]; }
 
+    void SetStudioLighting(StudioLighting mode);
+    StudioLighting GetStudioLighting() const { return m_currentLighting; }
+
+    // The running minigame and the host's default view, until the minigame host owns them.
+    void SetCurrentMiniGame(MiniGame* miniGame, Base::Camera::Behavior* defaultCamera)
+    {
+        m_currentMiniGame = miniGame;
+        m_defaultCamera = defaultCamera;
+    }
+    MiniGame* GetCurrentMiniGame() const { return m_currentMiniGame; }
+    Base::Camera::Behavior* GetDefaultCamera() const { return m_defaultCamera; }
+
 protected:
     void BeginLoadImpl() override;
     bool IsLoadedImpl() override;
@@ -66,5 +89,8 @@ private:
     Base::Sound m_ambApplauseHeavy;
     Morlocks m_morlocks[NUM_TRIBUNES];
     float m_timeStep;
+    StudioLighting m_currentLighting;
+    MiniGame* m_currentMiniGame;
+    Base::Camera::Behavior* m_defaultCamera;
 };
 } // namespace Game
