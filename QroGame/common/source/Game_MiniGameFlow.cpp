@@ -652,7 +652,7 @@ void MiniGameFlow::StateTryQuitWait(Sys::ProcessState ps)
 
 void MiniGameFlow::SetBasicAudioStateMachineSignals()
 {
-    const unsigned int player = m_currentPlayer;
+    const unsigned int player = m_miniGame->GetCurrentPlayer();
     if (player < MiniGame::MAX_PLAYERS)
     {
         if (CharacterCandidate* character = Services().GetPlayer(player).GetCharacter())
@@ -775,7 +775,7 @@ void MiniGameFlow::EvaluateGameRankings()
 {
     static const RankSignals signals = {S::S_GAME_RANK_FIRST_MORVEK, S::S_GAME_RANK_FIRST, S::S_GAME_RANK_TIE_MULTIPLE,
                                         S::S_GAME_RANK_TIE_ALL,      S::S_GAME_RANK_LAST,  S::S_GAME_RANK_TIE_LAST};
-    SignalRanking(m_miniGame->GetRankings(), m_currentPlayer, NumPlayers(), signals);
+    SignalRanking(m_miniGame->GetRankings(), m_miniGame->GetCurrentPlayer(), NumPlayers(), signals);
 }
 
 void MiniGameFlow::EvaluateRoundRankings()
@@ -798,7 +798,7 @@ void MiniGameFlow::EvaluateRoundRankings()
         Signal(S::S_ROUND_RANKING_CHANGED);
     static const RankSignals signals = {S::S_ROUND_FIRST_MORVEK, S::S_ROUND_FIRST, S::S_ROUND_TIE_MULTIPLE,
                                         S::S_ROUND_TIE_ALL,      S::S_ROUND_LAST,  S::S_ROUND_TIE_LAST};
-    SignalRanking(gains, m_currentPlayer, NumPlayers(), signals);
+    SignalRanking(gains, m_miniGame->GetCurrentPlayer(), NumPlayers(), signals);
 }
 
 void MiniGameFlow::EvaluateTurnRankings()
@@ -807,15 +807,16 @@ void MiniGameFlow::EvaluateTurnRankings()
     const MiniGame::Rankings& lastTurn = m_miniGame->GetLastTurnRankings();
     if (current.empty() || lastTurn.empty())
         return;
-    const unsigned int now = Position(current, m_currentPlayer);
-    const unsigned int before = Position(lastTurn, m_currentPlayer);
+    const unsigned int player = m_miniGame->GetCurrentPlayer();
+    const unsigned int now = Position(current, player);
+    const unsigned int before = Position(lastTurn, player);
     if (now == 0 || before == 0)
         return;
     if (now < before)
         Signal(S::S_GAME_RANK_UP);
     else if (now > before)
         Signal(S::S_GAME_RANK_DOWN);
-    if (*FindScore(current, m_currentPlayer) != *FindScore(lastTurn, m_currentPlayer))
+    if (*FindScore(current, player) != *FindScore(lastTurn, player))
         Signal(S::S_TURN_RANKING_CHANGED);
 }
 
