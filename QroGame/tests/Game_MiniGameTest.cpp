@@ -1,12 +1,17 @@
 #include "Game_GuiTestSupport.h"
 #include "Game_TestMiniGame.h"
 
+#include "Game_PlayerManager.h"
+
+#include "VC_HardwareController.h"
+
 #include "Base_GFx_MovieView.h"
 
 #include "movie/movie_control.h"
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -328,6 +333,67 @@ TEST_F(MiniGameBaseTest, ControllerFilesNameThePrefixAndTheRemote)
         m_services.configured.clear();
         m_game->ConfigurePlayer("P", {0, 3});
         EXPECT_EQ(c.players, m_services.configured);
+    }
+}
+} // namespace
+
+namespace
+{
+// Remotes 1..4, reachable as the test says.
+class FakeRemotes : public HardwareController
+{
+public:
+    MODE_RESULT Update() override { return MODE_RESULT_OK; }
+    void Init() override {}
+    void Quit() override {}
+    bool GetAllObjectIDsReachable(const VirtualController*) override { return true; }
+    bool GetAllDeviceIDsReachable(const VirtualController*) override { return true; }
+    bool GetNextInputParameters(Slot*, bool) override { return false; }
+    bool GetDeviceObjectDown(unsigned long, unsigned long) override { return false; }
+    int32_t GetDeviceObjectValue(unsigned long, unsigned long) override { return 0; }
+    bool GetDeviceObjectName(unsigned long, unsigned long, char*, long) override { return false; }
+    bool GetDeviceFriendlyName(unsigned long, char*, long) override { return false; }
+    void ReInitHardwareDevices() override {}
+    bool CheckObjectIDWithinCaps(unsigned long, unsigned long) override { return true; }
+    bool GetDeviceIDReachable(unsigned long remote) override { return reachable.count(remote) != 0; }
+
+    std::set<unsigned long> reachable;
+};
+
+TEST_F(MiniGameBaseTest, TheControlModeFollowsTheReachableRemotesAndTellsTheRunningMinigame)
+{
+    struct Case
+    {
+        std::set<unsigned long> reachable;
+        unsigned int players;
+        int onlyOne;
+        Game::ControlMode mode;
+        std::vector<unsigned int> pointers;
+    };
+    const Case cases[] = {
+        {{1, 2}, 3, 0, Game::CM_SINGLE_CONTROL, {0, 0, 0, 0}},
+        {{1, 2, 4}, 3, 0, Game::CM_MULTIPLE_CONTROLS, {0, 1, 2, 3}},
+        {{1, 2, 3, 4}, 2, 1, Game::CM_SINGLE_CONTROL, {0, 0, 0, 0}},
+        {{2}, 1, 0, Game::CM_SINGLE_CONTROL, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        FakeRemotes remotes;
+        remotes.reachable = c.reachable;
+        Game::Options options;
+        options.SetNumPlayer(c.players);
+        options.SetUseOnlyOneController(c.onlyOne);
+        Game::PlayerManager players;
+        Make(c.players);
+        options.UpdateControllerMode(remotes, players, m_game.get());
+        EXPECT_EQ(c.reachable.size(), options.GetNumController(remotes));
+        EXPECT_EQ(c.mode, options.GetControlMode()) << c.reachable.size() << " remotes, " << c.players;
+        for (unsigned long i = 0; i < 4; ++i)
+            EXPECT_EQ(c.pointers[i], players.GetPlayer(i)->GetPointer().GetPointerId());
+        EXPECT_EQ(1u, m_game->controllerPrefixes.size());
+        // In single control every slot asks for remote 1.
+        EXPECT_EQ(c.mode == Game::CM_MULTIPLE_CONTROLS ? c.reachable.count(3) != 0 : c.reachable.count(1) != 0,
+                  options.ControllerReachable(remotes, 2));
     }
 }
 } // namespace
