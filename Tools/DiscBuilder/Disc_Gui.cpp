@@ -54,35 +54,19 @@ bool InsideArrow(uint32_t x, uint32_t y)
     return x <= y && x + y < CURSOR_SIZE + CURSOR_SIZE / 4;
 }
 
-// An uncompressed 8-bit RGBA image in the layered image format the engine's image codec reads:
-// header, empty colour-mode, resource and layer sections, then the planar channels.
+// The cursor's colour inside the arrow, transparent outside.
 std::vector<uint8_t> MakeCursorImage(const Cursor& cursor)
 {
-    const char signature[] = "8BPS";
-    std::vector<uint8_t> out(signature, signature + 4);
-    DiscBuilder::PutU16(out, 1);           // version
-    out.insert(out.end(), 6, 0);           // reserved
-    DiscBuilder::PutU16(out, 4);           // channels
-    DiscBuilder::PutU32(out, CURSOR_SIZE); // height
-    DiscBuilder::PutU32(out, CURSOR_SIZE); // width
-    DiscBuilder::PutU16(out, 8);           // bits per channel
-    DiscBuilder::PutU16(out, 3);           // RGB colour mode
-    DiscBuilder::PutU32(out, 0);           // colour-mode data
-    DiscBuilder::PutU32(out, 0);           // image resources
-    DiscBuilder::PutU32(out, 0);           // layers and masks
-    DiscBuilder::PutU16(out, 0);           // raw image data
-    const uint8_t colour[3] = {cursor.r, cursor.g, cursor.b};
-    for (int channel = 0; channel < 4; ++channel)
-        for (uint32_t y = 0; y < CURSOR_SIZE; ++y)
-            for (uint32_t x = 0; x < CURSOR_SIZE; ++x)
-            {
-                const bool inside = InsideArrow(x, y);
-                if (channel == 3)
-                    out.push_back(inside ? 255 : 0);
-                else
-                    out.push_back(inside ? colour[channel] : 0);
-            }
-    return out;
+    return DiscBuilder::MakeLayeredImage(CURSOR_SIZE, CURSOR_SIZE,
+                                         [&cursor](uint32_t x, uint32_t y, uint8_t rgba[4])
+                                         {
+                                             if (!InsideArrow(x, y))
+                                                 return;
+                                             rgba[0] = cursor.r;
+                                             rgba[1] = cursor.g;
+                                             rgba[2] = cursor.b;
+                                             rgba[3] = 255;
+                                         });
 }
 
 void WriteGui(const std::string& discRoot)

@@ -191,7 +191,23 @@ void WriteMorlock(const std::string& folder)
     Export(mesh, folder + "/morlock.mesh");
 }
 
-const char* const STUDIO_MATERIALS = R"(material Studio/Wall
+const char* const STUDIO_MATERIALS = R"(material bg_studio_leuchtschrift
+{
+    technique
+    {
+        pass
+        {
+            lighting off
+            texture_unit
+            {
+                texture bg_studio_leuchtschrift.psd
+                scroll_anim 0.25 0
+            }
+        }
+    }
+}
+
+material Studio/Wall
 {
     technique
     {
