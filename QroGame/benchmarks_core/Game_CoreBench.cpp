@@ -1,6 +1,8 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
 // process, booted on the sample disc), and the whole program's wall time from start to the
 // studio state on the virtual clock.
+#include "Game_PlayerManager.h"
+#include "Game_TestMiniGame.h"
 #include "Game_WiiCore.h"
 
 #include "OgreRoot.h"
@@ -56,6 +58,30 @@ void GameLoopFrameInStudio(benchmark::State& state)
     }
 }
 BENCHMARK(GameLoopFrameInStudio);
+
+// One frame of a minigame's sequencer with four players (three of them the computer's, so that
+// results and popups end by themselves) on the core's own services, then the studio's update.
+void SequencerFrameWithStudio(benchmark::State& state)
+{
+    Game::WiiCore& core = CoreInStudio();
+    static Game::MiniGameConfig config = GameMiniGameTest::MakeConfig(4, Game::PM_SINGLEPLAYER);
+    for (unsigned long i = 1; i < 4; ++i)
+        core.GetPlayermanager().GetPlayer(i)->SetCpuPlayer(1);
+    GameMiniGameTest::TestMiniGame game(&config);
+    game.numRounds = 1000000;
+    game.scores = {1, 2, 3, 4};
+    game.GetFlow().SetPopupParameter(0.0f, 0.05f);
+    game.StartWithoutLoading();
+    const float dt = 1.0f / 60.0f;
+    for (auto _ : state)
+    {
+        game.OnGameRunUpdate();
+        game.Update(dt);
+        core.GetStudioState().Update();
+    }
+    game.GetFlow().Quit();
+}
+BENCHMARK(SequencerFrameWithStudio);
 
 // The program is run anew each time: start-up, boot screens with A pressed after one second,
 // second stage, studio, then a shutdown at once.
