@@ -52,32 +52,6 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v)
     PutU16(out, uint16_t(v >> 16));
     PutU16(out, uint16_t(v));
 }
-std::vector<uint8_t> MakeLayeredImage(uint32_t width, uint32_t height, const TexelFunc& texel)
-{
-    const char signature[] = "8BPS";
-    std::vector<uint8_t> out(signature, signature + 4);
-    PutU16(out, 1);           // version
-    out.insert(out.end(), 6, 0); // reserved
-    PutU16(out, 4);           // channels
-    PutU32(out, height);
-    PutU32(out, width);
-    PutU16(out, 8); // bits per channel
-    PutU16(out, 3); // RGB colour mode
-    PutU32(out, 0); // colour-mode data
-    PutU32(out, 0); // image resources
-    PutU32(out, 0); // layers and masks
-    PutU16(out, 0); // raw image data
-    for (int channel = 0; channel < 4; ++channel)
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-            {
-                uint8_t rgba[4] = {0, 0, 0, 0};
-                texel(x, y, rgba);
-                out.push_back(rgba[channel]);
-            }
-    return out;
-}
-
 void PutF32(std::vector<uint8_t>& out, float v)
 {
     uint32_t bits;

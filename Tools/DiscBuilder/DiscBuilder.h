@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,6 @@ void PutU8(std::vector<uint8_t>& out, uint8_t v);
 void PutU16(std::vector<uint8_t>& out, uint16_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
 void PutF32(std::vector<uint8_t>& out, float v);
-
-// An uncompressed 8-bit RGBA image in the layered image format the engine's image codec reads
-// (header, empty colour-mode, resource and layer sections, planar channels); `texel` gives the
-// red, green, blue and alpha of each texel.
-typedef std::function<void(uint32_t x, uint32_t y, uint8_t rgba[4])> TexelFunc;
-std::vector<uint8_t> MakeLayeredImage(uint32_t width, uint32_t height, const TexelFunc& texel);
 } // namespace DiscBuilder
 
 #define QRO_DISC_WRITER(name, func) static ::DiscBuilder::Writer s_discWriter_##func(name, func)

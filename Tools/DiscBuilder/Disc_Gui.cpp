@@ -2,6 +2,7 @@
 // movie kit stand-in's writer) in "Data/Scaleform", and the players' pointer material with its
 // ten cursor textures in "Data/Common" (the default resource group).
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include "movie/movie_control.h"
 
@@ -46,7 +47,7 @@ const Cursor CURSORS[] = {
     {"cursor_schwarz.psd", 20, 20, 20},    {"cursor_weiss.psd", 250, 250, 250},
 };
 
-constexpr uint32_t CURSOR_SIZE = 64;
+constexpr uint16_t CURSOR_SIZE = 64;
 
 // An arrow pointing to the top left corner: opaque inside, transparent outside.
 bool InsideArrow(uint32_t x, uint32_t y)
@@ -54,19 +55,22 @@ bool InsideArrow(uint32_t x, uint32_t y)
     return x <= y && x + y < CURSOR_SIZE + CURSOR_SIZE / 4;
 }
 
-// The cursor's colour inside the arrow, transparent outside.
+// A texture palette file of one RGBA8 image under the cursor's ".psd" name, as on the console's
+// disc: the arrow opaque in the cursor's colour, transparent outside.
 std::vector<uint8_t> MakeCursorImage(const Cursor& cursor)
 {
-    return DiscBuilder::MakeLayeredImage(CURSOR_SIZE, CURSOR_SIZE,
-                                         [&cursor](uint32_t x, uint32_t y, uint8_t rgba[4])
-                                         {
-                                             if (!InsideArrow(x, y))
-                                                 return;
-                                             rgba[0] = cursor.r;
-                                             rgba[1] = cursor.g;
-                                             rgba[2] = cursor.b;
-                                             rgba[3] = 255;
-                                         });
+    DiscBuilder::TplImage image{GX_TF_RGBA8, CURSOR_SIZE, CURSOR_SIZE, {{}}};
+    std::vector<uint8_t>& texels = image.levels[0];
+    for (uint32_t y = 0; y < CURSOR_SIZE; ++y)
+        for (uint32_t x = 0; x < CURSOR_SIZE; ++x)
+        {
+            const bool inside = InsideArrow(x, y);
+            texels.push_back(inside ? 255 : 0); // alpha, red, green, blue
+            texels.push_back(inside ? cursor.r : 0);
+            texels.push_back(inside ? cursor.g : 0);
+            texels.push_back(inside ? cursor.b : 0);
+        }
+    return DiscBuilder::MakeTpl({image});
 }
 
 void WriteGui(const std::string& discRoot)

@@ -2,6 +2,7 @@
 // times side by side, and the race clock of the slot-car track. The studio set and the scene
 // loader's own fixture together use every scene element the scene loader reads.
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -342,10 +343,13 @@ std::string TestMiniGameScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
-// The ticker texts: the default and one per minigame, each a band of its own colour.
+// The ticker texts: the default and one per minigame, each a band of its own colour, as texture
+// palette files under their ".psd" names.
 const char* const TICKERS[] = {"", "_tml", "_sti", "_wid", "_fla", "_sch", "_kop", "_buc", "_ein", "_wlw", "_mow",
                                "_fac", "_the", "_put", "_rea", "_sae", "_wue", "_min", "_kuh", "_poe", "_bja",
                                "_cur"};
+constexpr uint16_t TICKER_WIDTH = 64;
+constexpr uint16_t TICKER_HEIGHT = 16;
 
 void WriteTickers(const std::string& folder)
 {
@@ -353,15 +357,17 @@ void WriteTickers(const std::string& folder)
     for (const char* suffix : TICKERS)
     {
         shade = static_cast<uint8_t>(shade + 9);
-        DiscBuilder::WriteBytes(folder + "/bg_studio_leuchtschrift" + suffix + ".psd",
-                                DiscBuilder::MakeLayeredImage(64, 16,
-                                                              [shade](uint32_t x, uint32_t, uint8_t rgba[4])
-                                                              {
-                                                                  rgba[0] = static_cast<uint8_t>(x * 4);
-                                                                  rgba[1] = shade;
-                                                                  rgba[2] = 255 - shade;
-                                                                  rgba[3] = 255;
-                                                              }));
+        DiscBuilder::TplImage image{GX_TF_RGBA8, TICKER_WIDTH, TICKER_HEIGHT, {{}}};
+        std::vector<uint8_t>& texels = image.levels[0];
+        for (uint32_t y = 0; y < TICKER_HEIGHT; ++y)
+            for (uint32_t x = 0; x < TICKER_WIDTH; ++x)
+            {
+                texels.push_back(255); // alpha, red, green, blue
+                texels.push_back(static_cast<uint8_t>(x * 4));
+                texels.push_back(shade);
+                texels.push_back(static_cast<uint8_t>(255 - shade));
+            }
+        DiscBuilder::WriteBytes(folder + "/bg_studio_leuchtschrift" + suffix + ".psd", DiscBuilder::MakeTpl({image}));
     }
 }
 
