@@ -84,7 +84,7 @@ TEST_F(MiniGameGuiTest, EveryOperationIsOneCallNumberingPlayerSlotsFromOne)
     };
     const double d = 0; // keeps the numbers below doubles
     const Case cases[] = {
-        {[](Gui& g) { g.InitGui(40, 3, 1); }, {{"_root.initGui", {d + 40, d + 3, d + 1}}}},
+        {[](Gui& g) { g.InitGui(31, 3, 1); }, {{"_root.initGui", {d + 31, d + 3, d + 1}}}},
         {[](Gui& g) { g.SetPlayer(0, 7, "Ann"); }, {{"_root.setPlayer", {d + 1, d + 7, "Ann"}}}},
         {[](Gui& g) { g.SetActiveState(3, Gui::AS_BUZZING); }, {{"_root.setActiveState", {d + 4, d + 3}}}},
         {[](Gui& g) { g.SetPoints(2, 150); }, {{"_root.setPoints", {d + 3, d + 150}}}},

@@ -16,7 +16,7 @@
 namespace GameMiniGameTest
 {
 // Not a minigame of the show.
-constexpr Game::Options::MiniGames TEST_MINIGAME_ID = static_cast<Game::Options::MiniGames>(40);
+constexpr Game::Options::MiniGames TEST_MINIGAME_ID = static_cast<Game::Options::MiniGames>(31);
 constexpr const char* TEST_MINIGAME_GROUP = "TestMiniGame";
 constexpr const char* TEST_MINIGAME_MOVIE = "GUI_TestMiniGame.gfx";
 constexpr const char* TEST_MINIGAME_SCENE = "testminigame.scene";

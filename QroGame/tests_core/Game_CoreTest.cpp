@@ -19,6 +19,7 @@
 #include "OgreArchiveManager.h"
 #include "OgreCamera.h"
 #include "OgreDataStream.h"
+#include "OgreException.h"
 #include "OgreKeyFrame.h"
 #include "OgreLight.h"
 #include "OgreMaterialManager.h"
@@ -310,6 +311,41 @@ TEST_F(CoreTest, TheStudioLightingSwitchesSpotsLightsEffectsAndAnimationsByMode)
     EXPECT_FALSE(scene->getEntity("char_sel_pos_12")->getVisible());
     EXPECT_FALSE(scene->getEntity("spectator_08")->getVisible());
     EXPECT_FALSE(scene->getSceneNode("Circle01")->getAttachedObject(0)->isVisible());
+}
+
+// Only the minigame lights may be missing from the studio; any other name is the engine's
+// item-not-found error naming it.
+TEST_F(CoreTest, AStudioWithoutMinigameLightsStaysDarkAndAMissingSpotIsNamed)
+{
+    Game::StudioState& studio = Core().GetStudioState();
+    Ogre::SceneManager* scene = Core().GetSceneManager();
+    auto remove = [scene](const std::string& name) { scene->destroyLight(name); };
+    auto restore = [scene](const std::string& name)
+    {
+        scene->getSceneNode(name + "_node")->attachObject(scene->createLight(name));
+    };
+    for (int i = 1; i <= 4; ++i)
+        remove("minigame_light_0" + std::to_string(i));
+    studio.SetStudioLighting(Game::StudioState::SL_MINIGAME);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(scene->getLight("bg_studio_Fspot_0" + std::to_string(i))->getVisible());
+    EXPECT_EQ(Game::StudioState::SL_MINIGAME, studio.GetStudioLighting());
+
+    remove("bg_studio_Fspot_03");
+    try
+    {
+        studio.SetStudioLighting(Game::StudioState::SL_STUDIO);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Ogre::ItemIdentityException& e)
+    {
+        EXPECT_NE(std::string::npos, e.getDescription().find("bg_studio_Fspot_03")) << e.getDescription();
+    }
+    restore("bg_studio_Fspot_03");
+    for (int i = 1; i <= 4; ++i)
+        restore("minigame_light_0" + std::to_string(i));
+    studio.SetStudioLighting(Game::StudioState::SL_STUDIO);
+    EXPECT_TRUE(scene->getLight("bg_studio_Fspot_03")->getVisible());
 }
 
 TEST_F(CoreTest, TheTickerNamesTheMinigameAndKeepsItsScrollingWhenSwapped)
