@@ -199,6 +199,22 @@ TEST_F(MiniGameBaseTest, TheRegistryFindsTheLatestDescriptorOfAnIdentifier)
     EXPECT_EQ(0u, m_game->GetRoundWinner());
 }
 
+TEST_F(MiniGameBaseTest, TheReactionsQueriesFollowTheSequencer)
+{
+    Make(3);
+    FrameDriver driver(m_services, *m_game);
+    m_game->StartWithoutLoading();
+    driver.confirmEveryFrame = true;
+    ASSERT_TRUE(driver.RunUntilState(Game::MiniGameFlow::S_TURN_QUIT));
+    const Game::MiniGameQueries& queries = *m_game;
+    EXPECT_EQ(static_cast<unsigned long>(Game::MiniGameQueries::FLOW_TURN_QUIT), queries.GetFlowState());
+    EXPECT_EQ(2u, queries.GetRemainingTurns());
+    EXPECT_EQ(0u, queries.GetRemainingTrys());
+    EXPECT_EQ(3u, queries.GetNumPlayers());
+    EXPECT_EQ(1, queries.HandleCharacterAnimations());
+    EXPECT_EQ(1, queries.UseCameraMoveAtTurnQuit());
+}
+
 TEST_F(MiniGameBaseTest, RoundWinnersAreMarkedAndKeptApart)
 {
     Make(3);
