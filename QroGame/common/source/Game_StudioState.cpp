@@ -67,7 +67,7 @@ const SoundSpec SOUNDS[] = {
     {"amb_jin_01.fsb", Base::AudioManager::ST_AMBIENTEFFECT, Ogre::RGN_DEFAULT},
 };
 constexpr int NUM_SOUNDS = sizeof(SOUNDS) / sizeof(SOUNDS[0]);
-// The first of the three that unload in the background.
+constexpr int FIRST_INTERFACE_SOUND = 2;
 constexpr int FIRST_AUDIENCE_SOUND = 8;
 
 const char* const TICKERS[Options::MINIGAME_LAST] = {
@@ -208,9 +208,9 @@ void StudioState::BeginUnloadImpl()
         m_scene->unload();
         m_scene.reset();
     }
-    // Music and interface sounds wait for their unload, the audience sounds do not.
+    // Music and interface sounds wait for their unload; ambience and audience sounds do not.
     for (int i = 0; i < NUM_SOUNDS; ++i)
-        Sounds(i)->Quit(i >= 2 && i < FIRST_AUDIENCE_SOUND ? 1 : 0);
+        Sounds(i)->Quit(i == 0 || (i >= FIRST_INTERFACE_SOUND && i < FIRST_AUDIENCE_SOUND) ? 1 : 0);
     Core& core = Core::GetSingleton();
     core.GetPlayermanager().DisableAllPointers();
     core.GetDefaultCursorPack().BeginUnload();
