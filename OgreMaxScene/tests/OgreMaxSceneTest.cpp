@@ -176,7 +176,7 @@ class StudioSceneTest : public OgreMaxTest::SceneTest
 
 TEST_F(StudioSceneTest, BuildsTheStudioGraph)
 {
-    LoadText(ReadStudioFile("studio.scene"));
+    LoadText(ReadStudioFile("scene_loader_studio.scene"));
 
     // The scene's own root hangs under the scene manager's root once loading is over.
     Ogre::SceneNode* root = scene->GetRootNode();
@@ -333,7 +333,7 @@ TEST_F(StudioSceneTest, BuildsTheStudioGraph)
 
 TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
 {
-    LoadText(ReadStudioFile("studio.scene"));
+    LoadText(ReadStudioFile("scene_loader_studio.scene"));
     const std::string tribuneText = std::string(OgreMaxTest::TRIBUNE_FIXTURE);
     std::vector<std::unique_ptr<OgreMaxScene>> tribunes;
     for (int i = 0; i < 8; ++i)
@@ -388,7 +388,7 @@ TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
 TEST_F(StudioSceneTest, LoadDestroyLoadLeavesNothingBehind)
 {
     const SceneCensus empty(sceneManager);
-    const std::string studio = ReadStudioFile("studio.scene");
+    const std::string studio = ReadStudioFile("scene_loader_studio.scene");
     LoadText(studio);
     const SceneCensus loaded(sceneManager);
     scene->Destroy();
@@ -543,7 +543,7 @@ TEST_F(StudioSceneTest, ObserverSeesTheLoadInOrder)
 {
     RecordingCallback callback;
     callback.entityMaterial = "Studio/Floor";
-    LoadText(ReadStudioFile("studio.scene"), 0, &callback);
+    LoadText(ReadStudioFile("scene_loader_studio.scene"), 0, &callback);
     const auto& calls = callback.calls;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("StartedLoad", calls.front());

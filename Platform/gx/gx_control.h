@@ -132,6 +132,10 @@ private:
     std::size_t mCount = 0;
     Tally mTallies[MAX_NAMES] = {};
     std::size_t mNumTallies = 0;
+    // Open-addressed index from a name's address to its tally plus one (0: free), so a call
+    // is counted in constant time however many names have been seen.
+    static constexpr std::size_t INDEX_SIZE = 2 * MAX_NAMES;
+    unsigned char mIndex[INDEX_SIZE] = {};
 };
 
 // How far the graphics processor runs on its own.

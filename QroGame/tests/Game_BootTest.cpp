@@ -251,20 +251,21 @@ PeakMemory PeakOf(const std::string& output)
 
 TEST(BootTest, PeakMemoryStaysFlatOverALongShow)
 {
-    // 100,000 frames in the studio are about 28 minutes of play; what the console's libraries
-    // keep for tests must not grow with them.
+    // What the console's libraries keep for tests must not grow with the show. 20,000 studio
+    // frames (about 5.5 minutes of play, every frame drawn and recorded) wrap every recording
+    // ring many times over; the core benchmark's long-show run measures 100,000.
     const std::string input = WriteScript("boot_long.txt", "0 remote 1 connect\n60 remote 1 buttons A\n");
-    const GameRun first = RunGame("--studio-frames 10000 --input " + input);
-    const GameRun later = RunGame("--studio-frames 100000 --input " + input);
+    const GameRun first = RunGame("--studio-frames 2000 --input " + input);
+    const GameRun later = RunGame("--studio-frames 20000 --input " + input);
     ASSERT_EQ(first.status, OS_EXIT_SHUTDOWN) << first.output;
     ASSERT_EQ(later.status, OS_EXIT_SHUTDOWN) << later.output;
     const PeakMemory a = PeakOf(first.output);
     const PeakMemory b = PeakOf(later.output);
     ASSERT_GT(a.mem1, 0.0) << first.output;
     ASSERT_GT(a.process, 0.0) << first.output;
-    EXPECT_LE(b.mem1 - a.mem1, 0.5) << "MEM1 peak after 10,000 and 100,000 studio frames";
-    EXPECT_LE(b.mem2 - a.mem2, 0.5) << "MEM2 peak after 10,000 and 100,000 studio frames";
-    EXPECT_LE(b.process - a.process, 4.0) << "process peak after 10,000 and 100,000 studio frames";
+    EXPECT_LE(b.mem1 - a.mem1, 0.5) << "MEM1 peak after 2,000 and 20,000 studio frames";
+    EXPECT_LE(b.mem2 - a.mem2, 0.5) << "MEM2 peak after 2,000 and 20,000 studio frames";
+    EXPECT_LE(b.process - a.process, 4.0) << "process peak after 2,000 and 20,000 studio frames";
 }
 
 TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
