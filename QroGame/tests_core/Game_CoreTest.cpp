@@ -12,6 +12,7 @@
 
 #include "dvd/dvd_control.h"
 #include "gx/gx_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ Game::WiiCore& Core()
         const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(DVDControlSetDiscRoot(disc));
+        EXPECT_TRUE(NANDControlSetRoot(::testing::TempDir() + "qro_core_nand_" + std::to_string(getpid())));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -49,6 +51,7 @@ struct DiscCleanup
     ~DiscCleanup()
     {
         std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
+        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_nand_" + std::to_string(getpid())).c_str());
     }
 } g_discCleanup;
 

@@ -13,6 +13,7 @@
 #include "dvd/dvd_control.h"
 #include "kpad/kpad_control.h"
 #include "movie/movie_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 #include "sc/sc_control.h"
 
@@ -20,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ const char* const USAGE =
     "usage: qrogame --disc DIR [options]\n"
     "  --disc DIR          the game disc (a folder made by QroMakeDisc)\n"
     "  --input FILE        input script of the remotes (no remote without one)\n"
-    "  --nand DIR          flash-memory folder of the save file (not read yet)\n"
+    "  --nand DIR          flash-memory folder of the save file (default: a temporary one,\n"
+    "                      removed at exit)\n"
     "  --frames N          end the run after N frames\n"
     "  --studio-frames N   end the run N frames after the studio is reached\n"
     "  --quit HOW          how a frame limit ends the run: power (the power button, default),\n"
@@ -181,12 +185,46 @@ private:
     unsigned int m_startupState = 0xFFFFFFFFu;
 };
 ProgressListener* g_listener = nullptr;
+
+// The flash memory of a run without --nand: a fresh folder, removed when the program ends
+// (every console call that ends it runs the exit hook).
+std::string& TemporaryNand()
+{
+    static std::string folder;
+    return folder;
+}
+
+void RemoveTemporaryNand()
+{
+    if (!TemporaryNand().empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(TemporaryNand(), ec);
+        TemporaryNand().clear();
+    }
+}
+
+bool UseTemporaryNand()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qrogame-nand.XXXXXX";
+    if (!mkdtemp(&pattern[0]) || !NANDControlSetRoot(pattern))
+    {
+        std::fprintf(stderr, "qrogame: cannot make a temporary flash-memory folder in %s\n", pattern.c_str());
+        return false;
+    }
+    TemporaryNand() = pattern;
+    OSControlSetExitHook(&RemoveTemporaryNand);
+    std::atexit(&RemoveTemporaryNand);
+    return true;
+}
 } // namespace
 
 bool HostSetUp(int argc, char** argv)
 {
     HostOptions& options = HostConfig();
     bool realClock = false;
+    bool nandGiven = false;
     // Lines "<frame> movie <movieName> <call> <args...>" of --input raise ActionScript calls.
     MovieControlRegisterScriptLines();
     for (int i = 1; i < argc; ++i)
@@ -213,7 +251,13 @@ bool HostSetUp(int argc, char** argv)
         else if (name == "--input")
             ok = KPADControlLoadScript(value, &error);
         else if (name == "--nand")
-            ok = true; // the save game is not built yet
+        {
+            ok = NANDControlSetRoot(value);
+            if (ok)
+                nandGiven = true;
+            else
+                error = "the folder cannot be created or written";
+        }
         else if (name == "--frames")
             ok = ParseCount(value, &options.frames);
         else if (name == "--studio-frames")
@@ -286,6 +330,8 @@ bool HostSetUp(int argc, char** argv)
         ++i;
     }
     OSControlSetClockMode(realClock ? OS_CLOCK_REAL : OS_CLOCK_VIRTUAL);
+    if (!nandGiven && !UseTemporaryNand())
+        return false;
     return true;
 }
 

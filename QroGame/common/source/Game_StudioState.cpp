@@ -1,5 +1,7 @@
 #include "Game_StudioState.h"
 
+#include "Game_Core.h"
+
 namespace Game
 {
 StudioState::StudioState() : m_exitRequested(false)
@@ -25,7 +27,12 @@ bool StudioState::Quit()
     return true;
 }
 
-void StudioState::StateShow(Sys::ProcessState) {}
+void StudioState::StateShow(Sys::ProcessState ps)
+{
+    // The save file is checked (and created) as the show starts.
+    if (ps == Sys::PS_ENTER)
+        Core::GetSingleton().GetSaveGame().BeginInit();
+}
 
 void StudioState::StateQuit(Sys::ProcessState) {}
 
