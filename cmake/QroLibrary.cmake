@@ -1,7 +1,8 @@
 # qro_library(<target> [SOURCE_DIRS dir...] [DEPS target...] [TEST_DEPS target...])
 # One static library per folder. Sources are every .cpp/.c under the source folders
 # (default: common/source and WII/source). Tests in tests/*.cpp become one GoogleTest
-# program <target>_tests registered with CTest; benchmarks/*.cpp become <target>_bench.
+# program <target>_tests registered with CTest; benchmarks/*.cpp become <target>_bench. Both link
+# the test support of TestSupport/.
 # The folder itself and its source folders are public include directories.
 function(qro_library target)
   cmake_parse_arguments(Q "" "" "SOURCE_DIRS;DEPS;TEST_DEPS" ${ARGN})
@@ -32,7 +33,7 @@ function(qro_library target)
   if(tests AND BUILD_TESTING)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${target}_tests PRIVATE ${target} ${Q_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${target}_tests PRIVATE ${target} ${Q_TEST_DEPS} QroTestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_options(${target}_tests PRIVATE -Wall -Wextra)
     add_test(NAME ${target} COMMAND ${target}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QRO_OGRE_PLUGIN_DIR=${QRO_OGRE_PLUGIN_DIR}")
@@ -41,6 +42,6 @@ function(qro_library target)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp)
   if(benches AND QRO_BUILD_BENCHMARKS)
     add_executable(${target}_bench ${benches})
-    target_link_libraries(${target}_bench PRIVATE ${target} ${Q_TEST_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+    target_link_libraries(${target}_bench PRIVATE ${target} ${Q_TEST_DEPS} QroTestSupport benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   endif()
 endfunction()

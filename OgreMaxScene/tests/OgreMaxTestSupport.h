@@ -1,22 +1,20 @@
-// The one headless engine of the scene-loader tests: a root without render system, buffers in
-// system memory, and the sample disc (written by the disc builder into a temporary folder) with
-// its studio folder as resource group "Studio". Created once for the whole test program.
+// The one headless engine of the scene-loader tests: the program's headless root with half-float
+// key frames, and the sample disc with its studio folder as resource group "Studio". Created once
+// for the whole test program.
 #pragma once
 
 #include "OgreMaxScene.h"
 #include "OgreMaxSceneCallback.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
 
-#include <OgreDefaultHardwareBufferManager.h>
-#include <OgreLogManager.h>
-#include <OgreMaterialManager.h>
+#include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
+
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,50 +28,25 @@ class Engine
 public:
     static Engine& Get()
     {
-        static Engine engine;
-        return engine;
+        static Engine* engine = new Engine(); // goes with the program's engine
+        return *engine;
     }
 
     const std::string& DiscRoot() const { return mDiscRoot; }
     std::string StudioFolder() const { return mDiscRoot + "/Data/Studio"; }
 
-    ~Engine()
-    {
-        mKeyFrames.uninstall();
-        mRoot->shutdown();
-        mBuffers.reset();
-        mRoot.reset();
-        mLog.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDiscRoot, ignored);
-    }
-
 private:
-    Engine()
+    Engine() : mDiscRoot(QroTest::SampleDisc())
     {
-        char pattern[] = "/tmp/ogremax-disc-XXXXXX";
-        mDiscRoot = mkdtemp(pattern);
-        // The builder's own leaks are not what these tests check.
-        const std::string command =
-            "ASAN_OPTIONS=detect_leaks=0 " + std::string(QRO_MAKE_DISC) + " " + mDiscRoot + " > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("the disc builder failed");
-
-        mLog.reset(new Ogre::LogManager());
-        mLog->createLog("OgreMaxScene_tests.log", true, false, true);
-        mRoot.reset(new Ogre::Root("", "", ""));
-        mBuffers.reset(new Ogre::DefaultHardwareBufferManager());
-        Ogre::MaterialManager::getSingleton().initialise();
+        OgreWiiTest::Root();
         mKeyFrames.install();
+        OgreWiiTest::BeforeShutdown([this] { mKeyFrames.uninstall(); });
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(StudioFolder(), "FileSystem", STUDIO_GROUP);
         groups.initialiseAllResourceGroups();
     }
 
     std::string mDiscRoot;
-    std::unique_ptr<Ogre::LogManager> mLog;
-    std::unique_ptr<Ogre::Root> mRoot;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> mBuffers;
     Ogre::Wii::HalfFloatKeyFrames mKeyFrames;
 };
 

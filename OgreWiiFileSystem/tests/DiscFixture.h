@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OgreCachedDVDDataStream.h"
+#include "QroTestFiles.h"
 #include "dvd/dvd_control.h"
 #include "os/os_control.h"
 
@@ -9,7 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 namespace DiscTest
@@ -44,8 +45,8 @@ protected:
     {
         OSControlReset();
         DVDControlReset();
-        char pattern[] = "/tmp/qro-disc-XXXXXX";
-        m_root = mkdtemp(pattern);
+        m_folder.reset(new QroTest::TempFolder("disc"));
+        m_root = m_folder->Path();
         // Reads in these tests stand for the loader thread's unless a test says otherwise.
         Ogre::CachedDVDDataStream::setLoaderThreadQuery(LoaderThreadYes);
     }
@@ -53,14 +54,12 @@ protected:
     {
         Ogre::CachedDVDDataStream::setLoaderThreadQuery(nullptr);
         DVDControlReset();
-        std::filesystem::remove_all(m_root);
+        m_folder.reset();
     }
 
     void AddFile(const std::string& discPath, const std::string& bytes)
     {
-        const std::filesystem::path path = m_root / discPath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        QroTest::WriteFile((m_root / discPath).string(), bytes);
     }
 
     // Files must be added first: the disc is indexed when it goes into the drive.
@@ -71,6 +70,7 @@ protected:
         Ogre::CachedDVDDataStream::invalidateCache();
     }
 
+    std::unique_ptr<QroTest::TempFolder> m_folder;
     std::filesystem::path m_root;
 };
 } // namespace DiscTest

@@ -2,43 +2,21 @@
 
 #include "OgreWiiFileSystemArchive.h"
 #include "OgreWiiFileSystemPlugin.h"
+#include "OgreWiiTestRoot.h"
 
 #include "OgreArchiveManager.h"
-#include "OgreLogManager.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreRoot.h"
 
 namespace
 {
-// One headless root for the program's whole run (the engine cannot be set up twice).
-class EngineEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_log = new Ogre::LogManager();
-        m_log->createLog("", true, false, true); // no console output, no file
-        m_root = new Ogre::Root("", "", "");
-    }
-    void TearDown() override
-    {
-        delete m_root;
-        delete m_log;
-    }
-
-private:
-    Ogre::LogManager* m_log = nullptr;
-    Ogre::Root* m_root = nullptr;
-};
-
-const ::testing::Environment* const g_engine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
 class WiiFileSystemPluginTest : public DiscTest::DiscFixture
 {
 protected:
     void SetUp() override
     {
         DiscFixture::SetUp();
+        OgreWiiTest::Root();
         AddFile("Data/Common/Model.mesh", "mesh");
         AddFile("Data/Common/Sub/deep.material", "material");
         ASSERT_TRUE(DVDControlSetDiscRoot(m_root.string()));

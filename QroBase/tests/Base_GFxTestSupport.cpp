@@ -1,6 +1,7 @@
 #include "Base_GFxTestSupport.h"
 
 #include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
 
 #include "Base_VCTestSupport.h"
 
@@ -10,20 +11,8 @@
 
 #include "OgreResourceGroupManager.h"
 
-#include <fstream>
-
 namespace BaseGFxTest
 {
-namespace
-{
-void Write(const std::string& folder, const std::string& name, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(folder + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-} // namespace
-
 void RequireGroup()
 {
     BaseVCTest::RequireInputGroup();
@@ -32,12 +21,12 @@ void RequireGroup()
     if (groups.resourceGroupExists(GROUP))
         return;
     const std::string folder = OgreWiiTest::MakeTempFolder("gfx_movies");
-    Write(folder, MOVIE_A, MovieControlMakeFile("GFX"));
-    Write(folder, MOVIE_B, MovieControlMakeFile("FWS"));
-    Write(folder, MOVIE_PACKED, MovieControlMakeFile("CFX"));
-    Write(folder, EMPTY_FILE, {});
-    Write(folder, NOT_A_MOVIE, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
-    Write(folder, DIGITS_FILE, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    QroTest::WriteFile(folder + "/" + MOVIE_A, MovieControlMakeFile("GFX"));
+    QroTest::WriteFile(folder + "/" + MOVIE_B, MovieControlMakeFile("FWS"));
+    QroTest::WriteFile(folder + "/" + MOVIE_PACKED, MovieControlMakeFile("CFX"));
+    QroTest::WriteFile(folder + "/" + EMPTY_FILE, std::string());
+    QroTest::WriteFile(folder + "/" + NOT_A_MOVIE, std::string("hello world!"));
+    QroTest::WriteFile(folder + "/" + DIGITS_FILE, std::string("0123456789"));
     groups.addResourceLocation(folder, "FileSystem", GROUP);
     groups.initialiseResourceGroup(GROUP);
 }

@@ -1,9 +1,9 @@
 #include "Base_RenderSurface.h"
 #include "Base_SimpleSurface.h"
 
-#include "OgreDefaultHardwareBufferManager.h"
+#include "OgreWiiTestRoot.h"
+
 #include "OgreException.h"
-#include "OgreLogManager.h"
 #include "OgreMaterialManager.h"
 #include "OgrePass.h"
 #include "OgreRenderQueue.h"
@@ -20,44 +20,6 @@
 
 namespace
 {
-// A headless engine for the surfaces: no render system, the engine's default buffer and
-// texture managers. Made once for the program (the engine cannot be set up twice), and
-// shared with any other test of the program that made the root first.
-class SurfaceEngine : public ::testing::Environment
-{
-public:
-    static void Require()
-    {
-        if (Ogre::Root::getSingletonPtr())
-            return;
-        s_log.reset(new Ogre::LogManager());
-        s_log->createLog("", true, false, true); // no console output, no file
-        s_root.reset(new Ogre::Root("", "", ""));
-        s_buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        s_textures.reset(new Ogre::DefaultTextureManager());
-        Ogre::MaterialManager::getSingleton().initialise();
-    }
-    void TearDown() override
-    {
-        s_textures.reset();
-        s_root.reset();
-        s_buffers.reset();
-        s_log.reset();
-    }
-
-private:
-    static std::unique_ptr<Ogre::LogManager> s_log;
-    static std::unique_ptr<Ogre::Root> s_root;
-    static std::unique_ptr<Ogre::DefaultHardwareBufferManager> s_buffers;
-    static std::unique_ptr<Ogre::DefaultTextureManager> s_textures;
-};
-std::unique_ptr<Ogre::LogManager> SurfaceEngine::s_log;
-std::unique_ptr<Ogre::Root> SurfaceEngine::s_root;
-std::unique_ptr<Ogre::DefaultHardwareBufferManager> SurfaceEngine::s_buffers;
-std::unique_ptr<Ogre::DefaultTextureManager> SurfaceEngine::s_textures;
-
-const ::testing::Environment* const g_engine = ::testing::AddGlobalTestEnvironment(new SurfaceEngine);
-
 // A scene manager that shows its render-queue listeners and can end a queue group.
 class ProbeSceneManager : public Ogre::SceneManager
 {
@@ -82,7 +44,7 @@ public:
 class RenderSurfaceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { SurfaceEngine::Require(); }
+    static void SetUpTestSuite() { OgreWiiTest::Root(); }
     void SetUp() override { m_sceneManager.reset(new ProbeSceneManager()); }
 
     std::unique_ptr<ProbeSceneManager> m_sceneManager;

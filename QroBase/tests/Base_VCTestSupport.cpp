@@ -2,23 +2,18 @@
 
 #include "VC_ConfigurationWriter.h"
 
+#include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
+
 #include "OgreArchive.h"
 #include "OgreArchiveFactory.h"
 #include "OgreArchiveManager.h"
-#include "OgreDefaultHardwareBufferManager.h"
-#include "OgreLogManager.h"
-#include "OgreMaterialManager.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreRoot.h"
-#include "OgreTextureManager.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -150,13 +145,9 @@ ConfigurationWriter MouseWriter()
     return w;
 }
 
-// Engine objects this fixture made, released after the last test.
+// What this fixture added to the program's engine, released after the last test.
 struct Engine
 {
-    std::unique_ptr<Ogre::LogManager> log;
-    std::unique_ptr<Ogre::Root> root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
-    std::unique_ptr<Ogre::DefaultTextureManager> textures;
     std::unique_ptr<ShortReadArchiveFactory> shortReads;
     std::string folder;
     bool groupReady = false;
@@ -168,43 +159,15 @@ Engine& TheEngine()
     return engine;
 }
 
-class EngineEnvironment : public ::testing::Environment
+void ReleaseInputGroup()
 {
-public:
-    void TearDown() override
-    {
-        Engine& e = TheEngine();
-        if (e.groupReady && Ogre::ResourceGroupManager::getSingletonPtr())
-            Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Input");
-        e.groupReady = false;
-        if (e.root)
-        {
-            e.textures.reset();
-            e.root.reset();
-            e.buffers.reset();
-            e.log.reset();
-            e.shortReads.reset();
-        }
-        else if (e.shortReads)
-        {
-            // The engine of another fixture stays: its archive manager must hold no archive of
-            // this factory once the factory is gone.
-            if (Ogre::ArchiveManager* archives = Ogre::ArchiveManager::getSingletonPtr())
-                archives->unload(SHORT_READ_LOCATION);
-            e.shortReads.reset();
-        }
-        if (!e.folder.empty())
-            std::filesystem::remove_all(e.folder);
-    }
-};
-
-const ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Engine& e = TheEngine();
+    if (e.groupReady)
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("Input");
+    e.groupReady = false;
+    // The engine's archive manager must hold no archive of this factory once it is gone.
+    Ogre::ArchiveManager::getSingleton().unload(SHORT_READ_LOCATION);
+    e.shortReads.reset();
 }
 } // namespace
 
@@ -213,24 +176,14 @@ void RequireInputGroup()
     Engine& e = TheEngine();
     if (e.groupReady)
         return;
-    if (!Ogre::Root::getSingletonPtr())
-    {
-        e.log.reset(new Ogre::LogManager());
-        e.log->createLog("", true, false, true); // no console output, no file
-        e.root.reset(new Ogre::Root("", "", ""));
-        e.buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        e.textures.reset(new Ogre::DefaultTextureManager());
-        Ogre::MaterialManager::getSingleton().initialise();
-    }
-    e.folder =
-        (std::filesystem::temp_directory_path() / ("qro_vc_input_" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(e.folder);
-    std::filesystem::create_directories(e.folder);
-    WriteFile(e.folder + "/" + GOOD_A, PlayerWriter().Build());
-    WriteFile(e.folder + "/" + GOOD_B, MouseWriter().Build());
+    OgreWiiTest::Root();
+    OgreWiiTest::BeforeShutdown(ReleaseInputGroup);
+    e.folder = OgreWiiTest::MakeTempFolder("vc_input");
+    QroTest::WriteFile(e.folder + "/" + GOOD_A, PlayerWriter().Build());
+    QroTest::WriteFile(e.folder + "/" + GOOD_B, MouseWriter().Build());
     std::vector<uint8_t> truncated = PlayerWriter().Build();
     truncated.resize(truncated.size() - 8);
-    WriteFile(e.folder + "/" + TRUNCATED, truncated);
+    QroTest::WriteFile(e.folder + "/" + TRUNCATED, truncated);
 
     e.shortReads.reset(new ShortReadArchiveFactory());
     Ogre::ArchiveManager::getSingleton().addArchiveFactory(e.shortReads.get());
@@ -247,8 +200,8 @@ std::vector<unsigned char> FileBytes(const std::string& name)
         return PlayerWriter().Build();
     if (name == GOOD_B)
         return MouseWriter().Build();
-    std::ifstream in(TheEngine().folder + "/" + name, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = QroTest::ReadFile(TheEngine().folder + "/" + name);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> InputFiles()

@@ -1,6 +1,8 @@
 // The whole program, headless on the sample disc with the virtual clock: where the boot gets
 // and when, the second start-up stage's order, the skip rule of the advice screen and how each
 // way of ending a run reaches its console call.
+#include "QroTestFiles.h"
+
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
@@ -33,28 +35,17 @@ struct GameRun
     long lastFrame = -1;
 };
 
-// Files of this test program only: other builds may run the same tests at the same time.
+// Files of this test program only (other builds may run the same tests at the same time),
+// removed when it ends.
 std::string TempPath(const std::string& name)
 {
-    return ::testing::TempDir() + "qro_boot_" + std::to_string(getpid()) + "_" + name;
+    static const std::string folder = QroTest::ProgramFolder("boot");
+    return folder + "/" + name;
 }
-
-// Removes this program's files when it ends.
-struct TempCleanup
-{
-    ~TempCleanup() { std::system(("rm -rf " + TempPath("*")).c_str()); }
-} g_tempCleanup;
 
 const std::string& Disc()
 {
-    static const std::string disc = []
-    {
-        const std::string folder = TempPath("disc");
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return folder;
-    }();
-    return disc;
+    return QroTest::SampleDisc();
 }
 
 std::string WriteScript(const std::string& name, const std::string& text)

@@ -13,6 +13,7 @@
 
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiTestRoot.h"
+#include "QroTestFiles.h"
 
 #include "os/os_control.h"
 
@@ -31,30 +32,9 @@
 namespace GameTest
 {
 // The sample disc for the whole program.
-class Disc
+struct Disc
 {
-public:
-    static const std::string& Root()
-    {
-        static Disc disc;
-        return disc.mRoot;
-    }
-    ~Disc()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
-    }
-
-private:
-    Disc()
-    {
-        char pattern[] = "/tmp/qrogame-disc-XXXXXX";
-        mRoot = mkdtemp(pattern);
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + mRoot + " > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("the disc builder failed");
-    }
-    std::string mRoot;
+    static const std::string& Root() { return QroTest::SampleDisc(); }
 };
 
 class CharacterTest : public ::testing::Test

@@ -7,6 +7,8 @@
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "Sys_ExternalVariable.h"
 
+#include "QroTestFiles.h"
+
 #include "OgreDataStream.h"
 #include "OgreRoot.h"
 
@@ -32,11 +34,8 @@ Game::WiiCore& Core()
     static Game::WiiCore* core = []
     {
         OSControlReset();
-        const std::string disc = ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid());
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + disc + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        EXPECT_TRUE(DVDControlSetDiscRoot(disc));
-        EXPECT_TRUE(NANDControlSetRoot(::testing::TempDir() + "qro_core_nand_" + std::to_string(getpid())));
+        EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
+        EXPECT_TRUE(NANDControlSetRoot(QroTest::ProgramFolder("core-nand")));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -44,16 +43,6 @@ Game::WiiCore& Core()
     }();
     return *core;
 }
-
-// The disc is this program's own; it goes when the program ends.
-struct DiscCleanup
-{
-    ~DiscCleanup()
-    {
-        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_disc_" + std::to_string(getpid())).c_str());
-        std::system(("rm -rf " + ::testing::TempDir() + "qro_core_nand_" + std::to_string(getpid())).c_str());
-    }
-} g_discCleanup;
 
 // The console never ends its core; the test program at least stops the loader thread before it
 // exits, as the shut-down order asks (the thread's own records are then released).

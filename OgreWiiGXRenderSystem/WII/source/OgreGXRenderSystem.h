@@ -102,6 +102,8 @@ public:
     Real getVerticalTexelOffset() override { return 0.0f; }
     Real getMinimumDepthInputValue() override { return -0.5f; }
     Real getMaximumDepthInputValue() override { return 0.5f; }
+    // Vertex colours are packed as ARGB on the console.
+    VertexElementType getColourVertexElementType() const override { return VET_COLOUR_ARGB; }
     void beginProfileEvent(const String&) override {}
     void endProfileEvent() override {}
     void markProfileEvent(const String&) override {}

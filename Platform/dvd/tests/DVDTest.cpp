@@ -1,12 +1,15 @@
 #include "dvd/dvd_control.h"
 #include "os/os_control.h"
 
+#include "QroTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,8 +30,7 @@ void ThrowOnFatal(const char* msg)
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    QroTest::WriteFile(path.string(), bytes);
 }
 
 class DVDTest : public ::testing::Test
@@ -39,8 +41,8 @@ protected:
         OSControlReset();
         DVDControlReset();
         OSControlSetFatalHook(ThrowOnFatal);
-        char pattern[] = "/tmp/qro-dvd-XXXXXX";
-        m_root = mkdtemp(pattern);
+        m_folder.reset(new QroTest::TempFolder("dvd"));
+        m_root = m_folder->Path();
         WriteFile(m_root / "Data" / "Common" / "Model.mesh", "mesh-bytes");
         WriteFile(m_root / "Data" / "Common" / "alpha.txt", std::string(100, 'a'));
         WriteFile(m_root / "Data" / "Common" / "Zeta.txt", "z");
@@ -54,7 +56,7 @@ protected:
     {
         DVDControlReset();
         OSControlReset();
-        fs::remove_all(m_root);
+        m_folder.reset();
     }
 
     // Runs a whole read through the asynchronous calls, as a caller that polls would.
@@ -68,6 +70,7 @@ protected:
         return state;
     }
 
+    std::unique_ptr<QroTest::TempFolder> m_folder;
     fs::path m_root;
 };
 

@@ -1,10 +1,10 @@
 #include "nand/nand.h"
 #include "nand/nand_control.h"
 
+#include "QroTestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,10 +17,7 @@ class NandTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nandtest.XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-        ASSERT_TRUE(NANDControlSetRoot(root));
+        ASSERT_TRUE(NANDControlSetRoot(root.Path()));
         Reset();
     }
     void Reset()
@@ -30,11 +27,7 @@ protected:
         ASSERT_EQ(NAND_RESULT_OK, NANDGetHomeDir(home));
         ASSERT_EQ(NAND_RESULT_OK, NANDChangeDir(home));
     }
-    void TearDown() override
-    {
-        NANDControlReset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { NANDControlReset(); }
     std::vector<u8> HostFile(const char* name)
     {
         std::ifstream in(NANDControlHostPath(std::string(NANDControlHomeDir()) + "/" + name), std::ios::binary);
@@ -51,7 +44,7 @@ protected:
         NANDClose(&info);
         return written;
     }
-    std::string root;
+    QroTest::TempFolder root{"nand"};
 };
 
 TEST_F(NandTest, FilesAreCreatedWrittenReadAndDeletedInTheHomeDirectory)

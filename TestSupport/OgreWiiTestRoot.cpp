@@ -1,5 +1,7 @@
 #include "OgreWiiTestRoot.h"
 
+#include "QroTestFiles.h"
+
 #include "OgreDefaultHardwareBufferManager.h"
 #include "OgreHardwareBufferManager.h"
 #include "OgreTextureManager.h"
@@ -12,8 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace OgreWiiTest
 {
@@ -27,6 +30,7 @@ struct Engine
     Ogre::DefaultHardwareBufferManager* buffers = nullptr;
     Ogre::DefaultTextureManager* textures = nullptr;
     Ogre::SceneManager* sceneManager = nullptr;
+    std::vector<std::function<void()>> beforeShutdown;
 };
 
 Engine g_engine;
@@ -36,6 +40,8 @@ class EngineEnvironment : public ::testing::Environment
 public:
     void TearDown() override
     {
+        for (auto hook = g_engine.beforeShutdown.rbegin(); hook != g_engine.beforeShutdown.rend(); ++hook)
+            (*hook)();
         if (g_engine.sceneManager && Ogre::Root::getSingletonPtr())
             Ogre::Root::getSingleton().destroySceneManager(g_engine.sceneManager);
         if (g_engine.root)
@@ -75,13 +81,14 @@ Ogre::SceneManager* SceneManager()
     return g_engine.sceneManager;
 }
 
+void BeforeShutdown(std::function<void()> hook)
+{
+    g_engine.beforeShutdown.push_back(std::move(hook));
+}
+
 std::string MakeTempFolder(const std::string& name)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qro_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
+    return QroTest::ProgramFolder(name);
 }
 
 void WriteMesh(const std::string& folder, const std::string& name)

@@ -7,6 +7,7 @@
 #include "OgreRoot.h"
 #include "OgreSceneManager.h"
 
+#include <functional>
 #include <string>
 
 namespace OgreWiiTest
@@ -15,7 +16,10 @@ namespace OgreWiiTest
 Ogre::Root& Root();
 // The test program's one scene manager.
 Ogre::SceneManager* SceneManager();
-// A fresh empty folder under the system's temporary folder.
+// Runs `hook` after the last test, before the engine goes (hooks in the reverse order of
+// registration): for what a fixture installed into the program's engine.
+void BeforeShutdown(std::function<void()> hook);
+// A fresh empty folder under the system's temporary folder, removed when the program ends.
 std::string MakeTempFolder(const std::string& name);
 // Writes a small one-triangle mesh file "<name>" into the folder.
 void WriteMesh(const std::string& folder, const std::string& name);
