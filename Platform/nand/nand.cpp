@@ -109,11 +109,13 @@ fs::path Host(const std::string& nandPath)
 
 bool ReadHost(const fs::path& p, std::vector<u8>& bytes)
 {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    bytes.resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(in);
 }
 
 // The whole new content goes to a temporary file beside the old one, which the rename then

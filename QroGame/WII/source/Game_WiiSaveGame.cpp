@@ -85,7 +85,7 @@ bool IsRecoverable(s32 r)
 } // namespace
 
 WiiSaveGame::WiiSaveGame(Services& services)
-    : m_services(services), m_workBuffer(nullptr), m_flags(0), m_jobFlags(0), m_nandResult(0), m_timer(0.0f),
+    : m_services(services), m_workBuffer(nullptr), m_heldSnapshot(nullptr), m_flags(0), m_jobFlags(0), m_nandResult(0), m_timer(0.0f),
       m_bgTicket(0), m_bgJobQueued(0), m_statusDisplay(SD_NONE), m_loadedRecord(), m_recordLoaded(false)
 {
     m_homeDir[0] = 0;
@@ -100,6 +100,8 @@ WiiSaveGame::~WiiSaveGame()
     if (!IsFinished())
     {
         SYS_ASSERT_TEXT(false, "IsFinished()", "save game destroyed while busy");
+        // A popup waiting for the player would never end the wait: the quit request leaves it.
+        m_flags.SetBit(FLAG_QUIT);
         while (!IsFinished())
         {
             Update();
@@ -109,6 +111,8 @@ WiiSaveGame::~WiiSaveGame()
     }
     QuitStatemachine();
     ReleaseWorkBuffer();
+    if (m_heldSnapshot)
+        Base::WiiMemory::FreeToHeap(Base::WiiMemory::HEAP_MEM1, m_heldSnapshot);
     m_services.UnlockHOMEMenu();
 }
 
@@ -131,11 +135,13 @@ void WiiSaveGame::BeginInit()
 
 void WiiSaveGame::BeginSave()
 {
-    if (!IsFinished() || m_flags.GetBit(FLAG_SAVE_HELD))
+    if (!IsFinished())
     {
-        // The running job may be reading or writing the work buffer: the snapshot is taken
-        // when the machine is back in state 0.
-        m_flags.SetBit(FLAG_SAVE_HELD);
+        // The running job may be reading or writing the work buffer: the request waits with
+        // its own snapshot until the machine is back in state 0.
+        if (!m_heldSnapshot)
+            m_heldSnapshot = AllocMem1(SAVE_FILE_SIZE);
+        MakeSaveFile(m_services.GetSaveData(), m_heldSnapshot);
         return;
     }
     TakeSnapshot();
@@ -520,10 +526,10 @@ void WiiSaveGame::State_WaitForCommand(Sys::ProcessState ps)
         SetStatusDisplay(SD_NONE);
         m_services.UnlockHOMEMenu();
         ReleaseWorkBuffer();
-        if (m_flags.GetBit(FLAG_SAVE_HELD))
+        if (m_heldSnapshot)
         {
-            m_flags.ClearBit(FLAG_SAVE_HELD);
-            TakeSnapshot();
+            m_workBuffer = m_heldSnapshot;
+            m_heldSnapshot = nullptr;
             m_flags.SetBit(FLAG_SAVE);
         }
     }

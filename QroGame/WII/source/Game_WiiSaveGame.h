@@ -123,8 +123,8 @@ public:
     // Main thread, once per frame.
     void Update();
     void BeginInit() override;
-    // Takes a snapshot of the record now. While a job runs the request is held and the
-    // snapshot taken when it has ended, so the job's buffer is never freed under it.
+    // Takes a snapshot of the record now. While a job runs the request is held (with its own
+    // snapshot) and carried out after the job, so the job's buffer is never freed under it.
     void BeginSave() override;
     bool IsFinished() override;
     bool IsSaveEnabled() override { return !m_flags.GetBit(FLAG_NOSAVE); }
@@ -157,7 +157,6 @@ private:
         FLAG_QUIT = 2,
         FLAG_STARTUP = 3,
         FLAG_SAVE = 5,
-        FLAG_SAVE_HELD = 6 // a save requested while a job ran
     };
     // Written by the loader thread only.
     enum JobFlag
@@ -226,6 +225,8 @@ private:
 
     Services& m_services;
     u8* m_workBuffer;
+    // The snapshot of a save asked for while a job ran, until the machine is back in state 0.
+    u8* m_heldSnapshot;
     Sys::Bitfield<unsigned int> m_flags;
     Sys::Bitfield<unsigned int> m_jobFlags;
     char m_homeDir[64];
