@@ -23,9 +23,13 @@ constexpr u32 kSheetImage = 512;
 static_assert(kSheetImage + kSheetSize <= OS_FONT_SIZE_ANSI, "the font fits its buffer");
 static_assert(sizeof(OSFontHeader) <= kWidthTable, "the header fits before the width table");
 
+// The font itself lives here for the whole run; OSInitFont copies it into the caller's buffer,
+// and OSGetFontTexture answers from this copy, so a caller's buffer may go at any time.
 struct FontState
 {
-    const OSFontHeader* font = nullptr;
+    alignas(32) u8 data[kSheetImage + kSheetSize];
+    bool built = false;
+    bool initialised = false;
 };
 
 FontState& F()
@@ -63,13 +67,12 @@ u16 OSGetFontEncode()
     return OS_FONT_ENCODE_ANSI;
 }
 
-BOOL OSInitFont(OSFontHeader* fontData)
+namespace
 {
-    if (!fontData)
-        return FALSE;
-    u8* base = reinterpret_cast<u8*>(fontData);
+void BuildFont(u8* base)
+{
     std::memset(base, 0, kSheetImage + kSheetSize);
-    OSFontHeader& h = *fontData;
+    OSFontHeader& h = *reinterpret_cast<OSFontHeader*>(base);
     h.fontType = OS_FONT_ENCODE_ANSI;
     h.firstChar = kFirst;
     h.lastChar = kLast;
@@ -105,14 +108,26 @@ BOOL OSInitFont(OSFontHeader* fontData)
             for (u32 x = 1; x + 1 < widths[index]; ++x)
                 SetTexel(sheet, cellX + x, cellY + y, 0xF);
     }
-    F().font = fontData;
+}
+} // namespace
+
+BOOL OSInitFont(OSFontHeader* fontData)
+{
+    if (!fontData)
+        return FALSE;
+    FontState& f = F();
+    if (!f.built)
+        BuildFont(f.data);
+    f.built = true;
+    f.initialised = true;
+    std::memcpy(fontData, f.data, sizeof f.data);
     return TRUE;
 }
 
 const char* OSGetFontTexture(const char* string, void** image, s32* x, s32* y, s32* width)
 {
-    const OSFontHeader* font = F().font;
-    if (!font || !string)
+    const OSFontHeader* font = reinterpret_cast<const OSFontHeader*>(F().data);
+    if (!F().initialised || !string)
         OSPanic(__FILE__, __LINE__, "OSGetFontTexture without a font: call OSInitFont first");
     unsigned c = static_cast<unsigned char>(*string);
     if (c < font->firstChar || c > font->lastChar)

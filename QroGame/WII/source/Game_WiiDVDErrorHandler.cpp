@@ -239,8 +239,8 @@ std::vector<WiiDVDErrorHandler::Line> WiiDVDErrorHandler::GetDisplayLines() cons
 
 int WiiDVDErrorHandler::GetTextTop(int windowHeight) const
 {
-    const int lines = static_cast<int>(GetDisplayLines().size());
-    return (windowHeight - lines * (m_fontData ? m_fontData->cellHeight : 0)) / 2;
+    return CentredTop(windowHeight, static_cast<int>(GetDisplayLines().size()),
+                      m_fontData ? m_fontData->cellHeight : 0);
 }
 
 void WiiDVDErrorHandler::renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool&)

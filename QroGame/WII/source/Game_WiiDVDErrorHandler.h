@@ -52,6 +52,12 @@ public:
     // than the column gets a line of its own). Line feeds count as spaces.
     static std::vector<Line> WrapText(const char* text, int maxWidth, const Measure& measure);
 
+    // The top of a block of `lines` lines of `cellHeight` centred in the window's height.
+    static int CentredTop(int windowHeight, int lines, int cellHeight)
+    {
+        return (windowHeight - lines * cellHeight) / 2;
+    }
+
     WiiDVDErrorHandler();
     ~WiiDVDErrorHandler() override;
 
