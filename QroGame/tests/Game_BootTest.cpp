@@ -3,6 +3,7 @@
 // way of ending a run reaches its console call.
 #include "QroTestFiles.h"
 
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
@@ -229,3 +230,33 @@ TEST(BootTest, AnEngineExceptionDuringInitEndsOnTheFatalScreenWithItsFullDescrip
     EXPECT_EQ(run.studioFrame, -1);
 }
 } // namespace
+
+// The flash memory of a run: "--nand" folders as the console's would be after it.
+TEST(BootTest, TheSaveFileIsCreatedOnlyWhenThePlayerSaysYes)
+{
+    const std::string home = std::string(NANDControlHomeDir()) + "/";
+    QroTest::TempFolder declined("nand-declined");
+    const GameRun first = RunGame("--studio-frames 200 --nand " + declined.Path());
+    ASSERT_EQ(first.status, OS_EXIT_SHUTDOWN) << first.output;
+    ASSERT_GT(first.studioFrame, 0) << first.output;
+    // Power with the create popup open: nothing was written.
+    EXPECT_TRUE(QroTest::ReadFile(declined.Path() + home + "savegame.dat").empty());
+    EXPECT_TRUE(QroTest::ReadFile(declined.Path() + home + "banner.bin").empty());
+
+    // The popup opens about one second after the studio starts; "yes" a little later.
+    QroTest::TempFolder accepted("nand-accepted");
+    const long press = first.studioFrame + 90;
+    const GameRun second =
+        RunGame("--studio-frames 200 --nand " + accepted.Path() + " --input " +
+                WriteScript("save_yes.txt", std::to_string(press) + " movie GUI_Popups.gfx button1\n"));
+    ASSERT_EQ(second.status, OS_EXIT_SHUTDOWN) << second.output;
+    EXPECT_EQ(800u, QroTest::ReadFile(accepted.Path() + home + "savegame.dat").size()) << second.output;
+    EXPECT_EQ(61600u, QroTest::ReadFile(accepted.Path() + home + "banner.bin").size()) << second.output;
+}
+
+TEST(BootTest, AFlashMemoryFolderThatCannotBeMadeIsABadOption)
+{
+    const GameRun run = RunGame("--frames 1 --nand /proc/qro-no-nand");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("bad option --nand /proc/qro-no-nand"), std::string::npos) << run.output;
+}
