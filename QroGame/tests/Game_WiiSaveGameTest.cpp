@@ -421,7 +421,8 @@ TEST_F(SaveGameTest, ASaveShowsItsStatusForTwoSecondsBeforeItWrites)
     save.BeginSave();
     m_options->GetSaveData().money = 30; // the snapshot was taken by BeginSave
     int frames = 0;
-    const u32 writesBefore = static_cast<u32>(std::count(NANDControlGetCalls().begin(), NANDControlGetCalls().end(), NAND_CALL_WRITE));
+    const std::vector<NANDCall> before = NANDControlGetCalls();
+    const u32 writesBefore = static_cast<u32>(std::count(before.begin(), before.end(), NAND_CALL_WRITE));
     for (; frames < 600; ++frames)
     {
         Frame();

@@ -4,12 +4,25 @@
 // whole program (the console never destroys it), so the tests share it in their file order.
 #include "Game_WiiCore.h"
 
+#include "OgreOptimisedUtilPairedSingle.h"
+#include "OgreWiiArchiverArchive.h"
+#include "OgreWiiHalfFloat.h"
 #include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiRootFrameStats.h"
 #include "Sys_ExternalVariable.h"
 
 #include "QroTestFiles.h"
 
+#include "OgreAnimation.h"
+#include "OgreAnimationTrack.h"
+#include "OgreArchiveManager.h"
+#include "OgreCamera.h"
 #include "OgreDataStream.h"
+#include "OgreKeyFrame.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreSceneNode.h"
+#include "OgreSkeleton.h"
+#include "OgreSkeletonManager.h"
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
@@ -85,6 +98,38 @@ protected:
     Recording m_recording;
 };
 
+// What the core puts in place of the engine's own pieces once its root exists.
+TEST(CoreEngineTest, TheConsolesEnginePiecesAreInPlace)
+{
+    Core();
+    EXPECT_EQ(Ogre::_getOptimisedUtilPairedSingle(), Ogre::OptimisedUtil::getImplementation());
+    ASSERT_NE(nullptr, Ogre::Wii::RootFrameStats::getSingletonPtr());
+    EXPECT_FALSE(Ogre::Wii::RootFrameStats::getSingletonPtr()->getTrackingFrameStats());
+
+    // Archive files of the disc serve "Zip" locations.
+    Ogre::ArchiveManager& archives = Ogre::ArchiveManager::getSingleton();
+    Ogre::Archive* archive = archives.load("Data/Samples/samples.arc", "Zip", true);
+    EXPECT_NE(nullptr, dynamic_cast<Ogre::WiiArchiverArchive*>(archive));
+    archives.unload(archive);
+
+    // A skeleton the program loads keeps its keys at half precision and without scale.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup("CoreSkeletons", false);
+    groups.addResourceLocation("Data/Samples", "FileSystem", "CoreSkeletons");
+    Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
+        Ogre::SkeletonManager::getSingleton().load("skinned_four.skeleton", "CoreSkeletons"));
+    const Ogre::TransformKeyFrame* key =
+        skeleton->getAnimation("bend")->getNodeTrack(1)->getNodeKeyFrame(1); // 0.05 along x, 30 degrees
+    const Ogre::Vector3 translate = key->getTranslate();
+    EXPECT_NE(0.05f, translate.x);
+    EXPECT_EQ(Ogre::HalfFloat(0.05f).toFloat(), translate.x);
+    const Ogre::Quaternion expected(Ogre::Degree(30), Ogre::Vector3::UNIT_Z);
+    EXPECT_EQ(Ogre::HalfFloat(expected.z).toFloat(), key->getRotation().z);
+    EXPECT_EQ(Ogre::Vector3::UNIT_SCALE, key->getScale());
+    skeleton.reset();
+    groups.destroyResourceGroup("CoreSkeletons");
+}
+
 TEST_F(CoreTest, TheGameLoopRunsEachServiceOnceInItsOrder)
 {
     ASSERT_TRUE(Frame());
@@ -146,6 +191,53 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     EXPECT_TRUE(Core().GetPopups().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().GetVisible());
     ASSERT_TRUE(Frame());
+}
+
+// The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game
+// loop; the studio's audience sounds drive the applause; the voice-over knows its signals.
+TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
+{
+    Base::Camera* camera = Core().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetOgreCamera()->getName(), Game::Core::CAMERA_NAME);
+    const Ogre::SceneNode* node = camera->GetOgreCamera()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(-263.259f, 265.32f, 308.55f), 1e-3f));
+    EXPECT_FALSE(camera->IsInTransition());
+
+    Base::Camera::BehaviorStatic close;
+    close.Set(Ogre::Vector3(0, 100, 0), Ogre::Quaternion::IDENTITY);
+    camera->Start(close, 0.5f);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(camera->IsInTransition());
+    for (int i = 0; i < 40 && camera->IsInTransition(); ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_FALSE(camera->IsInTransition());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+    camera->Stop(close); // frozen where it is; the behaviour may go
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+
+    Game::StudioState& studio = Core().GetStudioState();
+    EXPECT_TRUE(studio.GetAmbApplauseMedium().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbApplauseHeavy().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbMurmur().IsLoaded());
+    Game::CharacterAnimationManager& reactions = Core().GetCharacterAnimationManager();
+    reactions.PlayApplause();
+    EXPECT_TRUE(reactions.ApplauseIsPlaying());
+    const float length = studio.GetAmbApplauseMedium().GetLengthSeconds();
+    EXPECT_GT(length, 0.0f);
+    int frames = 0;
+    while (reactions.ApplauseIsPlaying() && frames < 600)
+    {
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_FALSE(reactions.ApplauseIsPlaying());
+    EXPECT_GE(frames * FIELD_SECONDS, length + 0.2f - FIELD_SECONDS);
+
+    EXPECT_TRUE(Core().GetAudioCommentsManager().IsInitialized());
+    EXPECT_EQ(Core().GetAudioCommentsManager().GetNumEntries(), 11u);
 }
 
 // The last alpha of the black quad drawn over the window, or -1.

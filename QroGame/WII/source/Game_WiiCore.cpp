@@ -6,7 +6,10 @@
 #include "Base_GFx_WiiCore.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
+#include "OgreGXSecondArena.h"
+#include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiRootFrameStats.h"
 #include "OgreWiiTimer.h"
 #include "Sys_AsyncObject.h"
 #include "Sys_Debug.h"
@@ -40,7 +43,11 @@ WiiCore::WiiCore()
 #endif
 }
 
-WiiCore::~WiiCore() {}
+WiiCore::~WiiCore()
+{
+    // The console never gets here; the engine's geometry code must not outlive its root.
+    Ogre::OptimisedUtilPairedSingle::uninstall();
+}
 
 const char* WiiCore::GetStrapImagePostfix() const
 {
@@ -77,13 +84,20 @@ bool WiiCore::Init()
     // The loader thread starts once the root has its window.
     new Ogre::Wii::ResourceBackgroundQueue(root, true);
 
+    // Static buffers, display lists and textures live in the second arena's heap.
+    Ogre::GXSetSecondArenaAllocator(AllocFromMEM2, FreeToMEM2);
     m_gxRenderSystem = new Ogre::GXRenderSystem();
     m_gxRenderSystem->setConfigOption("GXRS Use DisplayLists", "Off");
     root->addRenderSystem(m_gxRenderSystem);
     root->setRenderSystem(m_gxRenderSystem);
 
-    // Disc archives and the "whi" shader scripts are not built yet: the disc file system is the
-    // one console plug-in.
+    // The engine's geometry work, key frames and frame loop in the console's versions.
+    Ogre::OptimisedUtilPairedSingle::install();
+    m_halfFloatKeyFrames.install();
+    m_frameStats.reset(new Ogre::Wii::RootFrameStats(root));
+
+    // Disc archives first, then the disc file system; the "whi" shader scripts follow once built.
+    root->installPlugin(&m_archiver);
     root->installPlugin(&m_filesystem);
 
     root->initialise(true, "Taktorum");

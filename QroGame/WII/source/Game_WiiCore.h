@@ -14,12 +14,20 @@
 #include "Game_WiiSaveGame.h"
 #include "Game_WiiSaveGameCoreServices.h"
 
+#include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
+#include "OgreWiiHalfFloatKeyFrames.h"
+
+#include <memory>
 
 namespace Ogre
 {
 class GXRenderSystem;
+namespace Wii
+{
+class RootFrameStats;
 }
+} // namespace Ogre
 
 namespace Game
 {
@@ -103,7 +111,12 @@ private:
     WiiErrorTextHandler m_errorTextHandler;
     WiiSaveGameCoreServices m_saveGameServices;
     WiiSaveGame m_saveGame;
+    Ogre::WiiArchiverPlugin m_archiver;
     Ogre::WiiFileSystemPlugin m_filesystem;
+    // Skeletons keep their keys at the console's half precision.
+    Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
+    // The frame loop with the root's frame statistics (off unless switched on).
+    std::unique_ptr<Ogre::Wii::RootFrameStats> m_frameStats;
     REQUEST m_request;
     float m_requestTimer;
     int m_fadeAlpha;

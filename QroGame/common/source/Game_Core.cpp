@@ -11,6 +11,7 @@
 #include "Base_MaxSceneFileManager.h"
 #include "Base_VCManager.h"
 #include "Base_VirtualControllerResourceManager.h"
+#include "OgreWiiRootFrameStats.h"
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareController.h"
@@ -131,11 +132,14 @@ bool Core::Init()
     Ogre::RenderWindow* window = m_root->getAutoCreatedWindow();
     m_camera = m_sceneManager->createCamera(CAMERA_NAME);
     m_camera->setAutoAspectRatio(true);
-    Ogre::SceneNode* cameraNode = m_sceneManager->getRootSceneNode()->createChildSceneNode();
-    cameraNode->attachObject(m_camera);
+    // The camera controller poses the camera's node.
+    m_sceneManager->getRootSceneNode()->createChildSceneNode()->attachObject(m_camera);
+    m_baseCamera.reset(new Base::Camera(m_camera));
     // The default pose of the studio camera.
-    cameraNode->setPosition(-263.259f, 265.32f, 308.55f);
-    cameraNode->setOrientation(Ogre::Quaternion(0.898373f, 0.075656f, 0.42522f, -0.0799385f));
+    m_defaultBehavior.Set(Ogre::Vector3(-263.259f, 265.32f, 308.55f),
+                          Ogre::Quaternion(0.898373f, 0.075656f, 0.42522f, -0.0799385f));
+    m_baseCamera->Start(m_defaultBehavior, 0.0f);
+    m_baseCamera->Update(0.0f);
     if (window)
         m_viewPort = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
 
@@ -162,7 +166,11 @@ bool Core::Init()
 
 void Core::Run()
 {
-    m_root->startRendering();
+    // Through the program's side of the root where there is one: it times frames when asked.
+    if (Ogre::Wii::RootFrameStats* frames = Ogre::Wii::RootFrameStats::getSingletonPtr())
+        frames->startRendering();
+    else
+        m_root->startRendering();
 }
 
 void Core::StartAsyncInitialization()
@@ -199,9 +207,12 @@ void Core::DoInitialize()
     OSReport("Game::Core: second stage: voice-over\n");
     try
     {
-        // The voice-over's signal names come with the audience reactions.
-        m_audioCommentsManager.Init(VOICE_OVER, Ogre::RGN_DEFAULT, &m_audioManager,
-                                    Base::AudioManager::ST_SPEECH, "ModeratorAudio", nullptr, 0);
+        m_audioCommentsManager.Init(VOICE_OVER, Ogre::RGN_DEFAULT, &m_audioManager, Base::AudioManager::ST_SPEECH,
+                                    "ModeratorAudio", AudioCommentsManager::ms_signalNames,
+                                    AudioCommentsManager::NUM_SIGNAL_NAMES);
+#ifdef QRO_DEBUG
+        m_audioCommentsManager.RunDebugChecks();
+#endif
     }
     catch (const Ogre::Exception& e)
     {
@@ -286,8 +297,9 @@ void Core::UpdateGameLoop()
     UpdateStatemachine();
     Observe(LOOP_POPUPS);
     m_popups.Update(dt);
-    // The camera controller's step arrives with the camera behaviours.
     Observe(LOOP_CAMERA);
+    if (m_baseCamera)
+        m_baseCamera->Update(dt);
     Observe(LOOP_VOICEOVER);
     m_audioCommentsManager.Update();
     Observe(LOOP_AUDIO);
@@ -435,10 +447,10 @@ u32 Core::OnSceneLoad(void* payload) const
     return 1;
 }
 
-Ogre::Camera* Core::GetCamera()
+Base::Camera* Core::GetCamera()
 {
-    SYS_ASSERT(m_camera, "Camera not initialized!");
-    return m_camera;
+    SYS_ASSERT(m_baseCamera, "Camera not initialized!");
+    return m_baseCamera.get();
 }
 
 Sys::LogManager& Core::GetLogManager()

@@ -10,6 +10,8 @@
 // m_isAsyncInitStarted, which the loader thread writes last.
 #pragma once
 
+#include "Game_AudioCommentsManager.h"
+#include "Game_CharacterAnimationManager.h"
 #include "Game_CharacterManager.h"
 #include "Game_CursorPack.h"
 #include "Game_ExternalVariableManager.h"
@@ -20,7 +22,7 @@
 #include "Game_StudioState.h"
 
 #include "Base_AudioManager.h"
-#include "Base_AudioStateMachine.h"
+#include "Base_Camera.h"
 #include "Base_GFx_MovieDef.h"
 #include "Base_TextHandler.h"
 #include "Base_TokenReplacer.h"
@@ -152,13 +154,13 @@ public:
 
     Ogre::SceneManager* GetSceneManager() { return m_sceneManager; }
     WeakPtr<Ogre::Viewport> GetViewPort() const { return m_viewPort; }
-    // The engine camera of the viewport (the game's camera controller arrives with the
-    // camera behaviours).
-    Ogre::Camera* GetCamera();
+    // The controller of the viewport's engine camera.
+    Base::Camera* GetCamera();
     float GetUpdateTime() const { return m_lastUpdateTime; }
     ExternalVariableManager* GetEVManager() const { return m_extVarManager; }
     Base::AudioManager& GetAudioManager() { return m_audioManager; }
-    Base::AudioStateMachine& GetAudioCommentsManager() { return m_audioCommentsManager; }
+    AudioCommentsManager& GetAudioCommentsManager() { return m_audioCommentsManager; }
+    CharacterAnimationManager& GetCharacterAnimationManager() { return m_characterAnimationManager; }
     CharacterManager* GetCharacterManager() { return m_pCharacterManager; }
     PlayerManager& GetPlayermanager() { return m_playerManager; }
     HardwareController* GetHardwareController() { return m_hardwareController; }
@@ -217,8 +219,12 @@ protected:
     Base::GFx::MovieDefPtr m_gfxFontFile;
     Base::AudioManager m_audioManager;
     Base::AudioResourceManager* m_audioResourceManager;
-    Base::AudioStateMachine m_audioCommentsManager;
+    AudioCommentsManager m_audioCommentsManager;
+    CharacterAnimationManager m_characterAnimationManager;
     Ogre::Camera* m_camera;
+    // The studio's default pose, started as a cut; the camera lets go of it before it goes.
+    Base::Camera::BehaviorStatic m_defaultBehavior;
+    std::unique_ptr<Base::Camera> m_baseCamera;
     ExternalVariableManager* m_extVarManager;
     Sys::TypedExternalVariable<float> m_timeStepScale;
     Sys::TypedExternalVariable<bool> m_debug_enableConsoleLog;
