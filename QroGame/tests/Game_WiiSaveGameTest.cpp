@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -538,9 +537,8 @@ TEST_F(SaveGameTest, APowerCutWhileCreatingTheFilesLeavesSomethingTheNextStartHa
     for (u32 k = 0; k <= 800 + NAND_BANNER_SIZE; k += 32)
     {
         const std::string where = "byte " + std::to_string(k);
-        NANDControlReset();
-        std::filesystem::remove_all(m_nand->Path());
-        ASSERT_TRUE(NANDControlSetRoot(m_nand->Path()));
+        std::remove(HomeFile(W::SAVE_FILE).c_str()); // empty flash memory again
+        std::remove(HomeFile(W::BANNER_FILE).c_str());
         m_options->GetSaveData() = m_default;
         W& save = Start();
         save.BeginInit();
