@@ -45,6 +45,7 @@ struct OSState
     std::atomic<OSPowerCallback> powerCallback{nullptr};
     std::atomic<BOOL> resetButton{FALSE};
     std::atomic<OSFatalHook> fatalHook{nullptr};
+    std::atomic<OSExitHook> exitHook{nullptr}; // wiring: the reset keeps it
 
     std::mutex randGuard;
     u32 randNext = 1;
@@ -417,6 +418,8 @@ void OSFatal(GXColor, GXColor, const char* msg)
     std::fprintf(stderr, "\n*** FATAL ***\n%s\n", msg ? msg : "");
     std::fflush(stdout);
     std::fflush(stderr);
+    if (OSExitHook hook = State().exitHook.exchange(nullptr))
+        hook();
     std::_Exit(OS_EXIT_FATAL);
 }
 
@@ -444,6 +447,8 @@ namespace
     std::printf("OS: %s\n", what);
     std::fflush(stdout);
     std::fflush(stderr);
+    if (OSExitHook hook = State().exitHook.exchange(nullptr))
+        hook();
     std::_Exit(status);
 }
 } // namespace
@@ -452,6 +457,7 @@ void OSRestart(u32) { Leave("restart", OS_EXIT_RESTART); }
 void OSShutdownSystem() { Leave("shutdown", OS_EXIT_SHUTDOWN); }
 void OSReturnToMenu() { Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU); }
 void OSReturnToDataManager() { Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER); }
+void PPCHalt() { Leave("processor halted", OS_EXIT_HALT); }
 
 // ---- random generator --------------------------------------------------------------------
 
@@ -506,6 +512,7 @@ void OSControlSetArenaSizes(std::size_t mem1, std::size_t mem2)
 OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback) { return State().idleCallback.exchange(callback); }
 
 void OSControlSetFatalHook(OSFatalHook hook) { State().fatalHook = hook; }
+void OSControlSetExitHook(OSExitHook hook) { State().exitHook = hook; }
 
 void OSControlPressReset()
 {

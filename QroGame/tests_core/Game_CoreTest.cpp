@@ -43,7 +43,9 @@
 #include "kpad/kpad_control.h"
 #include "gx/gx_control.h"
 #include "movie/movie_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
+#include "dvd/dvd.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,7 @@ Game::WiiCore& Core()
     {
         OSControlReset();
         EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
+        EXPECT_TRUE(NANDControlSetRoot(QroTest::ProgramFolder("core-nand")));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -536,5 +539,145 @@ TEST_F(CoreTest, TheShowsOwnEndSchedulesTheQuit)
     Frame();
     EXPECT_TRUE(Core().GetStudioState().IsFinished() || Core().IsReadyToQuit());
     EXPECT_TRUE(Core().IsReadyToQuit());
+}
+
+// ---- The disc-error screen. These run last: their buttons end the program's run. ----
+
+class DiscErrorTest : public CoreTest
+{
+protected:
+    void TearDown() override
+    {
+        DVDControlSetDriveStatus(DVD_STATE_END);
+        CoreTest::TearDown();
+    }
+    Game::WiiDVDErrorHandler& Handler() { return Core().GetWiiDVDErrorHandler(); }
+    int Paused() { return Core().GetAudioManager().GetPauseAllDepth(); }
+};
+
+struct DriveCase
+{
+    s32 status;
+    const char* text; // null: the message stays as it was
+    bool error;
+};
+
+TEST_F(DiscErrorTest, TheDriveStatusDecidesTheScreenItsTextAndTheSound)
+{
+    const DriveCase cases[] = {
+        {DVD_STATE_NO_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_COVER_OPEN, nullptr, true}, // neither error nor ready: the message stays
+        {DVD_STATE_RETRY, "The disc could not be read. Refer to the Wii Operations Manual for details.", true},
+        {DVD_STATE_WRONG_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_PAUSING, nullptr, true},
+        {DVD_STATE_BUSY, nullptr, false},
+        {DVD_STATE_WRONG_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_END, nullptr, false},
+    };
+    ASSERT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+    const int pausedBefore = Paused();
+    const unsigned int locksBefore = Core().GetHOMEMenu().GetLockCount();
+    const char* previous = nullptr;
+    for (const DriveCase& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        DVDControlSetDriveStatus(c.status);
+        const size_t steps = m_recording.steps.size();
+        Frame();
+        Frame(); // the error state's first update sets the message: the frame before is black
+        EXPECT_EQ(c.error, Handler().GetCurrentState() == Game::WiiDVDErrorHandler::S_ERROR);
+        EXPECT_EQ(Paused(), pausedBefore + (c.error ? 1 : 0)); // paused once, resumed once
+        EXPECT_EQ(Core().GetHOMEMenu().GetLockCount(), locksBefore + (c.error ? 1 : 0));
+        if (c.error)
+        {
+            EXPECT_EQ(m_recording.steps.size(), steps); // the game is held
+            EXPECT_EQ(Core().IsPauseForced(), 1);
+            ASSERT_NE(Handler().GetDisplayString(), nullptr);
+            EXPECT_STREQ(c.text ? c.text : previous, Handler().GetDisplayString());
+            previous = Handler().GetDisplayString();
+            for (const Game::WiiDVDErrorHandler::Line& line : Handler().GetDisplayLines())
+            {
+                s32 width = 0;
+                for (size_t i = 0; i < line.length; ++i)
+                {
+                    s32 w = 0;
+                    OSGetFontTexture(Handler().GetDisplayString() + line.start + i, nullptr, nullptr, nullptr, &w);
+                    width += w;
+                }
+                EXPECT_LE(width, Game::WiiDVDErrorHandler::TEXT_WIDTH);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(Handler().GetDisplayString(), nullptr);
+            previous = nullptr;
+        }
+    }
+}
+
+TEST_F(DiscErrorTest, ABlockingLoadKeepsTheScreenRunning)
+{
+    DVDControlSetDriveStatus(DVD_STATE_NO_DISK);
+    Game::WiiCore::LoadYield(nullptr); // one wait step of a blocking load, without a frame
+    EXPECT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_ERROR));
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    Game::WiiCore::LoadYield(nullptr);
+    EXPECT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+}
+
+TEST_F(DiscErrorTest, AFatalDriveShowsItsTextAndStays)
+{
+    Game::WiiDVDErrorHandler fatal;
+    fatal.Init(nullptr, 104);
+    fatal.Update();
+    DVDControlSetDriveStatus(DVD_STATE_FATAL_ERROR);
+    EXPECT_TRUE(fatal.Update());
+    fatal.Update();
+    ASSERT_NE(fatal.GetDisplayString(), nullptr);
+    EXPECT_EQ(0, std::string(fatal.GetDisplayString()).find("An error has occurred.\n\nPress the EJECT Button"));
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    EXPECT_TRUE(fatal.Update());
+    EXPECT_TRUE(fatal.Update()); // only a new start helps
+    OSSetResetCallback(&Game::WiiCore::ResetCallback);
+    OSSetPowerCallback(&Game::WiiCore::ShutdownCallback);
+    Core().GetAudioManager().ResumeAll();
+    Core().GetHOMEMenu().Unlock();
+}
+
+TEST_F(DiscErrorTest, AMessageFromOutsideStaysAndTheButtonsDoNothing)
+{
+    Game::WiiDVDErrorHandler external;
+    external.Init(nullptr, 104);
+    external.Update();
+    external.SetErrorText("flash memory gone");
+    EXPECT_TRUE(external.Update());
+    EXPECT_EQ(external.GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_EXTERNALERROR));
+    const Game::WiiCore::REQUEST request = Core().GetRequest();
+    OSControlPressReset();
+    OSControlPressPower();
+    EXPECT_EQ(Core().GetRequest(), request);
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    EXPECT_TRUE(external.Update());
+    EXPECT_STREQ("flash memory gone", external.GetDisplayString());
+    OSSetResetCallback(&Game::WiiCore::ResetCallback);
+    OSSetPowerCallback(&Game::WiiCore::ShutdownCallback);
+    Core().GetAudioManager().ResumeAll();
+    Core().GetHOMEMenu().Unlock();
+}
+
+TEST_F(DiscErrorTest, ResetAndPowerDuringADiscErrorEndTheProgramAtOnce)
+{
+    DVDControlSetDriveStatus(DVD_STATE_NO_DISK);
+    Frame();
+    ASSERT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_ERROR));
+    OSControlPressReset();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RETURNTOMENU);
+    EXPECT_TRUE(Core().IsReadyToQuit());
+    OSControlPressPower();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    Frame();
+    OSControlPressReset(); // the core's own callback again
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
 }
 } // namespace

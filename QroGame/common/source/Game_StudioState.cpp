@@ -389,7 +389,12 @@ bool StudioState::Quit()
     return true;
 }
 
-void StudioState::StateShow(Sys::ProcessState) {}
+void StudioState::StateShow(Sys::ProcessState ps)
+{
+    // The save file is checked (and created) as the show starts.
+    if (ps == Sys::PS_ENTER)
+        Core::GetSingleton().GetSaveGame().BeginInit();
+}
 
 void StudioState::StateQuit(Sys::ProcessState) {}
 
