@@ -540,6 +540,10 @@ TEST_F(QueueOnRoot, LoadsAMeshAndCreatesAnEntityOnTheLoaderThreadWhileFramesRun)
     Frame();
     EXPECT_EQ(told.loaded.load(), 1);
     EXPECT_FALSE(told.offMainThread);
+    // A load of what is already loaded happens nowhere, so nobody is told of it.
+    FramesUntilComplete(q.load("Mesh", "tri.mesh", "QueueMesh"));
+    Frame();
+    EXPECT_EQ(told.loaded.load(), 1) << "no second load took place";
     mesh->removeListener(&told);
 
     Ogre::NameValuePairList params;

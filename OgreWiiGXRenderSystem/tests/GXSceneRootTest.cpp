@@ -48,6 +48,33 @@ TEST_F(GXRootTest, CapabilitiesAreFixedFunctionWithoutVertexProgramsOrFreeTextur
     EXPECT_EQ("Wii GX RenderSystem", caps->getRenderSystemName());
 }
 
+TEST_F(GXRootTest, InitialisationPresetsTheSevenFixedVertexFormatsAndColoursAreARGB)
+{
+    struct Expected
+    {
+        int format;
+        u8 type;
+        bool normal, texture;
+    };
+    const Expected table[] = {{1, GX_F32, false, false}, {2, GX_S16, false, false}, {3, GX_F32, true, false},
+                              {4, GX_S16, true, false},  {5, GX_F32, true, true},   {6, GX_S16, true, true},
+                              {7, GX_F32, false, true}};
+    const GXState& s = GXControlState();
+    for (const Expected& e : table)
+    {
+        const GXVtxAttrFmtState& pos = s.vtxAttrFmt[e.format][GX_VA_POS];
+        EXPECT_EQ(GX_POS_XYZ, pos.count) << "format " << e.format;
+        EXPECT_EQ(e.type, pos.type) << "format " << e.format;
+        EXPECT_EQ(e.normal ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_NRM].type) << "format " << e.format;
+        EXPECT_EQ(e.texture ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].type) << "format " << e.format;
+        EXPECT_EQ(e.texture ? GX_TEX_ST : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].count) << "format " << e.format;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    EXPECT_EQ(Ogre::VET_COLOUR_ARGB, rs->getColourVertexElementType());
+#pragma GCC diagnostic pop
+}
+
 TEST_F(GXRootTest, ASecondWindowOfTheSameNameIsRefused)
 {
     try

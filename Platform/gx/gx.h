@@ -580,6 +580,10 @@ void GXCopyDisp(void* dest, GXBool clear);
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap);
 void GXCopyTex(void* dest, GXBool clear);
+// Bytes a texture of the format takes in the processor's tiled layout: each level rounded up to
+// whole tiles; with mipmap, maxLod levels from the full size down, halving to at least 1 texel.
+// 0 for a format the processor cannot sample.
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxLod);
 f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight);
 u16 GXGetNumXfbLines(u16 efbHeight, f32 yScale);
 

@@ -4,16 +4,122 @@
 
 #include "gx/gx.h"
 
-#include <deque>
-#include <string>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
-// One GX call as issued by the CPU: its name and its arguments in order (integers, floats
-// and pointers as numbers). Vertex writes between GXBegin and GXEnd are logged too.
+// The arguments of one logged call (integers, floats and pointers as numbers), kept inline
+// so that logging a call allocates nothing.
+class GXCallArgs
+{
+public:
+    static constexpr std::size_t CAPACITY = 40;
+    using value_type = double;
+    using const_iterator = const double*;
+    using iterator = const double*;
+
+    void assign(const double* values, std::size_t count);
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    double operator[](std::size_t i) const { return mValues[i]; }
+    // Throws std::out_of_range past the end.
+    double at(std::size_t i) const;
+    const double* begin() const { return mValues; }
+    const double* end() const { return mValues + mCount; }
+    std::vector<double> vector() const { return std::vector<double>(begin(), end()); }
+
+    friend bool operator==(const GXCallArgs& a, const std::vector<double>& b) { return a.vector() == b; }
+    friend bool operator==(const std::vector<double>& a, const GXCallArgs& b) { return b == a; }
+    friend bool operator!=(const GXCallArgs& a, const std::vector<double>& b) { return !(a == b); }
+    friend bool operator!=(const std::vector<double>& a, const GXCallArgs& b) { return !(b == a); }
+
+private:
+    double mValues[CAPACITY] = {};
+    std::size_t mCount = 0;
+};
+
+// One GX call as issued by the CPU: its name and its arguments in order. Vertex writes
+// between GXBegin and GXEnd are logged too. Names are the stand-in's own constant strings.
 struct GXCallRecord
 {
-    std::string name;
-    std::vector<double> args;
+    std::string_view name;
+    GXCallArgs args;
+};
+
+// Calls kept by the log: the oldest are dropped beyond this.
+constexpr std::size_t GX_CONTROL_LOG_LIMIT = 4096;
+
+// The most recent calls, oldest first, in a fixed ring: a run of any length costs the same
+// memory and logging allocates nothing.
+class GXCallLog
+{
+public:
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = GXCallRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const GXCallRecord*;
+        using reference = const GXCallRecord&;
+
+        const_iterator(const GXCallLog* log, std::size_t index) : mLog(log), mIndex(index) {}
+        reference operator*() const { return (*mLog)[mIndex]; }
+        pointer operator->() const { return &(*mLog)[mIndex]; }
+        const_iterator& operator++()
+        {
+            ++mIndex;
+            return *this;
+        }
+        const_iterator& operator--()
+        {
+            --mIndex;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++mIndex;
+            return old;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator old = *this;
+            --mIndex;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return mIndex == o.mIndex; }
+        bool operator!=(const const_iterator& o) const { return mIndex != o.mIndex; }
+
+    private:
+        const GXCallLog* mLog;
+        std::size_t mIndex;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    // 0 is the oldest call kept.
+    const GXCallRecord& operator[](std::size_t i) const
+    {
+        return mRecords[(mStart + i) % GX_CONTROL_LOG_LIMIT];
+    }
+    const GXCallRecord& front() const { return (*this)[0]; }
+    const GXCallRecord& back() const { return (*this)[mCount - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, mCount); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    // Records one call, dropping the oldest when full.
+    void push(std::string_view name, const double* args, std::size_t count);
+    void clear() { mStart = mCount = 0; }
+
+private:
+    GXCallRecord mRecords[GX_CONTROL_LOG_LIMIT];
+    std::size_t mStart = 0;
+    std::size_t mCount = 0;
 };
 
 // How far the graphics processor runs on its own.
@@ -98,12 +204,20 @@ struct GXGPStatus
 };
 
 // Back to the start-up state: no FIFO, default registers, empty log, no callbacks, auto mode.
+// The stall callback is wiring, not test state: the reset keeps it.
 void GXControlReset();
+
+// Run while a writer waits on a full FIFO that a processor held at its breakpoint cannot
+// drain, as the console's CPU stalls until the processor moves on: the video stand-in
+// installs its retrace here, whose callbacks may release the breakpoint. It returns FALSE
+// when it cannot let the hardware move on. Without one (or after a minute of fields) such a
+// stall is fatal, since nothing could ever end it. Returns the previous callback.
+typedef BOOL (*GXStallCallback)();
+GXStallCallback GXControlSetStallCallback(GXStallCallback callback);
 
 // Calls issued since the last reset or clear, oldest first (the oldest are dropped beyond
 // GX_CONTROL_LOG_LIMIT).
-constexpr std::size_t GX_CONTROL_LOG_LIMIT = 4096;
-const std::deque<GXCallRecord>& GXControlCalls();
+const GXCallLog& GXControlCalls();
 void GXControlClearCalls();
 std::vector<GXCallRecord> GXControlCallsNamed(const char* name);
 std::size_t GXControlCountCalls(const char* name);

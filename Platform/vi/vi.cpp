@@ -93,6 +93,8 @@ void VIInit()
     v.initialised = true;
     v.lastRetrace = OSGetTime();
     OSControlSetIdleCallback(IdleRetrace);
+    // A writer stalled on the graphics processor waits for retraces, as on the console.
+    GXControlSetStallCallback(IdleRetrace);
 }
 
 void VIConfigure(const GXRenderModeObj* mode)
@@ -166,7 +168,10 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback)
 void VIControlReset()
 {
     if (V().initialised)
+    {
         OSControlSetIdleCallback(nullptr);
+        GXControlSetStallCallback(nullptr);
+    }
     V() = VIState{};
 }
 

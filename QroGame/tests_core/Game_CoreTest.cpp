@@ -4,12 +4,23 @@
 // whole program (the console never destroys it), so the tests share it in their file order.
 #include "Game_WiiCore.h"
 
+#include "OgreOptimisedUtilPairedSingle.h"
+#include "OgreWiiArchiverArchive.h"
+#include "OgreWiiHalfFloat.h"
 #include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiRootFrameStats.h"
 #include "Sys_ExternalVariable.h"
 
 #include "QroTestFiles.h"
 
+#include "OgreAnimation.h"
+#include "OgreAnimationTrack.h"
+#include "OgreArchiveManager.h"
 #include "OgreDataStream.h"
+#include "OgreKeyFrame.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreSkeleton.h"
+#include "OgreSkeletonManager.h"
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
@@ -81,6 +92,38 @@ protected:
     void TearDown() override { Core().SetLoopObserver(nullptr, nullptr); }
     Recording m_recording;
 };
+
+// What the core puts in place of the engine's own pieces once its root exists.
+TEST(CoreEngineTest, TheConsolesEnginePiecesAreInPlace)
+{
+    Core();
+    EXPECT_EQ(Ogre::_getOptimisedUtilPairedSingle(), Ogre::OptimisedUtil::getImplementation());
+    ASSERT_NE(nullptr, Ogre::Wii::RootFrameStats::getSingletonPtr());
+    EXPECT_FALSE(Ogre::Wii::RootFrameStats::getSingletonPtr()->getTrackingFrameStats());
+
+    // Archive files of the disc serve "Zip" locations.
+    Ogre::ArchiveManager& archives = Ogre::ArchiveManager::getSingleton();
+    Ogre::Archive* archive = archives.load("Data/Samples/samples.arc", "Zip", true);
+    EXPECT_NE(nullptr, dynamic_cast<Ogre::WiiArchiverArchive*>(archive));
+    archives.unload(archive);
+
+    // A skeleton the program loads keeps its keys at half precision and without scale.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup("CoreSkeletons", false);
+    groups.addResourceLocation("Data/Samples", "FileSystem", "CoreSkeletons");
+    Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(
+        Ogre::SkeletonManager::getSingleton().load("skinned_four.skeleton", "CoreSkeletons"));
+    const Ogre::TransformKeyFrame* key =
+        skeleton->getAnimation("bend")->getNodeTrack(1)->getNodeKeyFrame(1); // 0.05 along x, 30 degrees
+    const Ogre::Vector3 translate = key->getTranslate();
+    EXPECT_NE(0.05f, translate.x);
+    EXPECT_EQ(Ogre::HalfFloat(0.05f).toFloat(), translate.x);
+    const Ogre::Quaternion expected(Ogre::Degree(30), Ogre::Vector3::UNIT_Z);
+    EXPECT_EQ(Ogre::HalfFloat(expected.z).toFloat(), key->getRotation().z);
+    EXPECT_EQ(Ogre::Vector3::UNIT_SCALE, key->getScale());
+    skeleton.reset();
+    groups.destroyResourceGroup("CoreSkeletons");
+}
 
 TEST_F(CoreTest, TheGameLoopRunsEachServiceOnceInItsOrder)
 {

@@ -33,7 +33,7 @@ const char* const LOGOS[] = {"logo_publisher.bmp", "logo_developer.bmp", "logo_e
                              "logo_audio.bmp"};
 
 // Registered by the start-up; nothing in them yet.
-const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale", "Data/Banner"};
+const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale"};
 
 void PutLE16(std::vector<uint8_t>& out, uint16_t v)
 {

@@ -32,6 +32,13 @@ ResourceGroupManager& Groups()
     return ResourceGroupManager::getSingleton();
 }
 
+// How far a resource got before a request works on it; unloaded when it does not exist yet.
+Resource::LoadingState StateOf(ResourceManager* manager, const String& name, const String& group)
+{
+    const ResourcePtr res = manager->getResourceByName(name, group);
+    return res ? res->getLoadingState() : Resource::LOADSTATE_UNLOADED;
+}
+
 RenderSystem* CurrentRenderSystem()
 {
     Root* root = Root::getSingletonPtr();
@@ -219,11 +226,13 @@ void ResourceBackgroundQueue::serve(Request& req)
         break;
     case RT_PREPARE_RESOURCE:
     {
+        ResourceManager* manager = Groups()._getResourceManager(req.resourceType);
+        const Resource::LoadingState before = StateOf(manager, req.resourceName, req.groupName);
         ResourcePtr res =
-            Groups()
-                ._getResourceManager(req.resourceType)
-                ->prepare(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
-        _queueFireBackgroundPreparingComplete(res);
+            manager->prepare(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
+        // The resource's listeners hear only of a preparation that happened here.
+        if (res && before < Resource::LOADSTATE_PREPARED && res->isPrepared())
+            _queueFireBackgroundPreparingComplete(res);
         break;
     }
     case RT_LOAD_GROUP:
@@ -231,11 +240,13 @@ void ResourceBackgroundQueue::serve(Request& req)
         break;
     case RT_LOAD_RESOURCE:
     {
+        ResourceManager* manager = Groups()._getResourceManager(req.resourceType);
+        const Resource::LoadingState before = StateOf(manager, req.resourceName, req.groupName);
         ResourcePtr res =
-            Groups()
-                ._getResourceManager(req.resourceType)
-                ->load(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
-        _queueFireBackgroundLoadingComplete(res);
+            manager->load(req.resourceName, req.groupName, req.isManual, req.loader, req.loadParams, true);
+        // The resource's listeners hear only of a load that happened here.
+        if (res && before != Resource::LOADSTATE_LOADED && res->isLoaded())
+            _queueFireBackgroundLoadingComplete(res);
         break;
     }
     case RT_UNLOAD_GROUP:

@@ -33,5 +33,12 @@ ArchiveFactory* swapArchiveFactory(const String& type, ArchiveFactory* factory)
         factories.erase(found);
     return previous;
 }
+
+void restoreArchiveFactory(const String& type, ArchiveFactory* ours, ArchiveFactory* replaced)
+{
+    ArchiveFactory* current = swapArchiveFactory(type, replaced);
+    if (current != ours)
+        swapArchiveFactory(type, current);
+}
 } // namespace Wii
 } // namespace Ogre

@@ -17,5 +17,8 @@ namespace Wii
 // swap before the first location of the type exists and back after the last is removed.
 // Main thread; takes no lock. Does nothing and returns null without an ArchiveManager.
 ArchiveFactory* swapArchiveFactory(const String& type, ArchiveFactory* factory);
+// Undoes a swap: puts `replaced` back for `type` when `ours` is still the registered factory
+// there, and leaves a factory someone registered since in place.
+void restoreArchiveFactory(const String& type, ArchiveFactory* ours, ArchiveFactory* replaced);
 } // namespace Wii
 } // namespace Ogre

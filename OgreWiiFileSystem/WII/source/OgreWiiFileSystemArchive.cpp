@@ -3,7 +3,6 @@
 #include "OgreCachedDVDDataStream.h"
 
 #include "OgreException.h"
-#include "OgreString.h"
 
 namespace Ogre
 {
@@ -13,7 +12,7 @@ const char* const kSource = "OgreWiiFileSystem";
 }
 
 WiiFileSystemArchive::WiiFileSystemArchive(const String& name, const String& archType)
-    : Archive(name, archType)
+    : ListingArchive(name, archType)
 {
 }
 
@@ -29,30 +28,6 @@ DataStreamPtr WiiFileSystemArchive::open(const String& filename, bool) const
     return std::make_shared<CachedDVDDataStream>(fullPath(filename));
 }
 
-StringVectorPtr WiiFileSystemArchive::list(bool recursive, bool dirs) const
-{
-    return find("*", recursive, dirs);
-}
-
-FileInfoListPtr WiiFileSystemArchive::listFileInfo(bool recursive, bool dirs) const
-{
-    return findFileInfo("*", recursive, dirs);
-}
-
-StringVectorPtr WiiFileSystemArchive::find(const String& pattern, bool recursive, bool dirs) const
-{
-    StringVectorPtr names = std::make_shared<StringVector>();
-    listRek(pattern, names.get(), nullptr, recursive, dirs);
-    return names;
-}
-
-FileInfoListPtr WiiFileSystemArchive::findFileInfo(const String& pattern, bool recursive, bool dirs) const
-{
-    FileInfoListPtr infos = std::make_shared<FileInfoList>();
-    listRek(pattern, nullptr, infos.get(), recursive, dirs);
-    return infos;
-}
-
 bool WiiFileSystemArchive::exists(const String& filename) const
 {
     return DVDConvertPathToEntrynum(fullPath(filename).c_str()) != -1;
@@ -63,43 +38,24 @@ time_t WiiFileSystemArchive::getModifiedTime(const String&) const
     return 0;
 }
 
-void WiiFileSystemArchive::listRek(const String& pattern, StringVector* names, FileInfoList* infos,
-                                   bool recursive, bool dirs) const
+void WiiFileSystemArchive::readFolder(const String& path, std::vector<FolderEntry>& entries) const
 {
-    String mask, path;
-    StringUtil::splitFilename(pattern, mask, path);
-
     DVDDir dir;
     if (!DVDOpenDir(fullPath(path).c_str(), &dir))
         OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "Failed to open dir! " + fullPath(path), kSource);
-
     DVDDirEntry entry;
     while (DVDReadDir(&dir, &entry))
-    {
-        const String name = entry.name;
-        const String fullName = path + name;
-        if (entry.isDir)
-        {
-            if (recursive)
-                listRek(fullName + "/" + mask, names, infos, recursive, dirs);
-            if (dirs && names && StringUtil::match(name, mask))
-                names->push_back(fullName);
-            continue;
-        }
-        if (!StringUtil::match(name, mask))
-            continue;
-        if (names)
-        {
-            names->push_back(fullName);
-            continue;
-        }
-        DVDFileInfo file;
-        if (!DVDOpen(fullPath(fullName).c_str(), &file))
-            OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "File not found: " + fullPath(fullName), kSource);
-        const size_t length = file.length;
-        DVDClose(&file);
-        infos->push_back(FileInfo{this, fullName, path, name, length, length});
-    }
+        entries.push_back(FolderEntry{entry.name, entry.isDir != FALSE});
     DVDCloseDir(&dir);
+}
+
+size_t WiiFileSystemArchive::fileLength(const String& path) const
+{
+    DVDFileInfo file;
+    if (!DVDOpen(fullPath(path).c_str(), &file))
+        OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "File not found: " + fullPath(path), kSource);
+    const size_t length = file.length;
+    DVDClose(&file);
+    return length;
 }
 } // namespace Ogre

@@ -37,10 +37,8 @@ void WiiFileSystemPlugin::uninstall()
 {
     if (!mFileSystemArchiveFactory)
         return;
-    // Only when ours is still the registered one; the manager may already be gone.
-    ArchiveFactory* current = Wii::swapArchiveFactory(mFileSystemArchiveFactory->getType(), mReplacedFactory);
-    if (current != mFileSystemArchiveFactory)
-        Wii::swapArchiveFactory(mFileSystemArchiveFactory->getType(), current);
+    // The manager may already be gone: the restore then does nothing.
+    Wii::restoreArchiveFactory(mFileSystemArchiveFactory->getType(), mFileSystemArchiveFactory, mReplacedFactory);
     delete mFileSystemArchiveFactory;
     mFileSystemArchiveFactory = nullptr;
     mReplacedFactory = nullptr;

@@ -33,6 +33,33 @@ constexpr uint32 kMaxCopyWidth = 640;
 constexpr uint32 kMaxEfbHeight = 528;
 // Vertex-transform flush setting of the console's own start-up code.
 constexpr u32 kXfFlushSetting = 8;
+// The fixed vertex formats 1 to 7, preset once so that common layouts need no format
+// commands at draw time. Every attribute is 16-bit indexed when drawn; 16-bit components
+// are whole numbers (no fraction bits), as the engine's short elements are.
+struct FixedFormat
+{
+    GXVtxFmt format;
+    GXCompType type;
+    bool normal, texture;
+};
+const FixedFormat kFixedFormats[] = {
+    {GX_VTXFMT1, GX_F32, false, false}, {GX_VTXFMT2, GX_S16, false, false}, {GX_VTXFMT3, GX_F32, true, false},
+    {GX_VTXFMT4, GX_S16, true, false},  {GX_VTXFMT5, GX_F32, true, true},   {GX_VTXFMT6, GX_S16, true, true},
+    {GX_VTXFMT7, GX_F32, false, true},
+};
+
+void PresetFixedFormats()
+{
+    for (const FixedFormat& f : kFixedFormats)
+    {
+        GXSetVtxAttrFmt(f.format, GX_VA_POS, GX_POS_XYZ, f.type, 0);
+        if (f.normal)
+            GXSetVtxAttrFmt(f.format, GX_VA_NRM, GX_NRM_XYZ, f.type, 0);
+        if (f.texture)
+            GXSetVtxAttrFmt(f.format, GX_VA_TEX0, GX_TEX_ST, f.type, 0);
+    }
+}
+
 // Maximum point size and render-target count the console reports.
 constexpr Real kMaxPointSize = 42.5f;
 constexpr ushort kMaxCount = 65535;
@@ -189,6 +216,7 @@ void GXRenderSystem::_initialise()
     GXSetColorUpdate(GX_TRUE);
     GXSetAlphaUpdate(GX_TRUE);
     GXSetCurrentMtx(GX_PNMTX0);
+    PresetFixedFormats();
 
     if (!mCallbacksInstalled)
     {

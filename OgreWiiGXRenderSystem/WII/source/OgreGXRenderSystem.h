@@ -8,6 +8,8 @@
 #include "os/os.h"
 #include "vi/vi.h"
 
+#include "OgreWiiRenderSystemProfiling.h"
+
 #include <OgreRenderSystem.h>
 
 namespace Ogre
@@ -18,7 +20,7 @@ class GpuProgramManager;
 
 // The one instance is reachable through getSingleton while it exists (set once it is
 // fully constructed, unlike the engine's singleton base, whose cast runs too early).
-class GXRenderSystem : public RenderSystem
+class GXRenderSystem : public RenderSystem, public Wii::RenderSystemProfiling
 {
 public:
     // Frames the render-ahead ring can hold. The queue-length option allows at most
@@ -102,6 +104,8 @@ public:
     Real getVerticalTexelOffset() override { return 0.0f; }
     Real getMinimumDepthInputValue() override { return -0.5f; }
     Real getMaximumDepthInputValue() override { return 0.5f; }
+    // Vertex colours are packed as ARGB on the console.
+    VertexElementType getColourVertexElementType() const override { return VET_COLOUR_ARGB; }
     void beginProfileEvent(const String&) override {}
     void endProfileEvent() override {}
     void markProfileEvent(const String&) override {}
@@ -119,11 +123,11 @@ public:
     uint16 _acquireToken();
 
     // Processor time measurement, read by the frame statistics.
-    bool setProfilingEnabled(bool enabled);
-    bool getProfilingEnabled() const { return mProfilingEnabled; }
-    void beginProfilingRun();
-    void endProfilingRun();
-    uint32 getLastProfileMicroseconds() const;
+    bool setProfilingEnabled(bool enabled) override;
+    bool getProfilingEnabled() const override { return mProfilingEnabled; }
+    void beginProfilingRun() override;
+    void endProfilingRun() override;
+    uint32 getLastProfileMicroseconds() const override;
 
     // Option values as set.
     uint32 getNumPolysPerPivot() const { return mNumPolysPerPivot; }

@@ -4,7 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Counts the program's allocations while a test asks, to show that logging allocates nothing.
+namespace
+{
+std::atomic<bool> g_countAllocations{false};
+std::atomic<std::size_t> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_countAllocations)
+        ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -53,6 +80,39 @@ TEST_F(GXTest, StateTakesEffectOnlyWhenTheProcessorExecutesInOrder)
     ASSERT_NE(nullptr, last);
     EXPECT_EQ((std::vector<double>{1, GX_EQUAL, 1}), last->args);
     EXPECT_EQ(2u, GXControlCountCalls("GXSetZMode"));
+}
+
+TEST_F(GXTest, CallLogIsABoundedRingThatAllocatesNothingPerCall)
+{
+    GXControlClearCalls();
+    g_allocations = 0;
+    g_countAllocations = true;
+    const std::size_t calls = 3 * GX_CONTROL_LOG_LIMIT + 5;
+    for (std::size_t i = 0; i < calls; ++i)
+        GXSetScissor(u32(i), 0, 640, 480);
+    GXSetCopyFilter(GX_TRUE, nullptr, GX_TRUE, nullptr); // the widest call: 33 arguments
+    g_countAllocations = false;
+    EXPECT_EQ(0u, g_allocations.load());
+
+    const GXCallLog& log = GXControlCalls();
+    ASSERT_EQ(GX_CONTROL_LOG_LIMIT, log.size());
+    EXPECT_EQ(33u, log.back().args.size());
+    EXPECT_EQ(double(calls - GX_CONTROL_LOG_LIMIT + 1), log.front().args[0]) << "the oldest were dropped";
+    EXPECT_EQ((std::vector<double>{double(calls - 1), 0, 640, 480}), GXControlLastCall("GXSetScissor")->args);
+    EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, GXControlCountCalls("GXSetScissor"));
+    std::size_t n = 0;
+    double previous = double(calls - GX_CONTROL_LOG_LIMIT);
+    for (const GXCallRecord& call : log)
+        if (call.name == "GXSetScissor")
+        {
+            EXPECT_EQ(previous + 1, call.args[0]) << "oldest first, in order";
+            previous = call.args[0];
+            ++n;
+        }
+    EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, n);
+    GXControlClearCalls();
+    EXPECT_TRUE(GXControlCalls().empty());
+    EXPECT_EQ(nullptr, GXControlLastCall("GXSetScissor"));
 }
 
 TEST_F(GXTest, DrawSyncTokensPassWithTheProcessorAndReachTheCallback)

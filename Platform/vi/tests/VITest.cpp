@@ -1,3 +1,5 @@
+#include "gx/gx.h"
+#include "gx/gx_control.h"
 #include "os/os.h"
 #include "os/os_control.h"
 #include "vi/vi.h"
@@ -97,5 +99,64 @@ TEST_F(VITest, AMainThreadSleepingOnAQueueLetsRetracesHappen)
     OSRestoreInterrupts(level);
     EXPECT_EQ(3u, VIGetRetraceCount());
     EXPECT_EQ(3 * (OS_TIMER_CLOCK / 60), OSGetTime());
+}
+
+// The render system holds the processor at a breakpoint until a retrace swaps the frame
+// buffers; a frame with more commands than the FIFO holds must stall the writer until then,
+// not end the program.
+TEST_F(VITest, AWriterOnAFullFifoStallsUntilARetraceReleasesTheProcessor)
+{
+    struct alignas(32) Fifo
+    {
+        u8 bytes[GX_FIFO_MINSIZE];
+    };
+    static Fifo fifo;
+    GXControlReset();
+    GXInit(fifo.bytes, sizeof(fifo.bytes));
+    VIInit();
+    VIConfigure(&GXNtsc480IntDf);
+    VISetPostRetraceCallback(
+        [](u32 n)
+        {
+            if (n == 2)
+                GXDisableBreakPt();
+        });
+    void* readPtr;
+    void* writePtr;
+    GXGetFifoPtrs(GXGetCPUFifo(), &readPtr, &writePtr);
+    GXEnableBreakPt(writePtr);
+    const f32 m[3][4] = {};
+    constexpr int kCommands = 3 * GX_FIFO_MINSIZE / 53; // three FIFOs of 53-byte matrix loads
+    for (int i = 0; i < kCommands; ++i)
+        GXLoadPosMtxImm(m, GX_PNMTX0 + 3 * (i % 10));
+    GXSetCullMode(GX_CULL_FRONT);
+    GXFlush();
+    EXPECT_EQ(2u, VIGetRetraceCount()) << "the writer waited for the releasing retrace";
+    EXPECT_FALSE(GXControlIsGPHeld());
+    EXPECT_EQ(GX_CULL_FRONT, GXControlState().cullMode);
+    GXControlReset();
+}
+
+TEST_F(VITest, AFullFifoThatNothingReleasesIsFatal)
+{
+    struct alignas(32) Fifo
+    {
+        u8 bytes[GX_FIFO_MINSIZE];
+    };
+    static Fifo fifo;
+    GXControlReset();
+    GXInit(fifo.bytes, sizeof(fifo.bytes));
+    void* readPtr;
+    void* writePtr;
+    GXGetFifoPtrs(GXGetCPUFifo(), &readPtr, &writePtr);
+    GXEnableBreakPt(writePtr);
+    const f32 m[3][4] = {};
+    EXPECT_EXIT(
+        {
+            for (u32 i = 0; i < GX_FIFO_MINSIZE; ++i)
+                GXLoadPosMtxImm(m, GX_PNMTX0);
+        },
+        ::testing::ExitedWithCode(70), "nothing releases it");
+    GXControlReset();
 }
 } // namespace

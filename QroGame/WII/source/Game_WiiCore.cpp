@@ -4,7 +4,9 @@
 #include "Base_GFx_WiiCore.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
+#include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiResourceBackgroundQueue.h"
+#include "OgreWiiRootFrameStats.h"
 #include "OgreWiiTimer.h"
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
@@ -37,7 +39,11 @@ WiiCore::WiiCore()
 #endif
 }
 
-WiiCore::~WiiCore() {}
+WiiCore::~WiiCore()
+{
+    // The console never gets here; the engine's geometry code must not outlive its root.
+    Ogre::OptimisedUtilPairedSingle::uninstall();
+}
 
 const char* WiiCore::GetStrapImagePostfix() const
 {
@@ -79,8 +85,13 @@ bool WiiCore::Init()
     root->addRenderSystem(m_gxRenderSystem);
     root->setRenderSystem(m_gxRenderSystem);
 
-    // Disc archives and the "whi" shader scripts are not built yet: the disc file system is the
-    // one console plug-in.
+    // The engine's geometry work, key frames and frame loop in the console's versions.
+    Ogre::OptimisedUtilPairedSingle::install();
+    m_halfFloatKeyFrames.install();
+    m_frameStats.reset(new Ogre::Wii::RootFrameStats(root));
+
+    // Disc archives first, then the disc file system; the "whi" shader scripts follow once built.
+    root->installPlugin(&m_archiver);
     root->installPlugin(&m_filesystem);
 
     root->initialise(true, "Taktorum");

@@ -9,12 +9,20 @@
 #include "Game_Core.h"
 #include "Game_Startup.h"
 
+#include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
+#include "OgreWiiHalfFloatKeyFrames.h"
+
+#include <memory>
 
 namespace Ogre
 {
 class GXRenderSystem;
+namespace Wii
+{
+class RootFrameStats;
 }
+} // namespace Ogre
 
 namespace Game
 {
@@ -83,7 +91,12 @@ private:
     void DrawFade(u8 alpha);
 
     Startup m_stateStartup;
+    Ogre::WiiArchiverPlugin m_archiver;
     Ogre::WiiFileSystemPlugin m_filesystem;
+    // Skeletons keep their keys at the console's half precision.
+    Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
+    // The frame loop with the root's frame statistics (off unless switched on).
+    std::unique_ptr<Ogre::Wii::RootFrameStats> m_frameStats;
     REQUEST m_request;
     float m_requestTimer;
     int m_fadeAlpha;

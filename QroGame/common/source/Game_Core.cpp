@@ -11,6 +11,7 @@
 #include "Base_MaxSceneFileManager.h"
 #include "Base_VCManager.h"
 #include "Base_VirtualControllerResourceManager.h"
+#include "OgreWiiRootFrameStats.h"
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareController.h"
@@ -162,7 +163,11 @@ bool Core::Init()
 
 void Core::Run()
 {
-    m_root->startRendering();
+    // Through the program's side of the root where there is one: it times frames when asked.
+    if (Ogre::Wii::RootFrameStats* frames = Ogre::Wii::RootFrameStats::getSingletonPtr())
+        frames->startRendering();
+    else
+        m_root->startRendering();
 }
 
 void Core::StartAsyncInitialization()
