@@ -334,13 +334,13 @@ TEST_F(StudioSceneTest, BuildsTheStudioGraph)
 TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
 {
     LoadText(ReadStudioFile("studio.scene"));
-    const std::string tribuneText = ReadStudioFile("studio_spectators.scene");
+    const std::string tribuneText = std::string(OgreMaxTest::TRIBUNE_FIXTURE);
     std::vector<std::unique_ptr<OgreMaxScene>> tribunes;
     for (int i = 0; i < 8; ++i)
     {
         char prefix[16], anchor[16];
         std::snprintf(prefix, sizeof prefix, "morlock%i", i);
-        std::snprintf(anchor, sizeof anchor, "spectator_%02i", i);
+        std::snprintf(anchor, sizeof anchor, "spectator_%02i", i + 1);
         tribunes.emplace_back(new OgreMaxScene());
         tribunes.back()->SetNamePrefix(prefix);
         tribunes.back()->Load(tribuneText, nullptr, OgreMax::LOAD_XML_TEXT, sceneManager,
@@ -351,7 +351,7 @@ TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
     {
         const std::string prefix = "morlock" + std::to_string(i);
         OgreMaxScene& tribune = *tribunes[i];
-        Ogre::SceneNode* anchor = scene->GetSceneNode("spectator_0" + std::to_string(i), false);
+        Ogre::SceneNode* anchor = scene->GetSceneNode("spectator_0" + std::to_string(i + 1), false);
         EXPECT_EQ(anchor, tribune.GetRootNode()->getParentSceneNode());
         Ogre::SceneNode* seat = tribune.GetSceneNode("seat_2", false);
         EXPECT_EQ(prefix + "seat_2", seat->getName());
@@ -382,7 +382,7 @@ TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
     EXPECT_FALSE(sceneManager->hasEntity("morlock5figure_0"));
     EXPECT_FALSE(sceneManager->hasAnimation("morlock5bounce"));
     EXPECT_TRUE(sceneManager->hasSceneNode("morlock6tribune"));
-    EXPECT_TRUE(sceneManager->hasSceneNode("spectator_05"));
+    EXPECT_TRUE(sceneManager->hasSceneNode("spectator_06"));
 }
 
 TEST_F(StudioSceneTest, LoadDestroyLoadLeavesNothingBehind)
@@ -518,7 +518,7 @@ TEST_P(SceneFailure, FailsThroughTheEngineExceptionAndCleansUp)
 
     scene->Destroy();
     EXPECT_EQ(before, SceneCensus(sceneManager));
-    LoadText(ReadStudioFile("studio_spectators.scene"));
+    LoadText(std::string(OgreMaxTest::TRIBUNE_FIXTURE));
     EXPECT_TRUE(sceneManager->hasSceneNode("tribune"));
 }
 
@@ -782,7 +782,7 @@ TEST_F(SceneFileTest, LoadsFromAPathAndRegistersItsLocations)
 {
     RecordingCallback callback;
     const std::string folder = OgreMaxTest::Engine::Get().StudioFolder();
-    scene->Load(folder + "/studio_spectators.scene", nullptr, 0, sceneManager, nullptr, &callback,
+    scene->Load(folder + "/" + OgreMaxTest::TRIBUNE_FIXTURE_FILE, nullptr, 0, sceneManager, nullptr, &callback,
                 "FromFile");
     EXPECT_TRUE(sceneManager->hasEntity("figure_0"));
     const OgreMaxScene::ResourceLocations& locations = scene->GetResourceLocations();
@@ -796,7 +796,7 @@ TEST_F(SceneFileTest, LoadsFromAPathAndRegistersItsLocations)
     // A base location set beforehand is used for a bare file name.
     scene->Destroy();
     scene->SetBaseResourceLocation(folder);
-    scene->Load("studio_spectators.scene", nullptr, OgreMax::LOAD_NO_RESOURCE_LOCATIONS, sceneManager,
+    scene->Load(OgreMaxTest::TRIBUNE_FIXTURE_FILE, nullptr, OgreMax::LOAD_NO_RESOURCE_LOCATIONS, sceneManager,
                 nullptr, nullptr, "FromFile");
     EXPECT_TRUE(scene->GetResourceLocations().empty());
     scene->Destroy();
@@ -806,7 +806,7 @@ TEST_F(SceneFileTest, LoadsFromAPathAndRegistersItsLocations)
         Ogre::InvalidStateException, "Unable to load OgreMax scene file: " + folder + "/absent.scene");
 
     // Through the resource group: the bare name, found in whichever group holds it.
-    scene->Load("studio_spectators.scene", nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, sceneManager, nullptr,
+    scene->Load(OgreMaxTest::TRIBUNE_FIXTURE_FILE, nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, sceneManager, nullptr,
                 nullptr, "General");
     EXPECT_TRUE(sceneManager->hasSceneNode("seat_1"));
     EXPECT_TRUE(scene->GetResourceLocations().empty());

@@ -5,6 +5,7 @@
 
 #include "OgreMaxScene.h"
 #include "OgreMaxSceneCallback.h"
+#include "OgreMaxTribuneFixture.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
 
 #include "OgreWiiTestRoot.h"
@@ -38,6 +39,7 @@ public:
 private:
     Engine() : mDiscRoot(QroTest::SampleDisc())
     {
+        QroTest::WriteFile(StudioFolder() + "/" + TRIBUNE_FIXTURE_FILE, std::string(TRIBUNE_FIXTURE));
         OgreWiiTest::Root();
         mKeyFrames.install();
         OgreWiiTest::BeforeShutdown([this] { mKeyFrames.uninstall(); });

@@ -37,6 +37,17 @@ struct Disc
     static const std::string& Root() { return QroTest::SampleDisc(); }
 };
 
+// A resource group of one folder, made and initialised on first use.
+inline void AddFolderGroup(const std::string& group, const std::string& folder)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists(group))
+        return;
+    groups.createResourceGroup(group, false);
+    groups.addResourceLocation(folder, "FileSystem", group);
+    groups.initialiseResourceGroup(group);
+}
+
 class CharacterTest : public ::testing::Test
 {
 protected:

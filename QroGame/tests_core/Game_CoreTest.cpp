@@ -9,27 +9,34 @@
 #include "OgreWiiHalfFloat.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiRootFrameStats.h"
+#include "Sys_DebugControl.h"
 #include "Sys_ExternalVariable.h"
+#include "VC_VirtualController.h"
 
 #include "QroTestFiles.h"
 
 #include "OgreAnimation.h"
 #include "OgreAnimationTrack.h"
 #include "OgreArchiveManager.h"
+#include "OgreCamera.h"
 #include "OgreDataStream.h"
 #include "OgreKeyFrame.h"
+#include "OgreLogManager.h"
 #include "OgreResourceGroupManager.h"
+#include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
+#include "kpad/kpad_control.h"
 #include "gx/gx_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -188,6 +195,116 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     ASSERT_TRUE(Frame());
 }
 
+// The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game
+// loop; the studio's audience sounds drive the applause; the voice-over knows its signals.
+TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
+{
+    Base::Camera* camera = Core().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetOgreCamera()->getName(), Game::Core::CAMERA_NAME);
+    const Ogre::SceneNode* node = camera->GetOgreCamera()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(-263.259f, 265.32f, 308.55f), 1e-3f));
+    EXPECT_FALSE(camera->IsInTransition());
+
+    Base::Camera::BehaviorStatic close;
+    close.Set(Ogre::Vector3(0, 100, 0), Ogre::Quaternion::IDENTITY);
+    camera->Start(close, 0.5f);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(camera->IsInTransition());
+    for (int i = 0; i < 40 && camera->IsInTransition(); ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_FALSE(camera->IsInTransition());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+    camera->Stop(close); // frozen where it is; the behaviour may go
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(0, 100, 0), 1e-3f));
+
+    Game::StudioState& studio = Core().GetStudioState();
+    EXPECT_TRUE(studio.GetAmbApplauseMedium().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbApplauseHeavy().IsLoaded());
+    EXPECT_TRUE(studio.GetAmbMurmur().IsLoaded());
+    Game::CharacterAnimationManager& reactions = Core().GetCharacterAnimationManager();
+    reactions.PlayApplause();
+    EXPECT_TRUE(reactions.ApplauseIsPlaying());
+    const float length = studio.GetAmbApplauseMedium().GetLengthSeconds();
+    EXPECT_GT(length, 0.0f);
+    int frames = 0;
+    while (reactions.ApplauseIsPlaying() && frames < 600)
+    {
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_FALSE(reactions.ApplauseIsPlaying());
+    EXPECT_GE(frames * FIELD_SECONDS, length + 0.2f - FIELD_SECONDS);
+
+    EXPECT_TRUE(Core().GetAudioCommentsManager().IsInitialized());
+    EXPECT_EQ(Core().GetAudioCommentsManager().GetNumEntries(), 11u);
+}
+
+TEST_F(CoreTest, TheRemoteLibraryTakesItsWorkMemoryFromTheConsoleCoresAllocator)
+{
+    Core();
+    EXPECT_EQ(KPADControlGetAllocator(), &Game::WiiCore::WPADAlloc32);
+    EXPECT_EQ(KPADControlGetFree(), &Game::WiiCore::WPADFree32);
+    EXPECT_NE(KPADControlGetWorkMemory(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(KPADControlGetWorkMemory()) % 32, 0u);
+}
+
+TEST_F(CoreTest, ConfigureControllerLoadsTheFileAndBindsTheRemotes)
+{
+    // The controller outlives the test: the core's configuration manager keeps pointing at it.
+    static VirtualController controller;
+    Core().ConfigureController(controller, 1, "GFx.vcc");
+    EXPECT_GT(controller.GetNumButtons(), 0);
+    EXPECT_NE(controller.GetButtonByID(7), nullptr);
+    EXPECT_GT(controller.GetNumAxes(), 0);
+    EXPECT_EQ(controller.GetHardwareController(0), Core().GetHardwareController());
+    EXPECT_EQ(controller.GetHardwareController(1), nullptr);
+    if (Sys::DebugControl::kReportsEnabled)
+    {
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        static VirtualController second;
+        Core().ConfigureController(second, 2, "GFx.vcc");
+        ASSERT_EQ(reports.Count(), 1u);
+        EXPECT_EQ(reports.Reports()[0].message, "Currently, a controller can only be for player 1");
+    }
+}
+
+TEST_F(CoreTest, TheEnginesLogReachesTheConsoleOutput)
+{
+    // Traces (debug) and reports (release) both end on the console output.
+    ::testing::internal::CaptureStdout();
+    Ogre::LogManager::getSingleton().logWarning("a probe of the engine's log");
+    Ogre::LogManager::getSingleton().logError("an error of the engine's log");
+    const std::string all = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(all.find("a probe of the engine's log"), std::string::npos) << all;
+    EXPECT_NE(all.find("an error of the engine's log"), std::string::npos) << all;
+}
+
+// NaN is refused; a negative or huge scale runs the game with that time, and every conversion of
+// it saturates (the sanitizer build checks that), while the console's own frame time stays.
+TEST_F(CoreTest, ABadTimeStepScaleNeverBreaksTheFrame)
+{
+    Sys::ExternalVariableBase* scale = Sys::ExternalVariableBase::GetByName("GAMECORE_TIMESTEPSCALE");
+    ASSERT_NE(scale, nullptr);
+    {
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        scale->SetValue("nan");
+    }
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Core().GetUpdateTime(), FIELD_SECONDS, 1e-4f);
+    for (const char* value : {"-1", "1e30", "inf"})
+    {
+        scale->SetValue(value);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(Frame()) << value;
+        EXPECT_NEAR(Core().GetFrameTime(), FIELD_SECONDS, 1e-4f) << value;
+    }
+    scale->SetValue("1.0");
+    ASSERT_TRUE(Frame());
+}
+
 // The last alpha of the black quad drawn over the window, or -1.
 int LastFadeAlpha()
 {
@@ -197,6 +314,10 @@ int LastFadeAlpha()
 
 TEST_F(CoreTest, TheButtonsFadeToBlackForOneSecondWhileTheGameRuns)
 {
+    // One second of the console's time, whatever the time-step scale says.
+    Sys::ExternalVariableBase* scale = Sys::ExternalVariableBase::GetByName("GAMECORE_TIMESTEPSCALE");
+    ASSERT_NE(scale, nullptr);
+    scale->SetValue("-1");
     OSControlPressReset();
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
     for (int i = 0; i < 30; ++i)
@@ -224,6 +345,7 @@ TEST_F(CoreTest, TheButtonsFadeToBlackForOneSecondWhileTheGameRuns)
     EXPECT_GE(frames, 58);
     EXPECT_LE(frames, 61);
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+    scale->SetValue("1.0");
 }
 
 TEST_F(CoreTest, TheShowsOwnEndSchedulesTheQuit)

@@ -28,6 +28,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
     {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
+    {"Data/Common/amb_jin_01.fsb", 0.8f, 0.0f, false},
     {"Data/Common/sfx_buttonpress_00.fsb", 0.1f, 880.0f, false},
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
@@ -39,14 +40,23 @@ const BankSpec BANKS[] = {
 
 // One entry per line: positive signals | negative signals | probability | variations.
 // Signals by number (the comment manager's table): 32 S_NUM_PLAYERS_2, 35 S_GAME_RIGHT_ANSWER,
-// 36 S_GAME_WRONG_ANSWER, 47 S_STATE_ROUND_START, 52 S_STATE_GAME_RESULT, 58 S_STATE_TIME_UP,
-// 61 S_STATE_CHARACTER_SELECTION, 62 S_STATE_GAME_INTRO. Every variation is written as a bank.
+// 36 S_GAME_WRONG_ANSWER, 41 S_STATE_TRY_RESULT, 44 S_STATE_TURN_RESULT, 47 S_STATE_ROUND_START,
+// 48 S_STATE_ROUND_RESULT, 52 S_STATE_GAME_RESULT, 53 S_STATE_SHOW_RESULT, 58 S_STATE_TIME_UP,
+// 61 S_STATE_CHARACTER_SELECTION, 62 S_STATE_GAME_INTRO, 65 S_GAME_RANK_FIRST, 105 S_SHOW_IS_WON,
+// 170 S_WLW_20_SEC_NO_OK. Every variation is written as a bank. Each entry raises at least two
+// signals except the few general comments that may follow one (com_all_045, 199 and 200).
 const char* const VOICE_OVER = R"(
 61 62 | -     | 100 | com_all_300_00 com_all_300_01 com_all_300_02
 35 47 | 36    | 100 | com_all_035_00 com_all_035_01
 36 47 | 35    | 60  | com_all_036_00 com_all_036_01 com_all_036_02 com_all_036_03
 52 58 | 32    | 100 | com_all_052_00
 52 58 32 | -  | 50  | com_all_053_00 com_all_053_01
+48 65 | -     | 100 | com_all_048_00 com_all_048_01
+53 105 | -    | 100 | com_all_105_00
+41 170 | -    | 100 | com_all_170_00
+44    | -     | 40  | com_all_045_00 com_all_045_01
+62    | 61    | 30  | com_all_199_00 com_all_199_01
+53    | 105   | 100 | com_all_200_00
 )";
 
 constexpr size_t HEADER_SIZE = 52;

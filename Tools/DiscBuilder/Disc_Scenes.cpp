@@ -1,6 +1,9 @@
-// Scenes of the sample disc: the studio set and the spectator tribune that the studio loads eight
-// times side by side. Together they use every scene element the scene loader reads.
+// Scenes of the sample disc: the studio set, the spectator tribune that the studio loads eight
+// times side by side, and the race clock of the slot-car track. The studio set and the scene
+// loader's own fixture together use every scene element the scene loader reads.
 #include "DiscBuilder.h"
+
+#include <string>
 
 namespace
 {
@@ -134,14 +137,14 @@ const char* const STUDIO_SCENE =
             </node>
             <trackTarget nodeName="stage" />
         </node>
-        <node name="spectator_00"><position x="-10.5" y="0" z="-6" /></node>
-        <node name="spectator_01"><position x="-7.5" y="0" z="-6" /></node>
-        <node name="spectator_02"><position x="-4.5" y="0" z="-6" /></node>
-        <node name="spectator_03"><position x="-1.5" y="0" z="-6" /></node>
-        <node name="spectator_04"><position x="1.5" y="0" z="-6" /></node>
-        <node name="spectator_05"><position x="4.5" y="0" z="-6" /></node>
-        <node name="spectator_06"><position x="7.5" y="0" z="-6" /></node>
-        <node name="spectator_07"><position x="10.5" y="0" z="-6" /></node>
+        <node name="spectator_01"><position x="-10.5" y="0" z="-6" /></node>
+        <node name="spectator_02"><position x="-7.5" y="0" z="-6" /></node>
+        <node name="spectator_03"><position x="-4.5" y="0" z="-6" /></node>
+        <node name="spectator_04"><position x="-1.5" y="0" z="-6" /></node>
+        <node name="spectator_05"><position x="1.5" y="0" z="-6" /></node>
+        <node name="spectator_06"><position x="4.5" y="0" z="-6" /></node>
+        <node name="spectator_07"><position x="7.5" y="0" z="-6" /></node>
+        <node name="spectator_08"><position x="10.5" y="0" z="-6" /></node>
     </nodes>
     <externals>
         <item name="confetti_cannon" type="Effect">
@@ -168,58 +171,88 @@ const char* const STUDIO_SCENE =
 </scene>
 )";
 
-// One spectator tribune: three audience figures that bounce on a shared node animation. The studio
-// loads it eight times with the prefixes morlock0 to morlock7 under spectator_00 to spectator_07.
-const char* const SPECTATORS_SCENE = R"(<scene formatVersion="2.0" minOgreVersion="1.7.0" upAxis="y">
-    <nodes>
-        <node name="tribune">
-            <node name="seat_0">
-                <entity name="figure_0" meshFile="morlock.mesh" />
-                <animations>
-                    <animation name="bounce" length="1" interpolationMode="linear">
-                        <keyframe time="0">
-                            <translation x="-1" y="0" z="0" />
-                        </keyframe>
-                        <keyframe time="0.5">
-                            <translation x="-1" y="0.3" z="0" />
-                        </keyframe>
-                        <keyframe time="1">
-                            <translation x="-1" y="0" z="0" />
-                        </keyframe>
-                    </animation>
-                </animations>
-            </node>
-            <node name="seat_1">
-                <entity name="figure_1" meshFile="morlock.mesh" />
-                <animations>
-                    <animation name="bounce">
-                        <keyframe time="0">
-                            <translation x="0" y="0.3" z="0" />
-                        </keyframe>
-                        <keyframe time="0.5">
-                            <translation x="0" y="0" z="0" />
-                        </keyframe>
-                        <keyframe time="1">
-                            <translation x="0" y="0.3" z="0" />
-                        </keyframe>
-                    </animation>
-                </animations>
-            </node>
-            <node name="seat_2">
-                <position x="1" y="0" z="0" />
-                <rotation angleX="0" angleY="3.14159" angleZ="0" />
-                <entity name="figure_2" meshFile="morlock.mesh" />
-            </node>
-        </node>
-    </nodes>
-</scene>
-)";
+// One spectator tribune, loaded by the studio eight times with the prefixes morlock0 to morlock7
+// under spectator_01 to spectator_08: a whole-tribune figure "spectators_group" (hidden once the
+// groups are bound) and fourteen animated groups, five pairs of arms and four clusters. Each group
+// node carries the node animations "<node>_idle" and "<node>_action", the arms also
+// "<node>_transition" (raising the arm, played backward to lower it).
+struct SpectatorGroup
+{
+    const char* node;
+    bool arm;
+};
+
+const SpectatorGroup SPECTATOR_GROUPS[] = {
+    {"spectators_arm_1_l", true},    {"spectators_arm_1_r", true},    {"spectators_arm_2_l", true},
+    {"spectators_arm_2_r", true},    {"spectators_arm_3_l", true},    {"spectators_arm_3_r", true},
+    {"spectators_arm_4_l", true},    {"spectators_arm_4_r", true},    {"spectators_arm_5_l", true},
+    {"spectators_arm_5_r", true},    {"spectators_cluster_a", false}, {"spectators_cluster_b", false},
+    {"spectators_cluster_c", false}, {"spectators_cluster_d", false}};
+
+// Lengths in seconds of the three kinds of group animation.
+const float IDLE_LENGTH = 2.0f;
+const float ACTION_LENGTH = 1.0f;
+const float TRANSITION_LENGTH = 0.5f;
+
+// A node animation moving the group from its place by `lift` in y and back (or only up, when
+// `returns` is false), with linear interpolation.
+std::string GroupAnimation(const std::string& name, float length, float x, float lift, bool returns)
+{
+    std::string text = "                <animation name=\"" + name + "\" length=\"" + std::to_string(length) +
+                       "\" interpolationMode=\"linear\">\n";
+    const float times[] = {0.0f, returns ? length / 2 : length, length};
+    const float lifts[] = {0.0f, lift, returns ? 0.0f : lift};
+    for (int k = 0; k < (returns ? 3 : 2); ++k)
+        text += "                    <keyframe time=\"" + std::to_string(times[k]) + "\"><translation x=\"" +
+                std::to_string(x) + "\" y=\"" + std::to_string(lifts[k]) + "\" z=\"0\" /></keyframe>\n";
+    return text + "                </animation>\n";
+}
+
+std::string SpectatorsScene()
+{
+    std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n"
+                       "        <node name=\"spectators_group\">\n"
+                       "            <entity name=\"spectators_group\" meshFile=\"morlock.mesh\" />\n"
+                       "        </node>\n";
+    float x = -1.3f;
+    for (const SpectatorGroup& group : SPECTATOR_GROUPS)
+    {
+        const std::string node = group.node;
+        text += "        <node name=\"" + node + "\">\n            <position x=\"" + std::to_string(x) +
+                "\" y=\"0\" z=\"0\" />\n            <entity name=\"" + node +
+                "_figure\" meshFile=\"morlock.mesh\" />\n            <animations>\n";
+        text += GroupAnimation(node + "_idle", IDLE_LENGTH, x, 0.05f, true);
+        text += GroupAnimation(node + "_action", ACTION_LENGTH, x, group.arm ? 0.4f : 0.2f, true);
+        if (group.arm)
+            text += GroupAnimation(node + "_transition", TRANSITION_LENGTH, x, 0.3f, false);
+        text += "            </animations>\n        </node>\n";
+        x += 0.2f;
+    }
+    return text + "    </nodes>\n</scene>\n";
+}
+
+// The race clock of the slot-car track: six seven-segment digits, every segment an entity named
+// "<digit 1-6>_<segment a-g>".
+std::string DigitalDisplayScene()
+{
+    std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
+    for (int digit = 1; digit <= 6; ++digit)
+        for (char segment = 'a'; segment <= 'g'; ++segment)
+        {
+            const std::string name = std::to_string(digit) + "_" + segment;
+            text += "        <node name=\"segment_" + name + "\"><position x=\"" + std::to_string(digit) +
+                    "\" y=\"" + std::to_string(segment - 'a') + "\" z=\"0\" /><entity name=\"" + name +
+                    "\" meshFile=\"studio_box.mesh\" /></node>\n";
+        }
+    return text + "    </nodes>\n</scene>\n";
+}
 
 void WriteScenes(const std::string& discRoot)
 {
     const std::string folder = discRoot + "/Data/Studio";
     DiscBuilder::WriteText(folder + "/studio.scene", STUDIO_SCENE);
-    DiscBuilder::WriteText(folder + "/studio_spectators.scene", SPECTATORS_SCENE);
+    DiscBuilder::WriteText(folder + "/studio_spectators.scene", SpectatorsScene());
+    DiscBuilder::WriteText(folder + "/digital_display.scene", DigitalDisplayScene());
 }
 } // namespace
 

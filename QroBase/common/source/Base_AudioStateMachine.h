@@ -78,6 +78,12 @@ public:
     bool IsInitialized() const { return m_initialized; }
     size_t GetNumEntries() const { return m_entryOffsets.size(); }
 
+protected:
+    // For the owner's checks of the loaded file: entry i in file order (header, then names) and
+    // the sound group.
+    const unsigned char* GetEntry(size_t i) const { return &m_entries[m_entryOffsets[i]]; }
+    const std::string& GetResourceGroup() const { return m_resourceGroup; }
+
 private:
     // Checks the whole file; the offsets of the entries go to m_entryOffsets. Throws the
     // engine's invalid-parameters exception naming the file, field and byte offset.

@@ -15,6 +15,7 @@
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareController.h"
+#include "VC_VirtualController.h"
 
 #include "OgreCamera.h"
 #include "OgreMovableObject.h"
@@ -103,14 +104,18 @@ Core::Core()
 
 Core::~Core()
 {
+    if (Ogre::Log* log = m_ogreLogManager.getDefaultLog())
+        log->removeListener(&m_ogreTraceLogListener);
     if (PlayerServices::Get() == m_playerServices.get())
         PlayerServices::Install(nullptr);
 }
 
 bool Core::Init()
 {
-    // The engine's log lines reach the game's traces through the engine's own log; the
-    // on-screen console and its forwarder arrive with the debug listeners.
+    // The engine's log is muted (no file, no debugger output): its lines reach the console
+    // output as the game's traces.
+    if (Ogre::Log* log = m_ogreLogManager.getDefaultLog())
+        log->addListener(&m_ogreTraceLogListener);
     m_root = Ogre::Root::getSingletonPtr();
     m_renderSystem = m_root->getRenderSystem();
     m_root->addFrameListener(this);
@@ -124,6 +129,7 @@ bool Core::Init()
 
     m_sceneManager = m_root->createSceneManager();
     m_lastUpdateTime = 0.0f;
+    m_lastFrameTime = 0.0f;
     m_timer.reset();
     m_lastTimerValue = m_timer.getMicroseconds();
 
@@ -132,11 +138,14 @@ bool Core::Init()
     Ogre::RenderWindow* window = m_root->getAutoCreatedWindow();
     m_camera = m_sceneManager->createCamera(CAMERA_NAME);
     m_camera->setAutoAspectRatio(true);
-    Ogre::SceneNode* cameraNode = m_sceneManager->getRootSceneNode()->createChildSceneNode();
-    cameraNode->attachObject(m_camera);
+    // The camera controller poses the camera's node.
+    m_sceneManager->getRootSceneNode()->createChildSceneNode()->attachObject(m_camera);
+    m_baseCamera.reset(new Base::Camera(m_camera));
     // The default pose of the studio camera.
-    cameraNode->setPosition(-263.259f, 265.32f, 308.55f);
-    cameraNode->setOrientation(Ogre::Quaternion(0.898373f, 0.075656f, 0.42522f, -0.0799385f));
+    m_defaultBehavior.Set(Ogre::Vector3(-263.259f, 265.32f, 308.55f),
+                          Ogre::Quaternion(0.898373f, 0.075656f, 0.42522f, -0.0799385f));
+    m_baseCamera->Start(m_defaultBehavior, 0.0f);
+    m_baseCamera->Update(0.0f);
     if (window)
         m_viewPort = window->addViewport(m_camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
 
@@ -204,9 +213,12 @@ void Core::DoInitialize()
     OSReport("Game::Core: second stage: voice-over\n");
     try
     {
-        // The voice-over's signal names come with the audience reactions.
-        m_audioCommentsManager.Init(VOICE_OVER, Ogre::RGN_DEFAULT, &m_audioManager,
-                                    Base::AudioManager::ST_SPEECH, "ModeratorAudio", nullptr, 0);
+        m_audioCommentsManager.Init(VOICE_OVER, Ogre::RGN_DEFAULT, &m_audioManager, Base::AudioManager::ST_SPEECH,
+                                    "ModeratorAudio", AudioCommentsManager::ms_signalNames,
+                                    AudioCommentsManager::NUM_SIGNAL_NAMES);
+#ifdef QRO_DEBUG
+        m_audioCommentsManager.RunDebugChecks();
+#endif
     }
     catch (const Ogre::Exception& e)
     {
@@ -264,7 +276,8 @@ void Core::FinishAsyncInitialization()
 void Core::UpdateTimer()
 {
     const u32 now = m_timer.getMicrosecondsCPU();
-    m_lastUpdateTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
+    m_lastFrameTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
+    m_lastUpdateTime = m_lastFrameTime;
     m_lastTimerValue = now;
     // Never clamped: a long frame passes as it was.
     m_lastUpdateTime *= m_timeStepScale.GetValue();
@@ -291,8 +304,9 @@ void Core::UpdateGameLoop()
     UpdateStatemachine();
     Observe(LOOP_POPUPS);
     m_popups.Update(dt);
-    // The camera controller's step arrives with the camera behaviours.
     Observe(LOOP_CAMERA);
+    if (m_baseCamera)
+        m_baseCamera->Update(dt);
     Observe(LOOP_VOICEOVER);
     m_audioCommentsManager.Update();
     Observe(LOOP_AUDIO);
@@ -374,6 +388,20 @@ const Core::Definition& Core::GetStatemachineDefinition()
     return definition;
 }
 
+void Core::ConfigureController(VirtualController& controller, unsigned int player, const char* configuration)
+{
+    SYS_ASSERT(player == 1, "Currently, a controller can only be for player 1");
+    controller.Init();
+    m_vcManager->Init();
+    m_vcManager->SetNewVirtualController(&controller);
+    m_vcManager->LoadConfiguration(configuration);
+    if (m_hardwareController)
+        m_hardwareController->Init();
+    controller.ResetAll();
+    if (m_hardwareController)
+        controller.AddHardwareController(m_hardwareController);
+}
+
 void Core::AddResourceLocation(const std::string& directory, const std::string&, const std::string& group,
                                int queued)
 {
@@ -438,10 +466,10 @@ u32 Core::OnSceneLoad(void* payload) const
     return 1;
 }
 
-Ogre::Camera* Core::GetCamera()
+Base::Camera* Core::GetCamera()
 {
-    SYS_ASSERT(m_camera, "Camera not initialized!");
-    return m_camera;
+    SYS_ASSERT(m_baseCamera, "Camera not initialized!");
+    return m_baseCamera.get();
 }
 
 Sys::LogManager& Core::GetLogManager()

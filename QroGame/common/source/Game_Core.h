@@ -10,6 +10,8 @@
 // m_isAsyncInitStarted, which the loader thread writes last.
 #pragma once
 
+#include "Game_AudioCommentsManager.h"
+#include "Game_CharacterAnimationManager.h"
 #include "Game_CharacterManager.h"
 #include "Game_CursorPack.h"
 #include "Game_ExternalVariableManager.h"
@@ -19,7 +21,8 @@
 #include "Game_StudioState.h"
 
 #include "Base_AudioManager.h"
-#include "Base_AudioStateMachine.h"
+#include "Base_Camera.h"
+#include "Base_OgreTraceLogListener.h"
 #include "Base_GFx_MovieDef.h"
 #include "Base_TextHandler.h"
 #include "Base_TokenReplacer.h"
@@ -41,6 +44,7 @@
 #include <string>
 
 class HardwareController;
+class VirtualController;
 
 namespace Ogre
 {
@@ -142,6 +146,9 @@ public:
     // thread when `queued` is 1, else at once. The archive name is not used.
     void AddResourceLocation(const std::string& directory, const std::string& archive,
                              const std::string& group, int queued);
+    // Loads the configuration file (group "Input") into the controller for the player (only
+    // player 1 is supported) and binds it to the hardware controller, which starts afresh.
+    void ConfigureController(VirtualController& controller, unsigned int player, const char* configuration);
     void ConvertPositionScaleformToScreen(int& x, int& y) const;
     void ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const;
     // Pushes the save data's four volume groups to the six sound types.
@@ -151,13 +158,15 @@ public:
 
     Ogre::SceneManager* GetSceneManager() { return m_sceneManager; }
     WeakPtr<Ogre::Viewport> GetViewPort() const { return m_viewPort; }
-    // The engine camera of the viewport (the game's camera controller arrives with the
-    // camera behaviours).
-    Ogre::Camera* GetCamera();
+    // The controller of the viewport's engine camera.
+    Base::Camera* GetCamera();
     float GetUpdateTime() const { return m_lastUpdateTime; }
+    // The same frame's time before the time-step scale: the console's own fades run on it.
+    float GetFrameTime() const { return m_lastFrameTime; }
     ExternalVariableManager* GetEVManager() const { return m_extVarManager; }
     Base::AudioManager& GetAudioManager() { return m_audioManager; }
-    Base::AudioStateMachine& GetAudioCommentsManager() { return m_audioCommentsManager; }
+    AudioCommentsManager& GetAudioCommentsManager() { return m_audioCommentsManager; }
+    CharacterAnimationManager& GetCharacterAnimationManager() { return m_characterAnimationManager; }
     CharacterManager* GetCharacterManager() { return m_pCharacterManager; }
     PlayerManager& GetPlayermanager() { return m_playerManager; }
     HardwareController* GetHardwareController() { return m_hardwareController; }
@@ -207,12 +216,17 @@ protected:
     // exists, assertion reports go straight to the console output instead of to nobody.
     std::unique_ptr<Sys::LogManager> m_logManager;
     Ogre::LogManager m_ogreLogManager;
+    Base::OgreTraceLogListener m_ogreTraceLogListener;
     Base::GFx::Core* m_gfxCore;
     Base::GFx::MovieDefPtr m_gfxFontFile;
     Base::AudioManager m_audioManager;
     Base::AudioResourceManager* m_audioResourceManager;
-    Base::AudioStateMachine m_audioCommentsManager;
+    AudioCommentsManager m_audioCommentsManager;
+    CharacterAnimationManager m_characterAnimationManager;
     Ogre::Camera* m_camera;
+    // The studio's default pose, started as a cut; the camera lets go of it before it goes.
+    Base::Camera::BehaviorStatic m_defaultBehavior;
+    std::unique_ptr<Base::Camera> m_baseCamera;
     ExternalVariableManager* m_extVarManager;
     Sys::TypedExternalVariable<float> m_timeStepScale;
     Sys::TypedExternalVariable<bool> m_debug_enableConsoleLog;
@@ -230,6 +244,7 @@ protected:
     // The time base of the console (the virtual clock in headless runs).
     Ogre::Wii::Timer m_timer;
     float m_lastUpdateTime;
+    float m_lastFrameTime = 0.0f;
     u32 m_lastTimerValue;
     int m_isReadyToQuit;
     int m_isPauseForced;

@@ -1,7 +1,13 @@
 // The show's state machine as far as the game core needs it until the show flow exists: an
 // asynchronous object the core loads during start-up and updates once a frame in its studio
-// state, whose machine waits in its first state until asked to quit. Main thread only.
+// state, whose machine waits in its first state until asked to quit. It holds the audience's
+// three sounds and the eight tribunes, and runs the audience's reactions every frame.
+// Main thread only.
 #pragma once
+
+#include "Game_Morlocks.h"
+
+#include "Base_Sound.h"
 
 #include "Sys_AsyncObject.h"
 #include "Sys_StatemachineOwner.h"
@@ -31,10 +37,19 @@ public:
     // Ends the show: the next update enters the quit state (the main menu's "Exit").
     void RequestExit() { m_exitRequested = true; }
 
+    // The audience's sounds, loaded with the studio.
+    Base::Sound& GetAmbApplauseMedium() { return m_ambApplauseMedium; }
+    Base::Sound& GetAmbApplauseHeavy() { return m_ambApplauseHeavy; }
+    Base::Sound& GetAmbMurmur() { return m_ambMurmur; }
+    // The eight audience tribunes (bound and started once the studio's scenes are loaded).
+    static constexpr int NUM_TRIBUNES = 8;
+    Morlocks& GetMorlocks(int index) { return m_morlocks[index]; }
+
 protected:
     void BeginLoadImpl() override;
-    bool IsLoadedImpl() override { return true; }
-    bool IsUnloadedImpl() override { return true; }
+    bool IsLoadedImpl() override;
+    void BeginUnloadImpl() override;
+    bool IsUnloadedImpl() override;
 
 private:
     void StateShow(Sys::ProcessState ps);
@@ -42,6 +57,14 @@ private:
     bool TransitionShowToQuit() { return m_exitRequested; }
     static const Definition& GetStatemachineDefinition();
 
+    // The audience: its reactions, then carnival on or off and one step for each tribune.
+    void UpdateAudience();
+
     bool m_exitRequested;
+    Base::Sound m_ambMurmur;
+    Base::Sound m_ambApplauseMedium;
+    Base::Sound m_ambApplauseHeavy;
+    Morlocks m_morlocks[NUM_TRIBUNES];
+    float m_timeStep;
 };
 } // namespace Game
