@@ -53,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::getline(lines, folder);
     std::getline(lines, pattern);
     std::getline(lines, file);
-    // Known fault being fixed apart: the listing recurses without end on a backslash in a folder
-    // name or a zero byte in a pattern.
-    for (const std::string* text : {&folder, &pattern})
-        if (text->find_first_of(std::string("\\\0", 2)) != std::string::npos)
-            return 0;
+    // Known fault left to the disc listing's own fix: an archive whose folder name holds a zero
+    // byte lists the disc root again and again, without end.
+    if (folder.find('\0') != std::string::npos)
+        return 0;
 
     Ogre::WiiFileSystemArchive archive(folder, "FileSystem");
     archive.load();

@@ -20,10 +20,6 @@
 
 namespace
 {
-// The engine divides by zero when it scales an image of more than 32768 pixels a side; until
-// such textures are refused before the engine scales them, the harness stops there.
-constexpr Ogre::uint32 MAX_SIDE = 32768;
-
 // The texture's file extension, as its name on the disc would give it: the engine's codec
 // identifies by magic number only some of the formats it decodes.
 std::string Extension(const std::vector<uint8_t>& bytes)
@@ -116,8 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    if (image.getWidth() > MAX_SIDE || image.getHeight() > MAX_SIDE)
-        return 0;
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     try
     {

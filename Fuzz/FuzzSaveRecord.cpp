@@ -51,13 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QroFuzz::Fail("a refused record without a reason");
         return 0;
     }
-    // Known fault being fixed apart: a show that is not saved is read without checks, and its
-    // enumerations are written back as they came. Until then only records of two saved shows
-    // go round.
-    constexpr u32 BOTH_SAVED =
-        Game::Options::SaveData::FLAG_DUELL_SAVED | Game::Options::SaveData::FLAG_PARTY_SAVED;
-    if ((record.flags & BOTH_SAVED) != BOTH_SAVED)
-        return 0;
     const std::string first = Written(record);
     Game::Options::SaveData again = TheOptions().GetSaveData();
     if (!again.Read(reinterpret_cast<const u8*>(first.data()), first.size(), &error))

@@ -11,32 +11,8 @@
 
 namespace
 {
-// Texts expanded per input, and token look-ups per expansion: nested tokens expand each time
-// they are named, so a pack of texts that name each other several times over costs exponential
-// work in the replacer. Until the replacer bounds that itself, the harness answers look-ups past
-// this budget with an empty text.
+// Texts expanded per input.
 constexpr size_t MAX_TEXTS = 64;
-constexpr int TOKEN_BUDGET = 4096;
-
-class BudgetAdapter : public Base::TokenReplacerAdapter
-{
-public:
-    explicit BudgetAdapter(Base::TokenReplacerAdapter& inner) : m_inner(inner) {}
-    void GetToken(const char* id, int idLength, const char** text, int* textLength) override
-    {
-        if (++calls > TOKEN_BUDGET)
-        {
-            *text = "";
-            *textLength = 0;
-            return;
-        }
-        m_inner.GetToken(id, idLength, text, textLength);
-    }
-    int calls = 0;
-
-private:
-    Base::TokenReplacerAdapter& m_inner;
-};
 
 u32 ReadU32(const uint8_t* p)
 {
@@ -62,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Base::TokenReplacerAdapterTextHandler textAdapter(&texts);
-    BudgetAdapter budget(textAdapter);
     Base::TokenReplacer replacer('#');
-    replacer.AddAdapter(Base::TokenReplacer::MakeCode("text"), &budget);
+    replacer.AddAdapter(Base::TokenReplacer::MakeCode("text"), &textAdapter);
     const u32 count = ReadU32(pack.data());
     char output[1024 + 1];
     for (u32 k = 0; k < count && k < MAX_TEXTS; ++k)
@@ -73,12 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* text = texts.GetText(ReadU32(pack.data() + 4 + 12 * k), &length);
         if (!text || length < 0 || text[length] != '\0')
             QroFuzz::Fail("a text that does not end at its length");
-        budget.calls = 0;
         output[1024] = '@';
         const int n = replacer.Replace(text, length, output, 1024);
         if (n > 1024 || output[1024] != '@')
             QroFuzz::Fail("the replacer wrote past its output");
-        budget.calls = 0;
         replacer.ReplaceToUTF8(text, length, output, 1024);
         if (output[1024] != '@')
             QroFuzz::Fail("the replacer wrote past its output");
