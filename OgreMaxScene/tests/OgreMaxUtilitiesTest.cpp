@@ -6,6 +6,9 @@
 
 #include <tinyxml.h>
 
+// The installed engine marks the scene types deprecated; scene files still name them.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 using OgreMax::OgreMaxUtilities;
 namespace Types = OgreMax::Types;
 

@@ -8,13 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace
+{
+// Priority of the console's start-up thread.
+constexpr s32 kMainThreadPriority = 16;
+} // namespace
+
 struct OSThreadImpl
 {
     OSThreadFunc func = nullptr;
     void* arg = nullptr;
     void* stackTop = nullptr;
     u32 stackSize = 0;
-    std::atomic<s32> priority{16};
+    std::atomic<s32> priority{kMainThreadPriority};
     u16 attr = 0;
     std::thread host;
     std::atomic<bool> started{false};
@@ -24,9 +30,6 @@ struct OSThreadImpl
 
 namespace
 {
-// Priority of the console's start-up thread.
-constexpr s32 kMainThreadPriority = 16;
-
 std::size_t ArenaScaleFromEnvironment()
 {
     const char* text = std::getenv("QRO_ARENA_SCALE");

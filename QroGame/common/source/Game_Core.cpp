@@ -50,7 +50,7 @@ template <typename T> Sys::Range<T> Unbounded(T low, T high)
 } // namespace
 
 // What players and pointers ask of the core.
-class Core::PlayerServicesImpl : public PlayerServices
+class Core::PlayerServicesImpl final : public PlayerServices
 {
 public:
     explicit PlayerServicesImpl(Core& core) : m_core(core) {}
