@@ -4,6 +4,7 @@
 #include "Base_GFx_WiiCore.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
+#include "OgreGXSecondArena.h"
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiRootFrameStats.h"
@@ -80,6 +81,8 @@ bool WiiCore::Init()
     // The loader thread starts once the root has its window.
     new Ogre::Wii::ResourceBackgroundQueue(root, true);
 
+    // Static buffers, display lists and textures live in the second arena's heap.
+    Ogre::GXSetSecondArenaAllocator(AllocFromMEM2, FreeToMEM2);
     m_gxRenderSystem = new Ogre::GXRenderSystem();
     m_gxRenderSystem->setConfigOption("GXRS Use DisplayLists", "Off");
     root->addRenderSystem(m_gxRenderSystem);
