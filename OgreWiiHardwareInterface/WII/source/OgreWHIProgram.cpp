@@ -63,7 +63,12 @@ WHIProgram::WHIProgram(ResourceManager* creator, const String& name, ResourceHan
 
 WHIProgram::~WHIProgram()
 {
-    unload();
+    // Not unloaded through the engine here: its unload removes the low-level program from its
+    // manager, which may be iterating its resources at shutdown. The low-level program only
+    // loses the container that is about to go.
+    if (GXGpuProgram* low = dynamic_cast<GXGpuProgram*>(mAssemblerProgram.get()))
+        low->setCommand(nullptr);
+    mAssemblerProgram.reset();
     release();
 }
 
@@ -101,11 +106,38 @@ void WHIProgram::release()
 
 void WHIProgram::unloadImpl()
 {
+    if (GXGpuProgram* low = dynamic_cast<GXGpuProgram*>(mAssemblerProgram.get()))
+        low->setCommand(nullptr);
     HighLevelGpuProgram::unloadImpl();
     release();
 }
 
 void WHIProgram::unloadHighLevelImpl() {}
+
+void WHIProgram::prepareImpl()
+{
+    // The engine reads the source file here; a file that cannot be opened makes the program
+    // unsupported instead of failing the material's load.
+    try
+    {
+        HighLevelGpuProgram::prepareImpl();
+    }
+    catch (const Exception& e)
+    {
+        mCompileError = true;
+        LogManager::getSingleton().logMessage(e.getDescription(), LML_CRITICAL);
+    }
+}
+
+void WHIProgram::loadImpl()
+{
+    if (mCompileError)
+    {
+        createLowLevelImpl(); // an empty list and no low-level program
+        return;
+    }
+    HighLevelGpuProgram::loadImpl();
+}
 
 void WHIProgram::loadFromSource()
 {
@@ -117,27 +149,9 @@ void WHIProgram::loadFromSource()
     mConstantDefs->intBufferSize = 0;
     mConstantDefs->map.clear();
 
-    String source = mSource;
-    String sourceName = mFilename;
-    if (mLoadFromFile)
-    {
-        try
-        {
-            DataStreamPtr stream = ResourceGroupManager::getSingleton().openResource(mFilename, mGroup, this);
-            source = stream->getAsString();
-            sourceName = stream->getName();
-        }
-        catch (const Exception& e)
-        {
-            mCompileError = true;
-            LogManager::getSingleton().logMessage(e.getDescription(), LML_CRITICAL);
-            return;
-        }
-    }
-
     WHIScriptCompiler compiler;
     compiler.setListener(this);
-    compiler.compile(source, sourceName, mGroup);
+    compiler.compile(mSource, mFilename.empty() ? mName : mFilename, mGroup);
 
     WHICommand::ParamList counts{Any(mNumCoordGens), Any(mNumTEVs), Any(mNumIndirects), Any(mNumColorChannels)};
     mDynamicCommands.push_back(new WHIGenModeCommand(counts, {}));

@@ -46,6 +46,8 @@ protected:
     void createLowLevelImpl() override;
     void unloadHighLevelImpl() override;
     void buildConstantDefinitions() const override {}
+    void prepareImpl() override;
+    void loadImpl() override;
     // Releases commands, list and container so that a reload compiles and records once.
     void unloadImpl() override;
 
