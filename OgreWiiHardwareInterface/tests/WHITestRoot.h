@@ -70,6 +70,9 @@ private:
     }
     ~WHITestRoot()
     {
+        // The render system keeps the last draw's textures past its shutdown: let them go
+        // while their manager exists.
+        rs->_disableTextureUnitsFrom(0);
         root->shutdown();
         rs->shutdown();
         delete root;

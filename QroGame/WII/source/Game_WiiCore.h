@@ -9,6 +9,7 @@
 #include "Game_Core.h"
 #include "Game_Startup.h"
 
+#include "OgreWHIPlugin.h"
 #include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
@@ -93,6 +94,7 @@ private:
     Startup m_stateStartup;
     Ogre::WiiArchiverPlugin m_archiver;
     Ogre::WiiFileSystemPlugin m_filesystem;
+    Ogre::WHIPlugin m_whiPlugin;
     // Skeletons keep their keys at the console's half precision.
     Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
     // The frame loop with the root's frame statistics (off unless switched on).
