@@ -21,7 +21,7 @@ TEST(WHISampleScene, EveryProgramRendersItsListAndBindTimeCommands)
 {
     WHITestRoot& root = WHITestRoot::get();
     ResourceGroupManager& groups = ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(QroTest::SampleDisc() + "/Data/Common", "FileSystem", "WHISampleDisc");
+    groups.addResourceLocation(QroTest::SampleDisc() + "/Data/WhiSamples", "FileSystem", "WHISampleDisc");
     groups.initialiseResourceGroup("WHISampleDisc");
 
     const Sample samples[] = {

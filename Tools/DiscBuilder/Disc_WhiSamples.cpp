@@ -2,6 +2,7 @@
 // the language (variables of each kind, one to four stages, indirect stages, post matrices,
 // konst registers), and the materials bind them with parameters.
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include <string>
 
@@ -128,7 +129,7 @@ whi_program FourStages
 }
 )";
 
-const char* const WHI_MATERIAL = R"(// Materials whose passes run the shader-script programs.
+const char* const WHI_MATERIAL = R"(// Materials whose passes run the shader-script programs; all draw one checker texture.
 fragment_program WhiSamples/ModulateFP whi
 {
     source Modulate.whi
@@ -157,7 +158,7 @@ material WhiSamples/Modulate
         {
             texture_unit
             {
-                texture mipmapped.tpl
+                texture whi_checker.tpl
             }
             fragment_program_ref WhiSamples/ModulateFP
             {
@@ -174,7 +175,7 @@ material WhiSamples/Tinted
         {
             texture_unit
             {
-                texture mipmapped.tpl
+                texture whi_checker.tpl
             }
             fragment_program_ref WhiSamples/TintedFP
             {
@@ -194,7 +195,7 @@ material WhiSamples/Bumped
         {
             texture_unit
             {
-                texture mipmapped.tpl
+                texture whi_checker.tpl
             }
             fragment_program_ref WhiSamples/BumpedFP
             {
@@ -212,7 +213,7 @@ material WhiSamples/FourStages
         {
             texture_unit
             {
-                texture mipmapped.tpl
+                texture whi_checker.tpl
             }
             fragment_program_ref WhiSamples/FourStagesFP
             {
@@ -225,9 +226,22 @@ material WhiSamples/FourStages
 }
 )";
 
+// In a folder of their own beside the common data: a root without the plug-in (the engine
+// tests' roots) loads the common materials without meeting the language.
+// An I8 checker of 16 x 16 texels in squares of four.
+std::vector<uint8_t> MakeChecker()
+{
+    DiscBuilder::TplImage image{GX_TF_I8, 16, 16, {{}}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.levels[0].push_back(((x / 4 + y / 4) % 2) ? 230 : 40);
+    return DiscBuilder::MakeTpl({image});
+}
+
 void WriteWhiSamples(const std::string& discRoot)
 {
-    const std::string common = discRoot + "/Data/Common/";
+    const std::string common = discRoot + "/Data/WhiSamples/";
+    DiscBuilder::WriteBytes(common + "whi_checker.tpl", MakeChecker());
     DiscBuilder::WriteText(common + "Modulate.whi", MODULATE_WHI);
     DiscBuilder::WriteText(common + "Tinted.whi", TINTED_WHI);
     DiscBuilder::WriteText(common + "Bumped.whi", BUMPED_WHI);
