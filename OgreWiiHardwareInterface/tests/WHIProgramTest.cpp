@@ -202,3 +202,30 @@ TEST(WHIProgram, AReloadCompilesAndRecordsOnce)
     EXPECT_EQ(static_cast<GXGpuProgram*>(p->_getBindingDelegate())->getCommand(), p->getContainerCommand());
 }
 } // namespace
+
+namespace
+{
+using namespace Ogre;
+
+TEST(WHIProgram, AProgramMadeAgainUnderADestroyedOnesNameGetsItsOwnLowLevelProgram)
+{
+    const String source = "whi_program\n{\ndither off\n}\n";
+    WHIProgram* first = Load("Again", source);
+    ASSERT_NE(first->_getBindingDelegate(), nullptr);
+    HighLevelGpuProgramManager::getSingleton().remove("Again", GROUP);
+    WHIProgram* second = Load("Again", source);
+    ASSERT_TRUE(second->isSupported());
+    GXGpuProgram* low = dynamic_cast<GXGpuProgram*>(second->_getBindingDelegate());
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->getCommand(), second->getContainerCommand());
+}
+
+TEST(WHIPlugin, InstallsTheLanguage)
+{
+    WHITestRoot::get();
+    EXPECT_EQ(WHIPlugin().getName(), "Wii Hardware Interface");
+    EXPECT_TRUE(HighLevelGpuProgramManager::getSingleton().isLanguageSupported("whi"));
+    WHIPlugin never;
+    never.uninstall(); // nothing installed, nothing released
+}
+} // namespace

@@ -328,7 +328,12 @@ void WHIProgram::createLowLevelImpl()
 
     if (mCompileError)
         return;
-    mAssemblerProgram = GpuProgramManager::getSingleton().createProgramFromString(mName, mGroup, "", mType, "");
+    // A low-level program left by an earlier program of this name (destroyed programs leave
+    // theirs to the manager) goes first.
+    GpuProgramManager& manager = GpuProgramManager::getSingleton();
+    if (ResourcePtr stale = manager.ResourceManager::getResourceByName(mName, mGroup))
+        manager.remove(stale);
+    mAssemblerProgram = manager.createProgramFromString(mName, mGroup, "", mType, "");
     if (GXGpuProgram* low = dynamic_cast<GXGpuProgram*>(mAssemblerProgram.get()))
         low->setCommand(mpContainerCommand);
 }
