@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreFrustum.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreHardwareBufferManager.h>
 #include <OgreRenderable.h>
@@ -519,6 +520,40 @@ TEST_F(GXDrawTest, ATextureWhoseSizeIsNoPowerOfTwoIsClamped)
     EXPECT_EQ(GX_CLAMP, bound.wrapS);
     EXPECT_EQ(GX_CLAMP, bound.wrapT);
     EXPECT_EQ(GX_LINEAR, bound.minFilter);
+    rs->_setTexture(0, false, Ogre::TexturePtr());
+    Ogre::TextureManager::getSingleton().remove(texture);
+}
+
+TEST_F(GXDrawTest, TextureCoordinatesComeFromTheUnitsCalculation)
+{
+    Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+        "TexGenTest", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, 8, 8, 0,
+        Ogre::PF_R8G8B8A8);
+    Ogre::Frustum projector;
+    struct Case
+    {
+        Ogre::TexCoordCalcMethod method;
+        u8 func, src, normalize;
+        u32 postMtx;
+    };
+    const Case cases[] = {{Ogre::TEXCALC_NONE, GX_TG_MTX2x4, GX_TG_TEX0, 0, GX_PTIDENTITY},
+                          {Ogre::TEXCALC_ENVIRONMENT_MAP, GX_TG_MTX3x4, GX_TG_NRM, 1, GX_PTTEXMTX0},
+                          {Ogre::TEXCALC_PROJECTIVE_TEXTURE, GX_TG_MTX3x4, GX_TG_POS, 0, GX_PTTEXMTX0}};
+    Ogre::VertexData* mesh = Mesh(3, true, false, true);
+    for (const Case& c : cases)
+    {
+        rs->_setTexture(0, true, texture);
+        rs->_setTextureCoordCalculation(0, c.method, &projector);
+        Draw(mesh);
+        const GXTexGenState& gen = GXControlState().texGens[0];
+        EXPECT_EQ(c.func, gen.func) << c.method;
+        EXPECT_EQ(c.src, gen.src) << c.method;
+        EXPECT_EQ(c.normalize, gen.normalize) << c.method;
+        EXPECT_EQ(u32(GX_TEXMTX0), gen.mtx) << c.method;
+        EXPECT_EQ(c.postMtx, gen.postMtx) << c.method;
+        EXPECT_EQ(1, GXControlState().numTexGens);
+    }
+    rs->_setTextureCoordCalculation(0, Ogre::TEXCALC_NONE, nullptr);
     rs->_setTexture(0, false, Ogre::TexturePtr());
     Ogre::TextureManager::getSingleton().remove(texture);
 }

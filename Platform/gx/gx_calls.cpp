@@ -544,7 +544,7 @@ void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType t
 
 void GXSetVtxDescv(const GXVtxDescList* list)
 {
-    double args[2 * GX_VA_MAX_ATTR];
+    double args[2 * GX_VA_MAX_ATTR] = {};
     std::size_t n = 0;
     for (const GXVtxDescList* e = list; e->attr != GX_VA_NULL && n + 2 <= 2 * GX_VA_MAX_ATTR; ++e)
     {
@@ -558,7 +558,7 @@ void GXSetVtxDescv(const GXVtxDescList* list)
 
 void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list)
 {
-    double args[1 + 4 * 9];
+    double args[1 + 4 * 9] = {};
     std::size_t n = 0;
     args[n++] = format;
     for (const GXVtxAttrFmtList* e = list; e->attr != GX_VA_NULL && n + 4 <= 1 + 4 * 9; ++e)

@@ -10,6 +10,8 @@
 #include <vector>
 
 // Counts the program's allocations while a test asks, to show that logging allocates nothing.
+// The replacement pairs malloc with free itself, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace
 {
 std::atomic<bool> g_countAllocations{false};
