@@ -1,5 +1,6 @@
 #include "OgreGXGpuProgram.h"
 #include "OgreWHIProgram.h"
+#include "QroTestFiles.h"
 #include "WHITestRoot.h"
 
 #include "gx/gx_indirect.h"
@@ -227,5 +228,61 @@ TEST(WHIPlugin, InstallsTheLanguage)
     EXPECT_TRUE(HighLevelGpuProgramManager::getSingleton().isLanguageSupported("whi"));
     WHIPlugin never;
     never.uninstall(); // nothing installed, nothing released
+}
+} // namespace
+
+namespace
+{
+using namespace Ogre;
+
+struct AllLines : LogListener
+{
+    std::vector<String> lines;
+    void messageLogged(const String& message, LogMessageLevel, bool, const String&, bool&) override
+    {
+        lines.push_back(message);
+    }
+};
+
+// A faulty program in a material file: its error names the file and line, its material has no
+// supported technique, and the file's other material loads and binds its program.
+TEST(WHIProgram, AFaultyProgramLeavesTheFilesOtherMaterialsWorking)
+{
+    WHITestRoot::get();
+    QroTest::TempFolder folder("whi-faulty");
+    QroTest::WriteFile(folder / "Good.whi", "whi_program\n{\ntev\n{\ncolor_op add 0 1 on reg_prev\n}\n}\n");
+    QroTest::WriteFile(folder / "Bad.whi", "whi_program\n{\nvar float2 uv\n\nregister 0 uv[5]\n}\n");
+    QroTest::WriteFile(folder / "Faulty.material",
+                       "fragment_program Faulty/GoodFP whi\n{\nsource Good.whi\n}\n"
+                       "fragment_program Faulty/BadFP whi\n{\nsource Bad.whi\n}\n"
+                       "material Faulty/Good\n{\ntechnique\n{\npass\n{\nfragment_program_ref Faulty/GoodFP\n{\n}\n}\n}\n}\n"
+                       "material Faulty/Bad\n{\ntechnique\n{\npass\n{\nfragment_program_ref Faulty/BadFP\n{\n}\n}\n}\n}\n");
+    AllLines log;
+    LogManager::getSingleton().getDefaultLog()->addListener(&log);
+    ResourceGroupManager& groups = ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(folder.Path(), "FileSystem", "WHIFaulty");
+    groups.initialiseResourceGroup("WHIFaulty");
+    MaterialPtr good = MaterialManager::getSingleton().getByName("Faulty/Good", "WHIFaulty");
+    MaterialPtr bad = MaterialManager::getSingleton().getByName("Faulty/Bad", "WHIFaulty");
+    ASSERT_TRUE(good && bad);
+    good->load();
+    bad->load();
+    LogManager::getSingleton().getDefaultLog()->removeListener(&log);
+
+    EXPECT_FALSE(good->getSupportedTechniques().empty());
+    EXPECT_TRUE(bad->getSupportedTechniques().empty());
+    auto* badProgram = static_cast<WHIProgram*>(
+        HighLevelGpuProgramManager::getSingleton().getByName("Faulty/BadFP", "WHIFaulty").get());
+    EXPECT_FALSE(badProgram->isSupported());
+    EXPECT_EQ(badProgram->_getBindingDelegate(), nullptr);
+    bool named = false;
+    for (const String& line : log.lines)
+        if (line.find("Bad.whi") != String::npos && line.find("Bad.whi(5)") != String::npos &&
+            line.find("variable uv[5] not found!") != String::npos)
+            named = true;
+    EXPECT_TRUE(named);
+    good.reset();
+    bad.reset();
+    groups.destroyResourceGroup("WHIFaulty");
 }
 } // namespace

@@ -1,44 +1,7 @@
-// Indirect texturing, signed TEV registers, the enumerators of the texture environment that
-// the shader-script programs use beyond the basic set, and the fast display-list call.
+// Indirect texturing, signed TEV registers and the fast display-list call.
 #pragma once
 
 #include "gx/gx.h"
-
-// Further texture-coordinate generation types and sources.
-constexpr GXTexGenType GX_TG_BUMP0 = static_cast<GXTexGenType>(2);
-constexpr GXTexGenType GX_TG_BUMP1 = static_cast<GXTexGenType>(3);
-constexpr GXTexGenType GX_TG_BUMP2 = static_cast<GXTexGenType>(4);
-constexpr GXTexGenType GX_TG_BUMP3 = static_cast<GXTexGenType>(5);
-constexpr GXTexGenType GX_TG_BUMP4 = static_cast<GXTexGenType>(6);
-constexpr GXTexGenType GX_TG_BUMP5 = static_cast<GXTexGenType>(7);
-constexpr GXTexGenType GX_TG_BUMP6 = static_cast<GXTexGenType>(8);
-constexpr GXTexGenType GX_TG_BUMP7 = static_cast<GXTexGenType>(9);
-constexpr GXTexGenType GX_TG_SRTG = static_cast<GXTexGenType>(10);
-constexpr GXTexGenSrc GX_TG_TEXCOORD0 = static_cast<GXTexGenSrc>(12); // TEXCOORD1..6 follow
-constexpr GXTexGenSrc GX_TG_COLOR0 = static_cast<GXTexGenSrc>(19);
-constexpr GXTexGenSrc GX_TG_COLOR1 = static_cast<GXTexGenSrc>(20);
-
-// Rasterised channels of the bump alpha.
-constexpr GXChannelID GX_ALPHA_BUMP = static_cast<GXChannelID>(7);
-constexpr GXChannelID GX_ALPHA_BUMPN = static_cast<GXChannelID>(8);
-
-// Compare operations of a TEV stage.
-constexpr GXTevOp GX_TEV_COMP_R8_GT = static_cast<GXTevOp>(8);
-constexpr GXTevOp GX_TEV_COMP_R8_EQ = static_cast<GXTevOp>(9);
-constexpr GXTevOp GX_TEV_COMP_GR16_GT = static_cast<GXTevOp>(10);
-constexpr GXTevOp GX_TEV_COMP_GR16_EQ = static_cast<GXTevOp>(11);
-constexpr GXTevOp GX_TEV_COMP_BGR24_GT = static_cast<GXTevOp>(12);
-constexpr GXTevOp GX_TEV_COMP_BGR24_EQ = static_cast<GXTevOp>(13);
-constexpr GXTevOp GX_TEV_COMP_RGB8_GT = static_cast<GXTevOp>(14);
-constexpr GXTevOp GX_TEV_COMP_RGB8_EQ = static_cast<GXTevOp>(15);
-constexpr GXTevOp GX_TEV_COMP_A8_GT = GX_TEV_COMP_RGB8_GT; // on the alpha operation
-constexpr GXTevOp GX_TEV_COMP_A8_EQ = GX_TEV_COMP_RGB8_EQ;
-
-// One component of a konst colour: K0_R 0x10, K1_R 0x11 ... K3_A 0x1F (the colour index
-// runs fastest, then R, G, B, A).
-constexpr GXTevKColorSel GX_TEV_KCSEL_K0_R = static_cast<GXTevKColorSel>(0x10);
-constexpr GXTevKColorSel GX_TEV_KCSEL_K3_A = static_cast<GXTevKColorSel>(0x1F);
-constexpr GXTevKAlphaSel GX_TEV_KASEL_K0_R = static_cast<GXTevKAlphaSel>(0x10);
 
 // Indirect texture stages.
 enum GXIndTexFormat
@@ -88,14 +51,6 @@ enum GXIndTexScale
     GX_ITS_128,
     GX_ITS_256
 };
-// Dynamic matrices of the indirect offset (S and T from the texture coordinate).
-constexpr GXIndTexMtxID GX_ITM_S0 = static_cast<GXIndTexMtxID>(5);
-constexpr GXIndTexMtxID GX_ITM_S1 = static_cast<GXIndTexMtxID>(6);
-constexpr GXIndTexMtxID GX_ITM_S2 = static_cast<GXIndTexMtxID>(7);
-constexpr GXIndTexMtxID GX_ITM_T0 = static_cast<GXIndTexMtxID>(9);
-constexpr GXIndTexMtxID GX_ITM_T1 = static_cast<GXIndTexMtxID>(10);
-constexpr GXIndTexMtxID GX_ITM_T2 = static_cast<GXIndTexMtxID>(11);
-
 void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map);
 void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT);
 // A 2 x 3 matrix scaled by 2 to the power of `scaleExp` (-17 to 46).
