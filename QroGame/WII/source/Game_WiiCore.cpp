@@ -97,9 +97,10 @@ bool WiiCore::Init()
     m_halfFloatKeyFrames.install();
     m_frameStats.reset(new Ogre::Wii::RootFrameStats(root));
 
-    // Disc archives first, then the disc file system; the "whi" shader scripts follow once built.
+    // Disc archives first, then the disc file system, then the "whi" shader scripts.
     root->installPlugin(&m_archiver);
     root->installPlugin(&m_filesystem);
+    root->installPlugin(&m_whiPlugin);
 
     root->initialise(true, "Taktorum");
     Sys::AsyncObject::SetYieldHook(&WiiCore::LoadYield);

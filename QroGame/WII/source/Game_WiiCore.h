@@ -14,6 +14,7 @@
 #include "Game_WiiSaveGame.h"
 #include "Game_WiiSaveGameCoreServices.h"
 
+#include "OgreWHIPlugin.h"
 #include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
@@ -113,6 +114,7 @@ private:
     WiiSaveGame m_saveGame;
     Ogre::WiiArchiverPlugin m_archiver;
     Ogre::WiiFileSystemPlugin m_filesystem;
+    Ogre::WHIPlugin m_whiPlugin;
     // Skeletons keep their keys at the console's half precision.
     Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
     // The frame loop with the root's frame statistics (off unless switched on).
