@@ -14,6 +14,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreShadowCameraSetup.h>
 
 #include <tinyxml.h>
 
@@ -32,7 +33,7 @@ OgreMaxScene::OgreMaxScene()
     : loadOptions(0), renderWindows(nullptr), sceneManager(nullptr), rootNode(nullptr),
       actualRootNode(nullptr), callback(nullptr), loadedFromFileSystem(false), upAxis(Types::UP_AXIS_Y),
       unitsPerMeter(0), backgroundColor(Ogre::ColourValue::Black), environmentNear(0), environmentFar(10000),
-      shadowOptimalPlane(nullptr), currentRenderTextureIndex(0)
+      shadowOptimalPlane(nullptr), planeOptimalSetup(nullptr), currentRenderTextureIndex(0)
 {
     loadedRenderTextures.reserve(32);
 }
@@ -179,6 +180,9 @@ void OgreMaxScene::Destroy()
                 sceneManager->destroyMovableObject(entry.second);
         }
         loadedObjects.clear();
+        if (planeOptimalSetup != nullptr && sceneManager->getShadowCameraSetup().get() == planeOptimalSetup)
+            sceneManager->setShadowCameraSetup(Ogre::ShadowCameraSetupPtr(new Ogre::DefaultShadowCameraSetup()));
+        planeOptimalSetup = nullptr;
         delete shadowOptimalPlane;
         shadowOptimalPlane = nullptr;
         for (const auto& entry : movablePlanes)

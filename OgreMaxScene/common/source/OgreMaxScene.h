@@ -11,6 +11,7 @@
 #include "ProgressCalculator.h"
 #include "Version.h"
 
+#include <OgrePlane.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreResourceGroupManager.h>
 
@@ -30,6 +31,7 @@ class Entity;
 class Light;
 class MovablePlane;
 class NodeAnimationTrack;
+class ShadowCameraSetup;
 class RenderTarget;
 class RenderWindow;
 class SceneManager;
@@ -148,6 +150,11 @@ public:
     const std::string& GetUnitType() const { return unitType; }
     const Ogre::ColourValue& GetBackgroundColor() const { return backgroundColor; }
     const Types::FogParameters& GetFogParameters() const { return fogParameters; }
+    float GetEnvironmentNear() const { return environmentNear; }
+    float GetEnvironmentFar() const { return environmentFar; }
+    const Types::ObjectExtraData& GetSkyBoxExtraData() const { return skyBoxExtraData; }
+    const Types::ObjectExtraData& GetSkyDomeExtraData() const { return skyDomeExtraData; }
+    const Types::ObjectExtraData& GetSkyPlaneExtraData() const { return skyPlaneExtraData; }
     // The whole load's progress, 0 to 1.
     float GetLoadProgress() { return loadProgress.GetProgress(); }
 
@@ -163,6 +170,8 @@ public:
     void UpdateLoadProgress(ProgressCalculator* calculator, float amount);
     void FinishLoadingLookAndTrackTargets();
     void FinishLoadingRenderTextures();
+    // A new setup the caller owns; an unknown name is refused.
+    Ogre::ShadowCameraSetup* ParseShadowCameraSetup(const std::string& name, Ogre::Plane optimalPlane);
 
 protected:
     class LoadSceneProgressCalculator : public ProgressCalculator
@@ -209,8 +218,15 @@ protected:
     // Query flags, visibility flags and visibility, as every object element gives them.
     void ReadCommonObjectAttributes(const TiXmlElement* objectElement, Types::ObjectParameters& parameters);
 
-    // Readers of elements that this build does not read yet: each skips its element.
+    // Environment: fog, skies, shadows.
     void LoadEnvironment(const TiXmlElement* objectElement);
+    void LoadFog(const TiXmlElement* objectElement);
+    void LoadSkyBox(const TiXmlElement* objectElement);
+    void LoadSkyDome(const TiXmlElement* objectElement);
+    void LoadSkyPlane(const TiXmlElement* objectElement);
+    void LoadShadows(const TiXmlElement* objectElement);
+
+    // Readers of elements that this build does not read yet: each skips its element.
     void LoadRenderTextures(const TiXmlElement* objectElement);
     void LoadTerrain(const TiXmlElement* objectElement);
     void LoadOctree(const TiXmlElement* objectElement);
@@ -249,6 +265,7 @@ protected:
     float environmentFar;
     Types::FogParameters fogParameters;
     Ogre::MovablePlane* shadowOptimalPlane;
+    const Ogre::ShadowCameraSetup* planeOptimalSetup; // the scene's own, while installed
     std::map<std::string, Ogre::MovablePlane*> movablePlanes;
     MovableObjectMap loadedObjects;
     LoadSceneProgressCalculator loadProgress;

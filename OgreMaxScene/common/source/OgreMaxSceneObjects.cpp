@@ -466,12 +466,6 @@ void OgreMaxScene::SkipElement(const char* element, const char* reader)
                         Ogre::LML_TRIVIAL);
 }
 
-void OgreMaxScene::LoadEnvironment(const TiXmlElement*)
-{
-    if ((loadOptions & LOAD_NO_ENVIRONMENT) == 0)
-        SkipElement("environment", "LoadEnvironment");
-}
-
 void OgreMaxScene::LoadRenderTextures(const TiXmlElement*)
 {
     SkipElement("renderTextures", "LoadRenderTextures");

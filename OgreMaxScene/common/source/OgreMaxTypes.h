@@ -12,6 +12,8 @@
 #include <OgreMath.h>
 #include <OgreRenderQueue.h>
 #include <OgreNode.h>
+#include <OgrePixelFormat.h>
+#include <OgrePlane.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -406,12 +408,67 @@ private:
     void PlaceTagPoint(Ogre::TagPoint* tagPoint) const;
 };
 
-// Records of parts read by other readers (render textures, skies, shadows); complete types live with them.
+struct SkyBoxParameters
+{
+    bool enabled = true;
+    std::string material;
+    float distance = 0;
+    bool drawFirst = true;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyDomeParameters
+{
+    bool enabled = true;
+    std::string material;
+    float curvature = 0;
+    float tiling = 0;
+    float distance = 0;
+    bool drawFirst = true;
+    int xSegments = 0;
+    int ySegments = 0;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyPlaneParameters
+{
+    bool enabled = true;
+    std::string material;
+    Ogre::Plane plane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
+    float scale = 1;
+    float bow = 0;
+    float tiling = 10;
+    bool drawFirst = true;
+    int xSegments = 1;
+    int ySegments = 1;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct ShadowParameters
+{
+    Ogre::ShadowTechnique shadowTechnique = Ogre::SHADOWTYPE_NONE;
+    bool selfShadow = true;
+    float farDistance = 0;
+    int textureSize = 512;
+    int textureCount = 2;
+    float textureOffset = 0.6f;
+    float textureFadeStart = 0.7f;
+    float textureFadeEnd = 0.9f;
+    std::string textureShadowCasterMaterial;
+    std::string textureShadowReceiverMaterial;
+    Ogre::PixelFormat pixelFormat = Ogre::PF_UNKNOWN;
+    Ogre::ColourValue shadowColor = Ogre::ColourValue::Black;
+    std::string cameraSetup;
+    Ogre::Plane optimalPlane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
+};
+
+// Records of render textures; complete types live with their reader.
 struct RenderTextureParameters;
 struct LoadedRenderTexture;
-struct SkyBoxParameters;
-struct SkyDomeParameters;
-struct SkyPlaneParameters;
-struct ShadowParameters;
 } // namespace Types
 } // namespace OgreMax
