@@ -46,6 +46,7 @@ private:
         ::testing::AddGlobalTestEnvironment(new Shutdown(this));
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(StudioFolder(), "FileSystem", STUDIO_GROUP);
+        groups.addResourceLocation(StudioFolder() + "/Effects", "FileSystem", STUDIO_GROUP);
         groups.initialiseAllResourceGroups();
     }
 

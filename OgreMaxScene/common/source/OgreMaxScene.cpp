@@ -10,6 +10,7 @@
 #include <OgreEntity.h>
 #include <OgreLight.h>
 #include <OgreLogManager.h>
+#include <OgreMeshManager.h>
 #include <OgreMovablePlane.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -180,6 +181,9 @@ void OgreMaxScene::Destroy()
                 sceneManager->destroyMovableObject(entry.second);
         }
         loadedObjects.clear();
+        for (const auto& mesh : createdMeshes)
+            Ogre::MeshManager::getSingleton().remove(mesh.first, mesh.second);
+        createdMeshes.clear();
         if (planeOptimalSetup != nullptr && sceneManager->getShadowCameraSetup().get() == planeOptimalSetup)
             sceneManager->setShadowCameraSetup(Ogre::ShadowCameraSetupPtr(new Ogre::DefaultShadowCameraSetup()));
         planeOptimalSetup = nullptr;

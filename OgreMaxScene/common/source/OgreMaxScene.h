@@ -26,6 +26,7 @@ class TiXmlElement;
 namespace Ogre
 {
 class AnimationState;
+class BillboardSet;
 class Camera;
 class Entity;
 class Light;
@@ -212,11 +213,17 @@ protected:
     // Records a new object at once, so that Destroy removes it even when reading it fails.
     void RegisterObject(const std::string& fullName, Ogre::MovableObject* object);
     // Query flags, visibility flags and visibility of a new object.
-    template <class T> void ApplyCommonObjectAttributes(T* object, const Types::ObjectParameters& parameters);
+    void ApplyCommonObjectAttributes(Ogre::MovableObject* object, const Types::ObjectParameters& parameters);
     // Shared finishing step: the extra data names the object and is registered.
     void FinishObject(Ogre::MovableObject* object, const Types::ObjectExtraDataPtr& extraData);
     // Query flags, visibility flags and visibility, as every object element gives them.
     void ReadCommonObjectAttributes(const TiXmlElement* objectElement, Types::ObjectParameters& parameters);
+
+    // Particle systems, billboard sets, planes.
+    void LoadParticleSystem(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
+    void LoadBillboardSet(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
+    void LoadBillboard(const TiXmlElement* objectElement, Ogre::BillboardSet* billboardSet);
+    void LoadPlane(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
 
     // Environment: fog, skies, shadows.
     void LoadEnvironment(const TiXmlElement* objectElement);
@@ -233,9 +240,6 @@ protected:
     void LoadPortalConnectedZones(const TiXmlElement* objectElement);
     void LoadInstancedGeometries(const TiXmlElement* objectElement);
     void LoadStaticGeometries(const TiXmlElement* objectElement);
-    void LoadParticleSystem(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
-    void LoadBillboardSet(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
-    void LoadPlane(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
     void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
     void SkipElement(const char* element, const char* reader);
 
@@ -268,6 +272,8 @@ protected:
     const Ogre::ShadowCameraSetup* planeOptimalSetup; // the scene's own, while installed
     std::map<std::string, Ogre::MovablePlane*> movablePlanes;
     MovableObjectMap loadedObjects;
+    // Meshes the scene made (plane meshes), with their groups; removed by Destroy.
+    std::vector<std::pair<std::string, std::string>> createdMeshes;
     LoadSceneProgressCalculator loadProgress;
     std::list<Types::LookTarget> lookTargets;
     std::list<Types::TrackTarget> trackTargets;

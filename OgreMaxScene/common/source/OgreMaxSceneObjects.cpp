@@ -36,8 +36,7 @@ void OgreMaxScene::ReadCommonObjectAttributes(const TiXmlElement* objectElement,
     parameters.extraData->id = OgreMaxUtilities::GetStringAttribute(objectElement, "id");
 }
 
-template <class T>
-void OgreMaxScene::ApplyCommonObjectAttributes(T* object, const Types::ObjectParameters& parameters)
+void OgreMaxScene::ApplyCommonObjectAttributes(Ogre::MovableObject* object, const Types::ObjectParameters& parameters)
 {
     // 0 means that no flags were given: the engine's defaults stay.
     if (parameters.queryFlags != 0)
@@ -485,21 +484,6 @@ void OgreMaxScene::LoadTerrain(const TiXmlElement*)
 void OgreMaxScene::LoadStaticGeometries(const TiXmlElement*)
 {
     SkipElement("staticGeometries", "LoadStaticGeometries");
-}
-
-void OgreMaxScene::LoadParticleSystem(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("particleSystem", "LoadParticleSystem");
-}
-
-void OgreMaxScene::LoadBillboardSet(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("billboardSet", "LoadBillboardSet");
-}
-
-void OgreMaxScene::LoadPlane(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("plane", "LoadPlane");
 }
 
 void OgreMaxScene::LoadModelInstance(const std::string& modelName, Ogre::SceneNode*)
