@@ -1,6 +1,7 @@
 #include "OgreMaxScene.h"
 
 #include "OgreMaxException.h"
+#include "OgreMaxModel.h"
 #include "OgreMaxSceneCallback.h"
 #include "OgreMaxUtilities.h"
 #include "OgreWiiEngineLock.h"
@@ -18,6 +19,9 @@
 #include <OgreShadowCameraSetup.h>
 
 #include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
 
 // The installed engine marks the object-space camera transforms deprecated; scene files still set them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -157,8 +161,10 @@ void OgreMaxScene::Destroy()
     loadedRenderTextures.clear();
     allObjectExtraData.clear();
     allNodeObjectExtraData.clear();
-    // Model templates arrive with the model reader; none are cached by this build.
+    for (const auto& entry : modelMap)
+        delete entry.second;
     modelMap.clear();
+    modelsBeingBuilt.clear();
 
     if (sceneManager != nullptr)
     {
@@ -411,7 +417,38 @@ std::string OgreMaxScene::GetNewObjectName(const TiXmlElement* objectElement, Og
 OgreMaxModel* OgreMaxScene::GetModel(const std::string& fileName)
 {
     const auto found = modelMap.find(fileName);
-    return found != modelMap.end() ? found->second : nullptr;
+    if (found != modelMap.end())
+        return found->second;
+    std::unique_ptr<OgreMaxModel> model(new OgreMaxModel());
+    model->Load(fileName, defaultResourceGroupName);
+    return modelMap[fileName] = model.release();
+}
+
+OgreMaxScene::ModelInstanceGuard::ModelInstanceGuard(OgreMaxScene& owner, const std::string& fileName)
+    : scene(owner)
+{
+    if (std::find(scene.modelsBeingBuilt.begin(), scene.modelsBeingBuilt.end(), fileName) !=
+        scene.modelsBeingBuilt.end())
+        OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Model refers to itself: " + fileName,
+                       "OgreMaxScene::GetModel");
+    scene.modelsBeingBuilt.push_back(fileName);
+}
+
+OgreMaxScene::ModelInstanceGuard::~ModelInstanceGuard()
+{
+    scene.modelsBeingBuilt.pop_back();
+}
+
+void OgreMaxScene::RecordModelObject(Ogre::MovableObject* object)
+{
+    RegisterObject(object->getName(), object);
+}
+
+void OgreMaxScene::RecordModelAnimation(const std::string& animationName, Ogre::AnimationState* state)
+{
+    createdAnimations.insert(animationName);
+    if (state != nullptr)
+        animationStates[animationName] = state;
 }
 
 void OgreMaxScene::HandleNewObjectExtraData(Types::ObjectExtraDataPtr objectExtraData)

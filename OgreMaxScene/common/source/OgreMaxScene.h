@@ -166,7 +166,27 @@ public:
     // Used by the element readers.
     void LoadScene(const TiXmlElement* objectElement);
     std::string GetNewObjectName(const TiXmlElement* objectElement, Ogre::SceneNode* node);
+    // The model of a ".model" file, read on first use and kept until Destroy.
     OgreMaxModel* GetModel(const std::string& fileName);
+
+    // Marks a model as being built while it lives; a model already being built (one that contains
+    // itself, directly or through others) is refused.
+    class ModelInstanceGuard
+    {
+    public:
+        ModelInstanceGuard(OgreMaxScene& scene, const std::string& fileName);
+        ~ModelInstanceGuard();
+        ModelInstanceGuard(const ModelInstanceGuard&) = delete;
+        ModelInstanceGuard& operator=(const ModelInstanceGuard&) = delete;
+
+    private:
+        OgreMaxScene& scene;
+    };
+
+    // What model instances create, reported by the scene's instance callback.
+    void RecordModelObject(Ogre::MovableObject* object);
+    void RecordModelAnimation(const std::string& animationName, Ogre::AnimationState* state);
+    void RecordModelMesh(const std::string& name, const std::string& group);
     void HandleNewObjectExtraData(Types::ObjectExtraDataPtr objectExtraData);
     void UpdateLoadProgress(ProgressCalculator* calculator, float amount);
     void FinishLoadingLookAndTrackTargets();
@@ -233,6 +253,9 @@ protected:
     void LoadSkyPlane(const TiXmlElement* objectElement);
     void LoadShadows(const TiXmlElement* objectElement);
 
+    // Builds the model of a ".model" file into a scene node, named after the node.
+    void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
+
     // Readers of elements that this build does not read yet: each skips its element.
     void LoadRenderTextures(const TiXmlElement* objectElement);
     void LoadTerrain(const TiXmlElement* objectElement);
@@ -240,7 +263,6 @@ protected:
     void LoadPortalConnectedZones(const TiXmlElement* objectElement);
     void LoadInstancedGeometries(const TiXmlElement* objectElement);
     void LoadStaticGeometries(const TiXmlElement* objectElement);
-    void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
     void SkipElement(const char* element, const char* reader);
 
     int loadOptions;
@@ -283,6 +305,7 @@ protected:
     std::map<const Ogre::MovableObject*, Types::ObjectExtraDataPtr> allObjectExtraData;
     std::map<const Ogre::Node*, Types::ObjectExtraDataPtr> allNodeObjectExtraData;
     std::map<std::string, OgreMaxModel*> modelMap;
+    std::vector<std::string> modelsBeingBuilt;
     unsigned long currentRenderTextureIndex;
     std::vector<Types::LoadedRenderTexture*> loadedRenderTextures;
     std::map<Ogre::RenderTarget*, Types::LoadedRenderTexture*> renderTargets;

@@ -2,6 +2,7 @@
 #include "OgreMaxScene.h"
 
 #include "OgreMaxException.h"
+#include "OgreMaxModel.h"
 #include "OgreMaxSceneCallback.h"
 #include "OgreMaxUtilities.h"
 
@@ -113,37 +114,8 @@ void OgreMaxScene::LoadBillboardSet(const TiXmlElement* objectElement, const Typ
 void OgreMaxScene::LoadBillboard(const TiXmlElement* objectElement, Ogre::BillboardSet* billboardSet)
 {
     Types::BillboardSetParameters::Billboard parameters;
-    parameters.width = OgreMaxUtilities::GetRealAttribute(objectElement, "width", 0);
-    parameters.height = OgreMaxUtilities::GetRealAttribute(objectElement, "height", 0);
-    parameters.rotationAngle = Ogre::Radian(OgreMaxUtilities::GetRealAttribute(objectElement, "rotation", 0));
-    for (const TiXmlElement* child = OgreMaxUtilities::IterateChildElements(objectElement, nullptr);
-         child != nullptr; child = OgreMaxUtilities::IterateChildElements(objectElement, child))
-    {
-        const std::string& tag = child->ValueStr();
-        if (tag == "position")
-            parameters.position = OgreMaxUtilities::LoadXYZ(child);
-        else if (tag == "rotation")
-        {
-            // Only the angle: a billboard turns about its own axis.
-            Ogre::Vector3 axis;
-            OgreMaxUtilities::LoadRotation(child).ToAngleAxis(parameters.rotationAngle, axis);
-        }
-        else if (tag == "colourDiffuse")
-            parameters.color = OgreMaxUtilities::LoadColor(child);
-        else if (tag == "texCoordRectangle")
-            parameters.texCoordRectangle = OgreMaxUtilities::LoadFloatRectangle(child);
-    }
-
-    Ogre::Billboard* billboard = billboardSet->createBillboard(parameters.position, parameters.color);
-    // A full pool that may not grow yields no billboard: the element is skipped.
-    if (billboard == nullptr)
-        return;
-    if (parameters.rotationAngle != Ogre::Radian(0))
-        billboard->setRotation(parameters.rotationAngle);
-    if (parameters.width != 0 && parameters.height != 0)
-        billboard->setDimensions(parameters.width, parameters.height);
-    if (parameters.texCoordRectangle.width() != 0 && parameters.texCoordRectangle.height() != 0)
-        billboard->setTexcoordRect(parameters.texCoordRectangle);
+    OgreMaxModel::LoadBillboard(objectElement, parameters);
+    OgreMaxModel::CreateBillboard(billboardSet, parameters);
 }
 
 void OgreMaxScene::LoadPlane(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner)

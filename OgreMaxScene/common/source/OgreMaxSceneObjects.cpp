@@ -485,9 +485,4 @@ void OgreMaxScene::LoadStaticGeometries(const TiXmlElement*)
 {
     SkipElement("staticGeometries", "LoadStaticGeometries");
 }
-
-void OgreMaxScene::LoadModelInstance(const std::string& modelName, Ogre::SceneNode*)
-{
-    SkipElement(("modelName " + modelName).c_str(), "the model reader");
-}
 } // namespace OgreMax
