@@ -17,6 +17,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreShadowCameraSetup.h>
+#include <OgreStaticGeometry.h>
 
 #include <tinyxml.h>
 
@@ -187,6 +188,10 @@ void OgreMaxScene::Destroy()
                 sceneManager->destroyMovableObject(entry.second);
         }
         loadedObjects.clear();
+        for (const std::string& name : staticGeometries)
+            if (sceneManager->hasStaticGeometry(name))
+                sceneManager->destroyStaticGeometry(name);
+        staticGeometries.clear();
         for (const auto& mesh : createdMeshes)
             Ogre::MeshManager::getSingleton().remove(mesh.first, mesh.second);
         createdMeshes.clear();

@@ -33,6 +33,7 @@ class Light;
 class MovablePlane;
 class NodeAnimationTrack;
 class ShadowCameraSetup;
+class StaticGeometry;
 class RenderTarget;
 class RenderWindow;
 class SceneManager;
@@ -153,6 +154,8 @@ public:
     const Types::FogParameters& GetFogParameters() const { return fogParameters; }
     float GetEnvironmentNear() const { return environmentNear; }
     float GetEnvironmentFar() const { return environmentFar; }
+    const Types::ObjectExtraData& GetTerrainExtraData() const { return terrainExtraData; }
+    const std::vector<std::string>& GetStaticGeometries() const { return staticGeometries; }
     const Types::ObjectExtraData& GetSkyBoxExtraData() const { return skyBoxExtraData; }
     const Types::ObjectExtraData& GetSkyDomeExtraData() const { return skyDomeExtraData; }
     const Types::ObjectExtraData& GetSkyPlaneExtraData() const { return skyPlaneExtraData; }
@@ -239,6 +242,12 @@ protected:
     // Query flags, visibility flags and visibility, as every object element gives them.
     void ReadCommonObjectAttributes(const TiXmlElement* objectElement, Types::ObjectParameters& parameters);
 
+    // World geometry and static geometry batches.
+    void LoadTerrain(const TiXmlElement* objectElement);
+    void LoadStaticGeometries(const TiXmlElement* objectElement);
+    void LoadStaticGeometry(const TiXmlElement* objectElement);
+    void LoadStaticGeometryEntity(const TiXmlElement* objectElement, Ogre::StaticGeometry* geometry);
+
     // Particle systems, billboard sets, planes.
     void LoadParticleSystem(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
     void LoadBillboardSet(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
@@ -258,11 +267,9 @@ protected:
 
     // Readers of elements that this build does not read yet: each skips its element.
     void LoadRenderTextures(const TiXmlElement* objectElement);
-    void LoadTerrain(const TiXmlElement* objectElement);
     void LoadOctree(const TiXmlElement* objectElement);
     void LoadPortalConnectedZones(const TiXmlElement* objectElement);
     void LoadInstancedGeometries(const TiXmlElement* objectElement);
-    void LoadStaticGeometries(const TiXmlElement* objectElement);
     void SkipElement(const char* element, const char* reader);
 
     int loadOptions;
@@ -296,6 +303,7 @@ protected:
     MovableObjectMap loadedObjects;
     // Meshes the scene made (plane meshes), with their groups; removed by Destroy.
     std::vector<std::pair<std::string, std::string>> createdMeshes;
+    std::vector<std::string> staticGeometries; // full names
     LoadSceneProgressCalculator loadProgress;
     std::list<Types::LookTarget> lookTargets;
     std::list<Types::TrackTarget> trackTargets;

@@ -474,15 +474,4 @@ void OgreMaxScene::FinishLoadingRenderTextures()
 {
     // No render textures were created by this build.
 }
-
-void OgreMaxScene::LoadTerrain(const TiXmlElement*)
-{
-    if ((loadOptions & LOAD_NO_TERRAIN) == 0)
-        SkipElement("terrain", "LoadTerrain");
-}
-
-void OgreMaxScene::LoadStaticGeometries(const TiXmlElement*)
-{
-    SkipElement("staticGeometries", "LoadStaticGeometries");
-}
 } // namespace OgreMax
