@@ -158,8 +158,8 @@ void OgreMaxScene::Update(float elapsedTime)
 
 void OgreMaxScene::Destroy()
 {
-    // Render textures arrive with their reader; none are created by this build.
-    loadedRenderTextures.clear();
+    // Before the scene's nodes and cameras go: the records point at them.
+    DestroyRenderTextures();
     allObjectExtraData.clear();
     allNodeObjectExtraData.clear();
     for (const auto& entry : modelMap)
@@ -258,10 +258,6 @@ Ogre::AnimationState* OgreMaxScene::GetAnimationState(const std::string& animati
     const auto found = animationStates.find(animationName);
     return found != animationStates.end() ? found->second : nullptr;
 }
-
-void OgreMaxScene::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {}
-
-void OgreMaxScene::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {}
 
 void OgreMaxScene::LoadScene(const TiXmlElement* objectElement)
 {

@@ -162,7 +162,7 @@ public:
     // The whole load's progress, 0 to 1.
     float GetLoadProgress() { return loadProgress.GetProgress(); }
 
-    // Render-texture hooks (render textures are read by a later reader).
+    // Around each update of a render texture's target: scheme, hidden and exclusive nodes, face cameras.
     void preRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
     void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
 
@@ -242,6 +242,11 @@ protected:
     // Query flags, visibility flags and visibility, as every object element gives them.
     void ReadCommonObjectAttributes(const TiXmlElement* objectElement, Types::ObjectParameters& parameters);
 
+    // Render textures.
+    void LoadRenderTextures(const TiXmlElement* objectElement);
+    void GetRenderTextureObjects(Types::LoadedRenderTexture* loadedRenderTexture);
+    void DestroyRenderTextures();
+
     // World geometry and static geometry batches.
     void LoadTerrain(const TiXmlElement* objectElement);
     void LoadStaticGeometries(const TiXmlElement* objectElement);
@@ -265,12 +270,10 @@ protected:
     // Builds the model of a ".model" file into a scene node, named after the node.
     void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
 
-    // Readers of elements that this build does not read yet: each skips its element.
-    void LoadRenderTextures(const TiXmlElement* objectElement);
+    // Accepted without effect (octree, portal zones) or refused (instanced geometry).
     void LoadOctree(const TiXmlElement* objectElement);
     void LoadPortalConnectedZones(const TiXmlElement* objectElement);
     void LoadInstancedGeometries(const TiXmlElement* objectElement);
-    void SkipElement(const char* element, const char* reader);
 
     int loadOptions;
     OgreMaxRenderWindowIterator* renderWindows;

@@ -1,5 +1,5 @@
 // Movable objects (entities, lights, cameras, bone attachments), external items, resource
-// locations and flag aliases, and the readers this build skips.
+// locations and flag aliases.
 #include "OgreMaxScene.h"
 
 #include "OgreMaxException.h"
@@ -454,24 +454,5 @@ void OgreMaxScene::LoadInstancedGeometries(const TiXmlElement*)
     OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                    "Instanced geometry is not supported by the current render system and/or video card",
                    "OgreMaxScene::LoadInstancedGeometry");
-}
-
-// Elements whose readers are not part of this build yet: the element is skipped with a log line.
-void OgreMaxScene::SkipElement(const char* element, const char* reader)
-{
-    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-        log->logMessage(std::string("OgreMaxScene: skipped '") + element + "', " + reader +
-                            " is not built yet",
-                        Ogre::LML_TRIVIAL);
-}
-
-void OgreMaxScene::LoadRenderTextures(const TiXmlElement*)
-{
-    SkipElement("renderTextures", "LoadRenderTextures");
-}
-
-void OgreMaxScene::FinishLoadingRenderTextures()
-{
-    // No render textures were created by this build.
 }
 } // namespace OgreMax

@@ -14,6 +14,7 @@
 #include <OgreNode.h>
 #include <OgrePixelFormat.h>
 #include <OgrePlane.h>
+#include <OgreTexture.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -29,6 +30,8 @@ class MovableObject;
 class SceneNode;
 class Camera;
 class TagPoint;
+class MovablePlane;
+class Viewport;
 } // namespace Ogre
 
 namespace OgreMax
@@ -467,8 +470,57 @@ struct ShadowParameters
     Ogre::Plane optimalPlane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
 };
 
-// Records of render textures; complete types live with their reader.
-struct RenderTextureParameters;
-struct LoadedRenderTexture;
+struct RenderTextureParameters
+{
+    struct Material
+    {
+        std::string name;
+        Ogre::uint16 techniqueIndex = 0;
+        Ogre::uint16 passIndex = 0;
+        Ogre::uint16 textureUnitIndex = 0;
+    };
+
+    std::string name;
+    int width = 512;
+    int height = 512;
+    Ogre::PixelFormat pixelFormat = Ogre::PF_A8R8G8B8;
+    Ogre::TextureType textureType = Ogre::TEX_TYPE_2D;
+    std::string cameraName;
+    std::string scheme;
+    Ogre::ColourValue backgroundColor = Ogre::ColourValue::White;
+    bool clearEveryFrame = true;
+    bool autoUpdate = true;
+    bool hideRenderObject = true;
+    std::string renderObjectName;
+    Ogre::Plane renderPlane;
+    std::vector<std::string> hiddenObjects;
+    std::vector<std::string> exclusiveObjects;
+    std::string resourceGroupName;
+    std::vector<Material> materials;
+};
+
+// Nodes shown or hidden together; only their own objects, not their child nodes.
+struct SceneNodeArray : public std::vector<Ogre::SceneNode*>
+{
+    void Hide();
+    void Show();
+};
+
+// What was made for one render texture.
+struct LoadedRenderTexture
+{
+    // The render object node's derived position, else the camera's; false (and zero) without either.
+    bool GetReferencePosition(Ogre::Vector3& position) const;
+
+    RenderTextureParameters parameters;
+    Ogre::TexturePtr renderTexture;
+    Ogre::SceneNode* renderObjectNode = nullptr;
+    Ogre::MovablePlane* renderPlane = nullptr; // owned by the scene's movable planes
+    Ogre::Camera* camera = nullptr;
+    Ogre::Camera* cubeFaceCameras[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Ogre::Viewport* viewports[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    SceneNodeArray hiddenObjects;
+    SceneNodeArray exclusiveObjects;
+};
 } // namespace Types
 } // namespace OgreMax
