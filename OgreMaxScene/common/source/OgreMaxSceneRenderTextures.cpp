@@ -91,7 +91,8 @@ void OgreMaxScene::LoadRenderTextures(const TiXmlElement* objectElement)
         loadedRenderTextures.push_back(new Types::LoadedRenderTexture());
         Types::LoadedRenderTexture& loaded = *loadedRenderTextures.back();
         Types::RenderTextureParameters& parameters = loaded.parameters;
-        parameters.name = OgreMaxUtilities::GetStringAttribute(element, "name");
+        // Texture names are global to the engine: the object prefix lets a scene load twice side by side.
+        parameters.name = objectNamePrefix + OgreMaxUtilities::GetStringAttribute(element, "name");
         parameters.width = OgreMaxUtilities::GetIntAttribute(element, "width", 512);
         parameters.height = OgreMaxUtilities::GetIntAttribute(element, "height", 512);
         parameters.pixelFormat = OgreMaxUtilities::GetPixelFormatAttribute(element, "pixelFormat", defaultFormat);
@@ -176,8 +177,14 @@ void OgreMaxScene::FinishLoadingRenderTextures()
 
         if (callback != nullptr)
             loaded.camera = callback->GetRenderTextureCamera(this, &loaded);
-        if (loaded.camera == nullptr && !parameters.cameraName.empty() && sceneManager->hasCamera(parameters.cameraName))
-            loaded.camera = sceneManager->getCamera(parameters.cameraName);
+        // The scene's own camera (with the object prefix) first, else one of that name as written.
+        if (loaded.camera == nullptr && !parameters.cameraName.empty())
+        {
+            if (sceneManager->hasCamera(objectNamePrefix + parameters.cameraName))
+                loaded.camera = sceneManager->getCamera(objectNamePrefix + parameters.cameraName);
+            else if (sceneManager->hasCamera(parameters.cameraName))
+                loaded.camera = sceneManager->getCamera(parameters.cameraName);
+        }
 
         if (parameters.textureType == Ogre::TEX_TYPE_2D && loaded.camera != nullptr)
         {
@@ -185,7 +192,8 @@ void OgreMaxScene::FinishLoadingRenderTextures()
             if (!parameters.renderObjectName.empty())
             {
                 std::string planeName;
-                OgreMaxUtilities::CreateMovablePlaneName(planeName, parameters.renderObjectName);
+                // Plane objects carry the object prefix in their names.
+                OgreMaxUtilities::CreateMovablePlaneName(planeName, objectNamePrefix + parameters.renderObjectName);
                 const auto found = movablePlanes.find(planeName);
                 if (found != movablePlanes.end())
                 {
