@@ -55,6 +55,57 @@ std::vector<unsigned char> MakeTpl(uint16_t width, uint16_t height, GXTexFmt for
     return out;
 }
 
+void PutLE(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// An uncompressed 24-bit bitmap of width × height grey pixels.
+std::vector<unsigned char> Bitmap(uint32_t width, uint32_t height)
+{
+    const uint32_t row = (width * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> bytes(54 + size_t(row) * height, 0x80);
+    bytes[0] = 'B', bytes[1] = 'M';
+    PutLE(bytes, 2, uint32_t(bytes.size()), 4);
+    PutLE(bytes, 6, 0, 4);
+    PutLE(bytes, 10, 54, 4);
+    PutLE(bytes, 14, 40, 4);
+    PutLE(bytes, 18, width, 4);
+    PutLE(bytes, 22, height, 4);
+    PutLE(bytes, 26, 1, 2);
+    PutLE(bytes, 28, 24, 2);
+    PutLE(bytes, 30, 0, 4);
+    PutLE(bytes, 34, row * height, 4);
+    PutLE(bytes, 38, 2835, 4);
+    PutLE(bytes, 42, 2835, 4);
+    PutLE(bytes, 46, 0, 4);
+    PutLE(bytes, 50, 0, 4);
+    return bytes;
+}
+
+void PutBE(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * (size - 1 - i)));
+}
+
+// A 47-byte Photoshop file: the header of a width × height RGB image, empty sections, raw pixels
+// that stop after seven bytes (the codec reads zeros past the end).
+std::vector<unsigned char> ShortPhotoshop(uint32_t width, uint32_t height)
+{
+    std::vector<unsigned char> bytes(47, 0);
+    bytes[0] = '8', bytes[1] = 'B', bytes[2] = 'P', bytes[3] = 'S';
+    PutBE(bytes, 4, 1, 2);       // version
+    PutBE(bytes, 12, 3, 2);      // channels
+    PutBE(bytes, 14, height, 4); // rows
+    PutBE(bytes, 18, width, 4);  // columns
+    PutBE(bytes, 22, 8, 2);      // bits per channel
+    PutBE(bytes, 24, 3, 2);      // RGB
+    // colour mode data, image resources, layers: three empty lengths; compression 0 (raw)
+    return bytes;
+}
+
 class GXTexturesTest : public ::testing::Test
 {
 protected:
@@ -67,6 +118,13 @@ protected:
             QroTest::WriteFile(*folder / (std::string("sky") + faces[i] + ".tpl"),
                                MakeTpl(8, 8, GX_TF_RGBA8, 1, static_cast<unsigned char>(10 + i)));
         QroTest::WriteFile(*folder / "mipped.tpl", MakeTpl(256, 256, GX_TF_I8, 4, 7));
+        // Beyond the console's size limit, and images of other kinds whose decoding once divided by
+        // zero inside the engine's resize.
+        QroTest::WriteFile(*folder / "wide.tpl", MakeTpl(2000, 4, GX_TF_I8, 1, 3));
+        QroTest::WriteFile(*folder / "tall.tpl", MakeTpl(8, 1025, GX_TF_I8, 1, 3));
+        QroTest::WriteFile(*folder / "fits.tpl", MakeTpl(1024, 4, GX_TF_I8, 1, 3));
+        QroTest::WriteFile(*folder / "wide.bmp", Bitmap(40000, 1));
+        QroTest::WriteFile(*folder / "wide.psd", ShortPhotoshop(40000, 1));
         good = MakeTpl(16, 16, GX_TF_RGB565, 1, 1);
         // Cut at every field boundary of the header records and inside the texels.
         for (size_t cut : cutPoints)
@@ -276,5 +334,39 @@ TEST(GXSampleDisc, CubeMapMipmappedTextureAndSampleMaterialsLoad)
     sky.reset();
     mipped.reset();
     groups.destroyResourceGroup("GXSampleDisc");
+}
+TEST_F(GXTexturesTest, TexturesBeyondTheConsolesSizeAreRefusedNamingTheFile)
+{
+    for (const char* name : {"wide.tpl", "tall.tpl"})
+    {
+        try
+        {
+            Load(name);
+            ADD_FAILURE() << name << " loaded";
+        }
+        catch (const Ogre::InvalidParametersException& e)
+        {
+            EXPECT_NE(e.getDescription().find(name), std::string::npos) << e.getDescription();
+            EXPECT_NE(e.getDescription().find("1024"), std::string::npos) << e.getDescription();
+        }
+    }
+    for (const char* name : {"wide.bmp", "wide.psd"})
+    {
+        try
+        {
+            Load(name);
+            ADD_FAILURE() << name << " loaded";
+        }
+        catch (const Ogre::InvalidParametersException& e)
+        {
+            EXPECT_NE(e.getDescription().find(name), std::string::npos) << e.getDescription();
+        }
+    }
+    Ogre::TexturePtr fits = Load("fits.tpl");
+    EXPECT_TRUE(fits->isLoaded());
+    EXPECT_EQ(1024u, fits->getWidth());
+    EXPECT_THROW(Ogre::TextureManager::getSingleton().createManual("huge", GROUP, Ogre::TEX_TYPE_2D, 40000, 1, 0,
+                                                                   Ogre::PF_A8R8G8B8),
+                 Ogre::InvalidParametersException);
 }
 } // namespace

@@ -47,6 +47,7 @@ struct DVDState
     std::vector<DVDControlRead> reads;
     u32 readCount = 0;
     s32 openFiles = 0;
+    s32 openDirs = 0;
 };
 
 DVDState& State()
@@ -298,6 +299,14 @@ s32 DVDGetCommandBlockStatus(DVDCommandBlock* block)
     return state;
 }
 
+s32 DVDCancel(DVDCommandBlock* block)
+{
+    std::lock_guard<std::mutex> lock(State().guard);
+    if (block->state == DVD_STATE_BUSY)
+        block->state = DVD_STATE_CANCELED;
+    return 0;
+}
+
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio)
 {
     DVDReadAsyncPrio(fileInfo, addr, length, offset, nullptr, prio);
@@ -341,6 +350,7 @@ BOOL DVDOpenDir(const char* path, DVDDir* dir)
         return FALSE;
     dir->entryNum = entryNum;
     dir->next = 0;
+    ++s.openDirs;
     return TRUE;
 }
 
@@ -363,6 +373,9 @@ BOOL DVDReadDir(DVDDir* dir, DVDDirEntry* entry)
 
 BOOL DVDCloseDir(DVDDir* dir)
 {
+    std::lock_guard<std::mutex> lock(State().guard);
+    if (dir->entryNum >= 0)
+        --State().openDirs;
     dir->entryNum = -1;
     return TRUE;
 }
@@ -381,6 +394,7 @@ void DVDControlReset()
     s.reads.clear();
     s.readCount = 0;
     s.openFiles = 0;
+    s.openDirs = 0;
 }
 
 bool DVDControlSetDiscRoot(const std::string& hostFolder)
@@ -420,4 +434,10 @@ s32 DVDControlGetOpenFileCount()
 {
     std::lock_guard<std::mutex> lock(State().guard);
     return State().openFiles;
+}
+
+s32 DVDControlGetOpenDirCount()
+{
+    std::lock_guard<std::mutex> lock(State().guard);
+    return State().openDirs;
 }

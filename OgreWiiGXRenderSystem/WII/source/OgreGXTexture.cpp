@@ -75,6 +75,22 @@ const char* GXTexture::formatName(uint32 format)
     }
 }
 
+namespace
+{
+// The console's texture unit takes at most 1024 texels a side (its size fields have 10 bits).
+constexpr uint32 MAX_TEXTURE_SIZE = 1024;
+
+void RefuseBeyondLimit(const String& name, uint32 width, uint32 height, const char* where)
+{
+    if (width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE)
+        OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS,
+                    "Texture '" + name + "' is " + StringConverter::toString(width) + "x" +
+                        StringConverter::toString(height) + ": larger than the console's " +
+                        StringConverter::toString(MAX_TEXTURE_SIZE) + " texels a side",
+                    where);
+}
+} // namespace
+
 void GXTexture::loadImpl()
 {
     if (mUsage & TU_RENDERTARGET)
@@ -138,6 +154,11 @@ GXTexture::LoadedFile GXTexture::loadTPLFromStream(DataStreamPtr& stream)
                     "GXTexture::loadTPLFromStream");
     }
     const TPLHeader& header = file.descriptor.textureHeader;
+    if (header.width > MAX_TEXTURE_SIZE || header.height > MAX_TEXTURE_SIZE)
+    {
+        GXFreeToSecondArena(file.block);
+        RefuseBeyondLimit(fileName, header.width, header.height, "GXTexture::loadTPLFromStream");
+    }
     mNumMipmaps = mNumRequestedMipmaps = static_cast<uint32>(header.maxLOD - header.minLOD);
     mWidth = header.width;
     mHeight = header.height;
@@ -179,6 +200,7 @@ void GXTexture::createInternalResourcesImpl()
         if (mpPixelData)
             OGRE_EXCEPT(Exception::ERR_INVALID_STATE, "Failed assertion mpPixelData == 0",
                         "GXTexture::createInternalResourcesImpl");
+        RefuseBeyondLimit(mName, mWidth, mHeight, "GXTexture::createInternalResourcesImpl");
         mGXFormat = GXMappings::getGXFormat(mFormat);
         if (mGXFormat == GXMappings::NO_GX_FORMAT)
             OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS,

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Every allocation of this test program (movie_test_allocations.cpp).
+extern std::atomic<unsigned long> g_allocations;
 
 namespace
 {
@@ -195,6 +200,48 @@ TEST_F(MovieTest, CompressedMovieNeedsZlibSupport)
     EXPECT_EQ(nullptr, bare.CreateMovie("packed.gfx"));
 }
 
+// A compressed movie's length is the file's word: 26 bytes cannot claim 32 MiB of memory, and a
+// plain one is refused before its body is allocated.
+TEST_F(MovieTest, ADeclaredLengthIsAllocatedOnlyWhenTheBytesCanFillIt)
+{
+    struct PeakAlloc : GSysAlloc
+    {
+        void GetInfo(Info*) const override {}
+        void* Alloc(unsigned long size, unsigned long) override
+        {
+            used += size;
+            peak = std::max(peak, used);
+            return std::malloc(size);
+        }
+        bool Free(void* p, unsigned long size, unsigned long) override
+        {
+            return used -= size, std::free(p), true;
+        }
+        unsigned long used = 0;
+        unsigned long peak = 0;
+    } alloc;
+    const u32 claimed = 32u << 20;
+    std::vector<u8> packed = MovieControlMakeFile("CWS");
+    packed.resize(26);
+    std::vector<u8> plain = MovieControlMakeFile("FWS");
+    plain.resize(26);
+    for (std::vector<u8>* bytes : {&packed, &plain})
+    {
+        for (int i = 0; i < 4; ++i)
+            (*bytes)[4 + i] = static_cast<u8>(claimed >> (8 * i));
+    }
+    GFxSystem system(&alloc);
+    for (const std::vector<u8>& bytes : {packed, plain})
+    {
+        m_log->lines.clear();
+        EXPECT_FALSE(Load("claims.gfx", bytes).GetPtr());
+        ASSERT_EQ(1u, m_log->lines.size());
+        EXPECT_NE(std::string::npos, m_log->lines[0].find("byte offset 8")) << m_log->lines[0];
+        EXPECT_LT(alloc.peak, 1u << 20);
+        EXPECT_EQ(0u, alloc.used);
+    }
+}
+
 TEST_F(MovieTest, MovieBodyLivesInTheSystemAllocator)
 {
     struct CountingAlloc : GSysAlloc
@@ -365,5 +412,56 @@ TEST_F(MovieTest, TextFieldsGoThroughTheLoadersTranslator)
     auto view = Instance(Load("t.gfx", MovieControlMakeFile("FWS")));
     EXPECT_EQ("Gr\xC3\xBC\xC3\x9F", MovieControlTranslate(view, L"#text#x#"));
     EXPECT_EQ("plain \xE2\x82\xAC", MovieControlTranslate(view, L"plain \u20AC"));
+}
+TEST_F(MovieTest, RecordingALongRunKeepsTheNewestRecordsAndAllocatesNothingPerCall)
+{
+    // A name too long for any short-string buffer.
+    auto view = Instance(Load("Data/Scaleform/GUI_AVeryLongMovieName.gfx", MovieControlMakeFile("GFX")));
+    GPtr<RecordingInterface> receiver = *new RecordingInterface();
+    view->SetExternalInterface(receiver);
+    const GFxMouseEvent move(GFxEvent::MouseMove, 0, 1.0f, 2.0f, 0.0f, 0);
+    auto frame = [&](int i)
+    {
+        const GFxValue args[] = {GFxValue(double(i)), GFxValue("a string argument longer than sixteen")};
+        view->Invoke("_root.aPathLongerThanSixteenBytes", nullptr, args, 2);
+        view->Invoke("_root.formatted", "%d %s %b", i, "another string argument of some length", 1);
+        view->Advance(1.0f / 60.0f);
+        view->Display();
+        view->HandleEvent(move);
+    };
+    for (int i = 0; i < 100; ++i)
+        frame(i);
+    const unsigned long before = g_allocations;
+    constexpr int kFrames = 100000;
+    for (int i = 100; i < kFrames; ++i)
+        frame(i);
+    EXPECT_EQ(before, g_allocations.load()) << "allocations while recording";
+
+    // The newest records stay, oldest first, whole.
+    const auto invokes = MovieControlGetInvokes();
+    ASSERT_FALSE(invokes.empty());
+    ASSERT_LE(invokes.size(), 2048u);
+    const MovieInvokeRecord& last = invokes.back();
+    EXPECT_EQ("_root.formatted", last.path);
+    EXPECT_EQ("GUI_AVeryLongMovieName.gfx", last.movie);
+    EXPECT_EQ((std::vector<MovieValue>{double(kFrames - 1), "another string argument of some length", true}),
+              last.args);
+    const MovieInvokeRecord& beforeLast = invokes[invokes.size() - 2];
+    EXPECT_EQ("_root.aPathLongerThanSixteenBytes", beforeLast.path);
+    EXPECT_EQ((std::vector<MovieValue>{double(kFrames - 1), "a string argument longer than sixteen"}),
+              beforeLast.args);
+    const double oldest = invokes.front().args.at(0).number;
+    EXPECT_EQ(double(kFrames) - double(invokes.size() / 2), oldest);
+    const auto displays = MovieControlGetDisplays();
+    const auto events = MovieControlGetEvents();
+    EXPECT_LE(displays.size(), 2048u);
+    EXPECT_EQ(displays.size(), events.size());
+    EXPECT_EQ(GFxEvent::MouseMove, events.back().event.Type);
+
+    // Clearing starts them afresh.
+    MovieControlClearRecords();
+    view->Display();
+    EXPECT_EQ(1u, MovieControlGetDisplays().size());
+    EXPECT_TRUE(MovieControlGetInvokes().empty());
 }
 } // namespace
