@@ -629,7 +629,7 @@ TEST_F(StudioSceneTest, NodesNamesTransformsAndVisibility)
             <position x="5" y="0" z="0" />
         </node>
         <node name="hidden" visibility="hidden"><light name="shown" visible="true" /><node name="kid"><light name="kidLight" /></node></node>
-        <modelInstance name="model" modelName="chair.model"><light name="modelLight" /></modelInstance>
+        <modelInstance name="model" modelName="lamp.model"><light name="modelLight" /></modelInstance>
         <node name="defaults"><light name="plain" visible="" queryFlags="0" /></node>
     </nodes></scene>)");
     // A node without a name gets the prefix alone.
@@ -644,8 +644,9 @@ TEST_F(StudioSceneTest, NodesNamesTransformsAndVisibility)
     // NODE_HIDDEN overrides the node's own objects, not its children's.
     EXPECT_FALSE(sceneManager->getLight("shown")->getVisible());
     EXPECT_TRUE(sceneManager->getLight("kidLight")->getVisible());
-    // A model instance node is built like a node; the model itself is skipped by this build.
+    // A model instance node is built like a node, the model's root objects first, named after it.
     EXPECT_EQ("p_model", sceneManager->getLight("modelLight")->getParentSceneNode()->getName());
+    EXPECT_EQ("p_model", sceneManager->getLight("p_modelbulb")->getParentSceneNode()->getName());
     // Zero flags leave the engine's defaults.
     Ogre::Light* plain = sceneManager->getLight("plain");
     EXPECT_EQ(Ogre::MovableObject::getDefaultQueryFlags(), plain->getQueryFlags());
