@@ -18,36 +18,8 @@ namespace
 using namespace GameMiniGameTest;
 using Gui = Game::MiniGameBaseGui;
 
-struct Call
-{
-    std::string path;
-    std::vector<MovieValue> args;
-    bool operator==(const Call& other) const { return path == other.path && args == other.args; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& call)
-{
-    out << call.path << "(";
-    for (const MovieValue& v : call.args)
-    {
-        if (v.type == GFxValue::VT_String)
-            out << '"' << v.string << '"';
-        else if (v.type == GFxValue::VT_Boolean)
-            out << (v.boolean ? "true" : "false");
-        else
-            out << v.number;
-        out << ",";
-    }
-    return out << ")";
-}
-
-std::vector<Call> Invokes()
-{
-    std::vector<Call> calls;
-    for (const MovieInvokeRecord& r : MovieControlGetInvokes())
-        calls.push_back(Call{r.path, r.args});
-    return calls;
-}
+using GameGuiTest::Call;
+using GameGuiTest::Invokes;
 
 class MiniGameGuiTest : public GameGuiTest::GuiFixture
 {
