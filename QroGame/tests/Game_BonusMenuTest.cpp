@@ -31,8 +31,8 @@ protected:
     void Enter()
     {
         m_menu.Init();
-        ASSERT_TRUE(
-            FramesUntil([this] { Update(); }, [this] { return m_menu.GetCurrentState() == BonusMenu::S_RUNNING; }));
+        ASSERT_TRUE(FramesUntil([this] { Update(); },
+                                [this] { return m_menu.GetCurrentState() == BonusMenu::S_RUNNING; }));
     }
     bool RunToDone()
     {
@@ -44,7 +44,10 @@ protected:
         flags.insert(flags.begin(), MovieValue(money));
         return flags;
     }
-    static std::vector<MovieValue> NoFlags(double money) { return Report(money, std::vector<MovieValue>(7, 0.0)); }
+    static std::vector<MovieValue> NoFlags(double money)
+    {
+        return Report(money, std::vector<MovieValue>(7, 0.0));
+    }
     bool SameRecord(const Options::SaveData& a, const Options::SaveData& b)
     {
         std::vector<u8> x(Options::SaveData::SIZE), y(Options::SaveData::SIZE);

@@ -25,8 +25,8 @@ protected:
     void Enter()
     {
         m_menu.Init();
-        ASSERT_TRUE(FramesUntil([this] { Update(); },
-                                [this] { return m_menu.GetCurrentState() == Game::MainmenuState::S_MAINMENU; }));
+        ASSERT_TRUE(FramesUntil([this] { Update(); }, [this]
+                                { return m_menu.GetCurrentState() == Game::MainmenuState::S_MAINMENU; }));
     }
 
     Game::MainmenuState m_menu;
@@ -41,9 +41,9 @@ TEST_F(MainmenuStateTest, EachCallSelectsItsChoiceAndOnlyTheGameModesChangeTheMo
         Game::GameMode modeAfter; // from GM_PARTY, or GM_DUELL for the party call
     };
     const Case cases[] = {
-        {"StartScreenDuell", 0, Game::GM_DUELL},   {"StartScreenParty", 1, Game::GM_PARTY},
-        {"StartScreenArena", 2, Game::GM_ARENA},   {"StartScreenOptions", 3, Game::GM_PARTY},
-        {"StartScreenBonus", 4, Game::GM_PARTY},   {"Exit", 5, Game::GM_PARTY},
+        {"StartScreenDuell", 0, Game::GM_DUELL}, {"StartScreenParty", 1, Game::GM_PARTY},
+        {"StartScreenArena", 2, Game::GM_ARENA}, {"StartScreenOptions", 3, Game::GM_PARTY},
+        {"StartScreenBonus", 4, Game::GM_PARTY}, {"Exit", 5, Game::GM_PARTY},
     };
     for (const Case& c : cases)
     {

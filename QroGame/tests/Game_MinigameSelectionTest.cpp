@@ -38,7 +38,8 @@ protected:
     void Enter()
     {
         m_state.Init();
-        ASSERT_TRUE(FramesUntil([this] { Update(); }, [this] { return m_state.GetCurrentState() == State::S_RUN; }));
+        ASSERT_TRUE(
+            FramesUntil([this] { Update(); }, [this] { return m_state.GetCurrentState() == State::S_RUN; }));
     }
     bool RunToQuit()
     {
@@ -67,8 +68,9 @@ TEST_F(ArenaSelectionTest, TheListIsToldWhichLockableGamesAreOpenOnceItHasLoaded
         m_state.Init();
         Frame([this] { Update(); }, true); // a back press while loading is not seen
         EXPECT_TRUE(CallsOf("_root.setGames").empty());
-        ASSERT_TRUE(FramesUntil([this] { Update(); },
-                                [this] { return m_state.GetCurrentState() == Game::MinigameArenaSelectionState::S_RUN; }));
+        ASSERT_TRUE(
+            FramesUntil([this] { Update(); }, [this]
+                        { return m_state.GetCurrentState() == Game::MinigameArenaSelectionState::S_RUN; }));
         EXPECT_EQ(std::vector<Call>(1, Call{"_root.setGames", {c.moreOrLess != 0, c.sawing != 0}}),
                   CallsOf("_root.setGames"));
         EXPECT_EQ(1u, static_cast<unsigned long>(m_players.GetActivePlayerPointers()));
@@ -133,7 +135,8 @@ TEST(PartySelectionParserTest, TheResultStringIsSplitAndReadLikeTheCLibrary)
         std::vector<unsigned long> values; // the first values; the rest 0
     };
     // Seven points and n flags set.
-    auto sevenAnd = [](size_t n) {
+    auto sevenAnd = [](size_t n)
+    {
         std::vector<unsigned long> v(n + 1, 1);
         v[0] = 7;
         return v;
@@ -159,7 +162,8 @@ TEST(PartySelectionParserTest, TheResultStringIsSplitAndReadLikeTheCLibrary)
         Gui::ParseResult(c.text.c_str(), values);
         std::vector<unsigned long> expected = c.values;
         expected.resize(Gui::NUM_VALUES, 0);
-        EXPECT_EQ(expected, std::vector<unsigned long>(values, values + Gui::NUM_VALUES)) << '"' << c.text << '"';
+        EXPECT_EQ(expected, std::vector<unsigned long>(values, values + Gui::NUM_VALUES))
+            << '"' << c.text << '"';
     }
 }
 
@@ -175,7 +179,8 @@ TEST_F(PartySelectionTest, TheResultSelectsUnlockedGamesAndStaysForTheNextVisit)
     EXPECT_TRUE(m_state.StartMiniGame());
     EXPECT_EQ(7u, m_state.GetVictoryPoints());
     // Everything but the two locked games.
-    EXPECT_EQ(0x1FFFFFul & ~((1ul << 9) | (1ul << 14)), static_cast<unsigned long>(m_state.GetSelectedMiniGames()));
+    EXPECT_EQ(0x1FFFFFul & ~((1ul << 9) | (1ul << 14)),
+              static_cast<unsigned long>(m_state.GetSelectedMiniGames()));
     m_state.Quit();
 
     // Back on the next visit: the last result is kept.
@@ -185,7 +190,8 @@ TEST_F(PartySelectionTest, TheResultSelectsUnlockedGamesAndStaysForTheNextVisit)
     ASSERT_TRUE(RunToQuit());
     EXPECT_TRUE(m_state.GetBackButton());
     EXPECT_EQ(7u, m_state.GetVictoryPoints());
-    EXPECT_EQ(0x1FFFFFul & ~((1ul << 9) | (1ul << 14)), static_cast<unsigned long>(m_state.GetSelectedMiniGames()));
+    EXPECT_EQ(0x1FFFFFul & ~((1ul << 9) | (1ul << 14)),
+              static_cast<unsigned long>(m_state.GetSelectedMiniGames()));
     m_state.Quit();
 
     // A new result replaces it; "3,,1" selects position 0.
@@ -204,12 +210,12 @@ TEST_F(PartySelectionTest, AResultWithNoUnlockedGameOrNoPointsIsIgnoredAndTheScr
     m_state.Quit();
     Enter();
     const std::vector<std::vector<MovieValue>> refused = {
-        {"7"},                                 // no game at all
-        {"7,0,0,0,0,0,0,0,0,0,1,0,0,0,0,1"},  // only the two locked games
-        {"0,1,1"},                             // no victory points
-        {"x,1"},                               // no number: 0 points
-        {},                                    // no string
-        {7.0},                                 // a number instead of the string
+        {"7"},                               // no game at all
+        {"7,0,0,0,0,0,0,0,0,0,1,0,0,0,0,1"}, // only the two locked games
+        {"0,1,1"},                           // no victory points
+        {"x,1"},                             // no number: 0 points
+        {},                                  // no string
+        {7.0},                               // a number instead of the string
     };
     for (const std::vector<MovieValue>& args : refused)
         MovieControlRaiseCall(PARTY_MOVIE, "startePartymodus", args);

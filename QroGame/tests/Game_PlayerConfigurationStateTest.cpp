@@ -28,7 +28,8 @@ protected:
         ScreenFixture::SetUp();
         // The two desks of the studio, each with something drawn on it and on a child node.
         Ogre::SceneManager* scene = m_services.sceneManager;
-        for (const char* desk : {PlayerConfigurationState::DESK_TWO_PLAYERS, PlayerConfigurationState::DESK_FOUR_PLAYERS})
+        for (const char* desk :
+             {PlayerConfigurationState::DESK_TWO_PLAYERS, PlayerConfigurationState::DESK_FOUR_PLAYERS})
         {
             Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(desk);
             node->attachObject(scene->createManualObject(std::string(desk) + "/top"));
@@ -42,7 +43,8 @@ protected:
         if (!m_state.GetGui().IsUnloaded())
             m_state.GetGui().Unload();
         Ogre::SceneManager* scene = m_services.sceneManager;
-        for (const char* desk : {PlayerConfigurationState::DESK_TWO_PLAYERS, PlayerConfigurationState::DESK_FOUR_PLAYERS})
+        for (const char* desk :
+             {PlayerConfigurationState::DESK_TWO_PLAYERS, PlayerConfigurationState::DESK_FOUR_PLAYERS})
         {
             scene->destroyManualObject(std::string(desk) + "/top");
             scene->destroyManualObject(std::string(desk) + "/leg");
@@ -56,8 +58,8 @@ protected:
     void Enter()
     {
         m_state.Init();
-        ASSERT_TRUE(FramesUntil([this] { Update(); },
-                                [this] { return m_state.GetCurrentState() == PlayerConfigurationState::S_RUN; }));
+        ASSERT_TRUE(FramesUntil([this] { Update(); }, [this]
+                                { return m_state.GetCurrentState() == PlayerConfigurationState::S_RUN; }));
     }
     bool RunToQuit()
     {

@@ -145,7 +145,8 @@ protected:
     }
     using GuiFixture::FramesUntil;
     // Frames until the condition holds after a frame; false after `limit` frames.
-    bool FramesUntil(const std::function<void()>& update, const std::function<bool()>& condition, int limit = 60)
+    bool FramesUntil(const std::function<void()>& update, const std::function<bool()>& condition,
+                     int limit = 60)
     {
         for (int i = 0; i < limit; ++i)
         {

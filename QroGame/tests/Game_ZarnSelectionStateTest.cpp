@@ -71,7 +71,8 @@ protected:
     {
         m_state.Init();
         ASSERT_TRUE(FramesUntil([this] { Update(); },
-                                [this] { return m_state.GetCurrentState() == ZarnSelectionState::S_RUN; }, 200));
+                                [this] { return m_state.GetCurrentState() == ZarnSelectionState::S_RUN; },
+                                200));
     }
     bool RunToQuit()
     {
@@ -94,8 +95,8 @@ TEST_F(ZarnSelectionStateTest, TheStarStandsBeforeTheCameraOverTheStudioAndGoesB
     Ogre::Entity* entity = star->GetEntity();
     EXPECT_EQ(ZarnSelectionState::RENDER_QUEUE_GROUP, entity->getRenderQueueGroup());
     EXPECT_TRUE(entity->getVisible());
-    const Ogre::Vector3 expected =
-        m_camera->getDerivedPosition() + 450.0f * m_camera->getDerivedDirection() + Ogre::Vector3(-10.0f, -85.0f, 0.0f);
+    const Ogre::Vector3 expected = m_camera->getDerivedPosition() + 450.0f * m_camera->getDerivedDirection() +
+                                   Ogre::Vector3(-10.0f, -85.0f, 0.0f);
     EXPECT_TRUE(expected.positionEquals(m_state.GetZarnPosition(), 1e-3f));
     const Ogre::Quaternion turned =
         m_camera->getDerivedOrientation() * Ogre::Quaternion(Ogre::Degree(-20.0f), Ogre::Vector3::UNIT_Y);

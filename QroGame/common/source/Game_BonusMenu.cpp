@@ -7,7 +7,8 @@
 namespace Game
 {
 BonusMenu::BonusMenu()
-    : m_gui(this), m_isDone(0), m_leaveScreen(0), m_delegateBack("exitAndSave", *this, &BonusMenu::OnGUISelectQuit)
+    : m_gui(this), m_isDone(0), m_leaveScreen(0),
+      m_delegateBack("exitAndSave", *this, &BonusMenu::OnGUISelectQuit)
 {
     InitStatemachine(S_LOADING);
 }

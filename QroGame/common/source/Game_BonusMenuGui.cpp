@@ -41,12 +41,13 @@ s32& BonusMenuGui::Flag(Options::SaveData& save, unsigned int index)
 }
 
 void BonusMenuGui::InitScreen(const unsigned long money, const int difficulty, const int miniGame1,
-                              const int miniGame2, const int character1, const int character2, const int character3,
-                              const int character4)
+                              const int miniGame2, const int character1, const int character2,
+                              const int character3, const int character4)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
     {
-        const int flags[NUM_FLAGS] = {difficulty, miniGame1, miniGame2, character1, character2, character3, character4};
+        const int flags[NUM_FLAGS] = {difficulty, miniGame1,  miniGame2, character1,
+                                      character2, character3, character4};
         GFxValue values[NUM_ARGUMENTS];
         values[0].SetNumber(static_cast<double>(money));
         for (unsigned int i = 0; i < NUM_FLAGS; ++i)

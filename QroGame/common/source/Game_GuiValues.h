@@ -19,7 +19,8 @@ inline bool IsNumber(const GFxValue* args, unsigned int argCount, unsigned int i
 
 // A number argument as a 32-bit unsigned value, truncated toward zero and saturated (NaN and
 // negative values give 0); `fallback` for a missing or non-numeric argument.
-inline uint32_t ToUnsigned(const GFxValue* args, unsigned int argCount, unsigned int index, uint32_t fallback = 0)
+inline uint32_t ToUnsigned(const GFxValue* args, unsigned int argCount, unsigned int index,
+                           uint32_t fallback = 0)
 {
     if (!IsNumber(args, argCount, index))
         return fallback;

@@ -114,7 +114,8 @@ void MainmenuState::StateMainmenu(Sys::ProcessState ps)
         if (!m_moneyValueWasSet)
         {
             const Options& options = services.GetOptions();
-            m_moneyValueWasSet = m_gui.SetMoneyValues(options.GetJackpot(), options.GetSaveData().money) ? 1 : 0;
+            m_moneyValueWasSet =
+                m_gui.SetMoneyValues(options.GetJackpot(), options.GetSaveData().money) ? 1 : 0;
         }
         m_gui.Update(services.GetUpdateTime());
         break;

@@ -14,7 +14,8 @@ MainmenuStateGui::~MainmenuStateGui() {}
 
 bool MainmenuStateGui::SetMoneyValues(unsigned int jackpot, unsigned int money)
 {
-    SYS_TRACE(Sys::Debug::CHANNEL_ALL, "setValues(%d,%d)", static_cast<int>(jackpot), static_cast<int>(money));
+    SYS_TRACE(Sys::Debug::CHANNEL_ALL, "setValues(%d,%d)", static_cast<int>(jackpot),
+              static_cast<int>(money));
     Base::GFx::MovieView* view = GetMoveview();
     return view && view->Invoke("_root.setValues", nullptr, jackpot, money);
 }

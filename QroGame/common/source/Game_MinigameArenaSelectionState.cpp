@@ -6,7 +6,8 @@
 namespace Game
 {
 MinigameArenaSelectionState::MinigameArenaSelectionState()
-    : m_quit(0), m_back(0), m_miniGameSelected(0), m_miniGame(0), m_gui(new MinigameArenaSelectionStateGui(this))
+    : m_quit(0), m_back(0), m_miniGameSelected(0), m_miniGame(0),
+      m_gui(new MinigameArenaSelectionStateGui(this))
 {
 }
 
@@ -19,7 +20,8 @@ const MinigameArenaSelectionState::Definition& MinigameArenaSelectionState::GetS
 {
     static const Definition definition = {
         "Game::MinigameArenaSelectionState",
-        {{&MinigameArenaSelectionState::StateLoading, {{&MinigameArenaSelectionState::TransitionLoaded, S_RUN}}},
+        {{&MinigameArenaSelectionState::StateLoading,
+          {{&MinigameArenaSelectionState::TransitionLoaded, S_RUN}}},
          {&MinigameArenaSelectionState::StateRun, {{&MinigameArenaSelectionState::TransitionQuit, S_QUIT}}},
          {&MinigameArenaSelectionState::StateQuit, {}}}};
     return definition;

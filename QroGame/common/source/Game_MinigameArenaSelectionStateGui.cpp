@@ -13,7 +13,8 @@
 
 namespace Game
 {
-MinigameArenaSelectionStateGui::MinigameArenaSelectionStateGui(MinigameArenaSelectionState* owner) : BaseGui(owner)
+MinigameArenaSelectionStateGui::MinigameArenaSelectionStateGui(MinigameArenaSelectionState* owner)
+    : BaseGui(owner)
 {
     Init("GUI_Minispielauswahl_Arena.gfx", "Scaleform");
 }
@@ -25,7 +26,8 @@ void MinigameArenaSelectionStateGui::Init(const int* unlockedMiniGames)
     SelectionScreen::InvokeSetGames(*this, unlockedMiniGames);
 }
 
-void MinigameArenaSelectionStateGui::Callback(const char* methodName, const GFxValue* args, unsigned int argCount)
+void MinigameArenaSelectionStateGui::Callback(const char* methodName, const GFxValue* args,
+                                              unsigned int argCount)
 {
     BaseGui::Callback(methodName, args, argCount);
     if (!methodName)

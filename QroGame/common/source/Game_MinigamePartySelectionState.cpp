@@ -23,7 +23,8 @@ const MinigamePartySelectionState::Definition& MinigamePartySelectionState::GetS
 {
     static const Definition definition = {
         "Game::MinigamePartySelectionState",
-        {{&MinigamePartySelectionState::StateLoading, {{&MinigamePartySelectionState::TransitionLoaded, S_RUN}}},
+        {{&MinigamePartySelectionState::StateLoading,
+          {{&MinigamePartySelectionState::TransitionLoaded, S_RUN}}},
          {&MinigamePartySelectionState::StateRun, {{&MinigamePartySelectionState::TransitionQuit, S_QUIT}}},
          {&MinigamePartySelectionState::StateQuit, {}}}};
     return definition;

@@ -25,7 +25,8 @@ unsigned long ReadDecimal(const char* token)
 }
 } // namespace
 
-MinigamePartySelectionStateGui::MinigamePartySelectionStateGui(MinigamePartySelectionState* owner) : BaseGui(owner)
+MinigamePartySelectionStateGui::MinigamePartySelectionStateGui(MinigamePartySelectionState* owner)
+    : BaseGui(owner)
 {
     Init("GUI_Minispielauswahl_Party.gfx", "Scaleform");
 }
@@ -61,7 +62,8 @@ void MinigamePartySelectionStateGui::ParseResult(const char* text, unsigned long
     }
 }
 
-void MinigamePartySelectionStateGui::Callback(const char* methodName, const GFxValue* args, unsigned int argCount)
+void MinigamePartySelectionStateGui::Callback(const char* methodName, const GFxValue* args,
+                                              unsigned int argCount)
 {
     BaseGui::Callback(methodName, args, argCount);
     if (!methodName)

@@ -24,7 +24,8 @@ void SetDeskVisible(Ogre::SceneManager* scene, const char* name, bool visible)
 } // namespace
 
 PlayerConfigurationState::PlayerConfigurationState()
-    : m_gui(new PlayerConfigurationStateGui(this)), m_back(0), m_quit(0), m_beginUnload(0), m_configurationComplete(0)
+    : m_gui(new PlayerConfigurationStateGui(this)), m_back(0), m_quit(0), m_beginUnload(0),
+      m_configurationComplete(0)
 {
     InitStatemachine(S_LOADING);
 }
@@ -38,7 +39,8 @@ const PlayerConfigurationState::Definition& PlayerConfigurationState::GetStatema
 {
     static const Definition definition = {
         "Game::PlayerConfigurationState",
-        {{&PlayerConfigurationState::StateLoading, {{&PlayerConfigurationState::TransitionLoadingComplete, S_RUN}}},
+        {{&PlayerConfigurationState::StateLoading,
+          {{&PlayerConfigurationState::TransitionLoadingComplete, S_RUN}}},
          {&PlayerConfigurationState::StateRun, {{&PlayerConfigurationState::TransitionQuit, S_QUIT}}},
          {&PlayerConfigurationState::StateQuit, {}}}};
     return definition;

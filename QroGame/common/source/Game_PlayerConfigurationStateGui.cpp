@@ -67,7 +67,8 @@ unsigned long PlayerConfigurationStateGui::GetSentRemoteState(unsigned long play
     return playerID >= 1 && playerID <= NUM_REMOTES ? m_remoteStates[playerID - 1] : 0;
 }
 
-void PlayerConfigurationStateGui::Callback(const char* methodName, const GFxValue* args, unsigned int argCount)
+void PlayerConfigurationStateGui::Callback(const char* methodName, const GFxValue* args,
+                                           unsigned int argCount)
 {
     BaseGui::Callback(methodName, args, argCount);
     if (!methodName)

@@ -29,7 +29,7 @@ const Sample SAMPLES[Options::VG_MAX] = {
 };
 
 const Base::AudioManager::SoundType ALL_TYPES[] = {
-    Base::AudioManager::ST_MUSIC,   Base::AudioManager::ST_JINGLE,         Base::AudioManager::ST_SOUNDEFFECT,
+    Base::AudioManager::ST_MUSIC,   Base::AudioManager::ST_JINGLE,        Base::AudioManager::ST_SOUNDEFFECT,
     Base::AudioManager::ST_AMBIENT, Base::AudioManager::ST_AMBIENTEFFECT, Base::AudioManager::ST_SPEECH};
 } // namespace
 
@@ -54,10 +54,11 @@ ScreenOptions::~ScreenOptions() {}
 
 const ScreenOptions::Definition& ScreenOptions::GetStatemachineDefinition()
 {
-    static const Definition definition = {"Game::ScreenOptions",
-                                          {{&ScreenOptions::StateLoading, {{&ScreenOptions::IsScreenLoaded, S_RUNNING}}},
-                                           {&ScreenOptions::StateRunning, {{&ScreenOptions::IsSetupComplete, S_QUIT}}},
-                                           {&ScreenOptions::StateQuit, {}}}};
+    static const Definition definition = {
+        "Game::ScreenOptions",
+        {{&ScreenOptions::StateLoading, {{&ScreenOptions::IsScreenLoaded, S_RUNNING}}},
+         {&ScreenOptions::StateRunning, {{&ScreenOptions::IsSetupComplete, S_QUIT}}},
+         {&ScreenOptions::StateQuit, {}}}};
     return definition;
 }
 
@@ -135,8 +136,9 @@ void ScreenOptions::StateLoading(Sys::ProcessState ps)
         audio.SetDefaultMusicFadeTime(0.0f);
         break;
     case Sys::PS_UPDATE:
-        m_curMasterVolume = std::max(
-            m_curMasterVolume - static_cast<float>(m_oldMasterVolume) * services.GetUpdateTime() / FADE_SECONDS, 0.0f);
+        m_curMasterVolume = std::max(m_curMasterVolume - static_cast<float>(m_oldMasterVolume) *
+                                                             services.GetUpdateTime() / FADE_SECONDS,
+                                     0.0f);
         audio.SetMasterVolume(static_cast<int>(m_curMasterVolume));
         break;
     case Sys::PS_LEAVE:
@@ -195,7 +197,8 @@ void ScreenOptions::StateQuit(Sys::ProcessState ps)
     {
         if (m_selection.GetBit(SELECTION_CONFIRM))
         {
-            std::copy(m_volumes, m_volumes + Options::VG_MAX, services.GetOptions().GetSaveData().volumeGroups);
+            std::copy(m_volumes, m_volumes + Options::VG_MAX,
+                      services.GetOptions().GetSaveData().volumeGroups);
             services.GetSaveGame().BeginSave();
         }
         services.ApplyAudioOptions();

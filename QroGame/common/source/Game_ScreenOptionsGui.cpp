@@ -11,8 +11,8 @@ ScreenOptionsGui::ScreenOptionsGui(void* owner) : BaseGui(owner)
 
 ScreenOptionsGui::~ScreenOptionsGui() {}
 
-void ScreenOptionsGui::InitScreen(const float effectsVolume, const float voicesVolume, const float musicVolume,
-                                  const float ambienceVolume)
+void ScreenOptionsGui::InitScreen(const float effectsVolume, const float voicesVolume,
+                                  const float musicVolume, const float ambienceVolume)
 {
     Base::GFx::MovieView* view = GetMoveview();
     if (!view)

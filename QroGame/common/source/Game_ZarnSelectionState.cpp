@@ -30,8 +30,8 @@ Character* Star()
 } // namespace
 
 ZarnSelectionState::ZarnSelectionState()
-    : m_gui(this), m_back(0), m_quit(0), m_playerSelected(0), m_selectedPlayer(NO_PLAYER), m_zarnRenderOrder(0),
-      m_zarnPos(Ogre::Vector3::ZERO)
+    : m_gui(this), m_back(0), m_quit(0), m_playerSelected(0), m_selectedPlayer(NO_PLAYER),
+      m_zarnRenderOrder(0), m_zarnPos(Ogre::Vector3::ZERO)
 {
     InitStatemachine(S_LOADING);
 }
@@ -57,7 +57,8 @@ void ZarnSelectionState::Init()
     m_playerSelected = 0;
     m_zarnRenderOrder = 0;
     m_selectedPlayer = NO_PLAYER;
-    if (Character* star = ScreenServices::Get().GetCharacterManager().LoadCharacter(CharacterManager::CHARACTER_ZARN))
+    if (Character* star =
+            ScreenServices::Get().GetCharacterManager().LoadCharacter(CharacterManager::CHARACTER_ZARN))
         star->UpdateCurrentAnimationList({0, CharacterCandidate::ANIMATION_STAND_CHOSEN});
 }
 
@@ -88,7 +89,8 @@ bool ZarnSelectionState::TransitionLoadingComplete()
 
 bool ZarnSelectionState::TransitionQuit()
 {
-    return m_quit && m_gui.IsUnloaded() && ScreenServices::Get().GetCharacterManager().AllCandidateUpdatesComplete();
+    return m_quit && m_gui.IsUnloaded() &&
+           ScreenServices::Get().GetCharacterManager().AllCandidateUpdatesComplete();
 }
 
 void ZarnSelectionState::StateLoading(Sys::ProcessState ps)
@@ -124,7 +126,8 @@ void ZarnSelectionState::StateRun(Sys::ProcessState ps)
         entity->setVisible(true);
         if (Ogre::Camera* camera = services.GetCamera())
         {
-            m_zarnPos = camera->getDerivedPosition() + CAMERA_DISTANCE * camera->getDerivedDirection() + CAMERA_OFFSET;
+            m_zarnPos = camera->getDerivedPosition() + CAMERA_DISTANCE * camera->getDerivedDirection() +
+                        CAMERA_OFFSET;
             if (node)
             {
                 node->setOrientation(camera->getDerivedOrientation());
@@ -178,7 +181,8 @@ void ZarnSelectionState::StateQuit(Sys::ProcessState) {}
 
 void ZarnSelectionState::renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool&)
 {
-    if (queueGroupId != RENDER_QUEUE_GROUP || invocation == Ogre::RenderQueueInvocation::RENDER_QUEUE_INVOCATION_SHADOWS)
+    if (queueGroupId != RENDER_QUEUE_GROUP ||
+        invocation == Ogre::RenderQueueInvocation::RENDER_QUEUE_INVOCATION_SHADOWS)
         return;
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     if (Ogre::RenderSystem* renderSystem = root ? root->getRenderSystem() : nullptr)

@@ -54,8 +54,10 @@ public:
     bool UnloadComplete() const { return GetCurrentState() == S_QUIT; }
 
     // Group 101 outside the shadow pass: the depth buffer is cleared first.
-    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& skipThisInvocation) override;
-    void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& repeatThisInvocation) override;
+    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation,
+                            bool& skipThisInvocation) override;
+    void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation,
+                          bool& repeatThisInvocation) override;
 
     ZarnSelectionStateGui& GetGui() { return m_gui; }
     const Ogre::Vector3& GetZarnPosition() const { return m_zarnPos; }
