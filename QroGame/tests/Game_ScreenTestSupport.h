@@ -88,6 +88,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
+        m_jackpot = m_options.GetJackpot(); // the live jackpot is shared by every instance
         StartRemotes(RemoteScript());
         m_controllers->loadResourceGroup("Input");
         m_players.Init();
@@ -113,6 +114,7 @@ protected:
         m_audioResources->unloadAll();
         m_audioResources.reset();
         AudioControlReset();
+        m_options.SetJackpot(m_jackpot);
         GuiFixture::TearDown();
     }
 
@@ -174,5 +176,6 @@ protected:
     std::unique_ptr<Base::AudioResourceManager> m_audioResources;
     std::vector<unsigned char> m_audioBlock = std::vector<unsigned char>(2 * 1024 * 1024);
     FakeScreenServices m_screenServices;
+    u32 m_jackpot = 0;
 };
 } // namespace GameScreenTest
