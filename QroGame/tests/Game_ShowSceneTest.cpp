@@ -1,6 +1,8 @@
 // The teaser before each game and the show's finale, over their sample-disc scenes: what the
 // plaque shows when, the announcement's signals, the money rules and what the finale shows.
 #include "Game_ShowFinal.h"
+#include "Game_CharacterCandidate.h"
+#include "Game_CharacterManager.h"
 #include "Game_Teaser.h"
 
 #include "Game_CharacterTestSupport.h"
@@ -27,7 +29,9 @@
 #include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -347,6 +351,88 @@ TEST_F(ShowSceneTest, TheFinaleShowsTheCasesOfTheJackpotTheCreditsAfterSixSecond
     ASSERT_TRUE(UnloadAsync(finale));
     EXPECT_EQ(1, m_services->applauseFades);
     EXPECT_FALSE(scene->hasSceneNode("show_finale_koffer_01"));
+}
+
+TEST_F(ShowSceneTest, TheFinalePlacesWinnerLosersSidekickAndModeratorAndGivesThemBack)
+{
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    Game::CharacterManager characters;
+    characters.Init(scene, nullptr, GameTest::Disc::Root() + "/");
+    m_services->characterManager = &characters;
+    const unsigned long types[] = {Game::CharacterManager::CHARACTER_FEMALE_CANDIDATE1,
+                                   Game::CharacterManager::CHARACTER_ZARN};
+    for (unsigned long p = 0; p < 2; ++p)
+    {
+        auto* candidate = static_cast<Game::CharacterCandidate*>(characters.LoadCharacter(types[p]));
+        m_services->players[p].SetCharacter(candidate);
+    }
+    auto frames = [&](const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+        {
+            characters.Update(1.0f / 60.0f);
+            EndFrame();
+        }
+        return done();
+    };
+    ASSERT_TRUE(frames([&] { return characters.AllCandidateUpdatesComplete(); }));
+    for (unsigned long p = 0; p < 2; ++p)
+        characters.GetCharacter(types[p])->CreateAndAttachToScene(scene->getRootSceneNode());
+
+    // A two-player duel won by player 0, a contestant.
+    Game::ShowFinal finale;
+    finale.Init(0, GameMiniGameTest::MakeConfig(2), 12);
+    finale.BeginLoad();
+    ASSERT_TRUE(frames([&] { return finale.IsLoaded(); }));
+
+    struct Place
+    {
+        Game::Character* character;
+        const char* node;
+    };
+    Game::Character* winner = characters.GetCharacter(types[0]);
+    Game::Character* loser = characters.GetCharacter(types[1]);
+    Game::Character* sidekick = characters.GetCharacter(Game::CharacterManager::CHARACTER_ULVIG);
+    Game::Character* moderator = characters.GetCharacter(Game::CharacterManager::CHARACTER_MODERATOR);
+    const Place places[] = {
+        {winner, "char_pos_winner"}, {loser, "char_pos_loser_1"}, {sidekick, "char_pos_ulvig"}, {moderator, "char_pos_quizmaster"}};
+    for (const Place& place : places)
+    {
+        ASSERT_TRUE(place.character->IsInScene()) << place.node;
+        EXPECT_EQ(scene->getSceneNode(place.node), place.character->GetNode()->getParentSceneNode()) << place.node;
+        EXPECT_TRUE(place.character->GetNode()->getPosition().positionEquals(Ogre::Vector3::ZERO)) << place.node;
+    }
+    // Nobody stands at the places of a third and fourth player.
+    EXPECT_EQ(0u, scene->getSceneNode("char_pos_loser_2")->numChildren());
+    EXPECT_EQ(0u, scene->getSceneNode("char_pos_loser_3")->numChildren());
+    // Standing idle once, the show's win or loss once, then its loop.
+    auto slots = [](Game::Character* character)
+    {
+        std::vector<std::uint32_t> sequence;
+        for (std::uint32_t i = 0; i < character->GetNumSequences(); ++i)
+            sequence.push_back(character->GetSequence(i).m_animationIndex);
+        return sequence;
+    };
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 8, 10}), slots(winner));
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 9, 11}), slots(loser));
+    // The moderator stands idle (his slot 1) and the sidekick too (slot 0): both really play.
+    EXPECT_EQ(1u, moderator->GetCurrentAnimation());
+    EXPECT_EQ(0u, sidekick->GetCurrentAnimation());
+    EXPECT_NE(nullptr, moderator->GetAnimationBlender().GetLatest());
+    EXPECT_NE(nullptr, sidekick->GetAnimationBlender().GetLatest());
+
+    finale.BeginUnload();
+    ASSERT_TRUE(frames([&] { return finale.IsUnloaded(); }));
+    EXPECT_EQ(scene->getRootSceneNode(), winner->GetNode()->getParentSceneNode());
+    EXPECT_EQ(scene->getRootSceneNode(), loser->GetNode()->getParentSceneNode());
+    EXPECT_FALSE(sidekick->IsLoaded());
+    EXPECT_FALSE(moderator->IsLoaded());
+    for (unsigned long p = 0; p < 2; ++p)
+    {
+        m_services->players[p].SetCharacter(nullptr);
+        characters.GetCharacter(types[p])->RemoveFromSceneAndDestroy();
+    }
+    m_services->characterManager = nullptr;
 }
 
 TEST_F(ShowSceneTest, ALeftButtonBeforeTheCreditsEndsTheFinaleToo)
