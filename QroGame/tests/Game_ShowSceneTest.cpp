@@ -284,6 +284,9 @@ TEST_F(ShowSceneTest, TheFinalePaysOutByTheMoneyRules)
         {"thirty steps", Game::GM_DUELL, Game::CharacterManager::CHARACTER_ZARN, 30 * STEP, 11, 1000, 31 * STEP, 30},
         {"beyond thirty steps", Game::GM_DUELL, Game::CharacterManager::CHARACTER_ZARN, 41 * STEP, 11, 1000,
          42 * STEP, 30},
+        // The jackpot stops growing at its tunable's limit instead of wrapping.
+        {"at the limit", Game::GM_DUELL, Game::CharacterManager::CHARACTER_ZARN, 0x7FFFFFFFu - 1, 11, 1000,
+         0x7FFFFFFFu, 30},
         {"below one step", Game::GM_DUELL, Game::CharacterManager::CHARACTER_MALE_CANDIDATE1, STEP - 1, 11,
          1000 + STEP - 1, STEP, 0},
     };

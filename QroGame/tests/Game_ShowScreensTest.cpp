@@ -215,3 +215,64 @@ TEST_F(ShowScreensTest, StandingsFillingCallsSendNumbersWithPlayersAndGamesCount
     EXPECT_EQ(expected, Invokes());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShowScreensTest, TheStandingsAreFilledInTheHostsOrderPerMode)
+{
+    const u32 winners[] = {1, Game::Options::NO_WINNER, 0};
+    struct Case
+    {
+        Game::GameMode mode;
+        unsigned int players;
+        unsigned int wins[4];
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        // Duel: no number of players; per game its number and its winner (none: player 0).
+        {Game::GM_DUELL,
+         2,
+         {0, 0, 0, 0},
+         {{"_root.setGameMode", {0.0}},
+          {"_root.setPlayerNames", {1.0, "Anna"}},
+          {"_root.setPlayerNames", {2.0, "Bert"}},
+          {"_root.allocatePoints", {2.0, 1.0}},
+          {"_root.allocatePoints", {0.0, 2.0}},
+          {"_root.allocatePoints", {1.0, 3.0}}}},
+        // Party: players and the victory points first.
+        {Game::GM_PARTY,
+         3,
+         {0, 0, 0, 0},
+         {{"_root.setPlayers", {3.0}},
+          {"_root.setWinningPoints", {4.0}},
+          {"_root.setGameMode", {1.0}},
+          {"_root.setPlayerNames", {1.0, "Anna"}},
+          {"_root.setPlayerNames", {2.0, "Bert"}},
+          {"_root.setPlayerNames", {3.0, "Cleo"}},
+          {"_root.allocatePoints", {2.0, 1.0}},
+          {"_root.allocatePoints", {0.0, 2.0}},
+          {"_root.allocatePoints", {1.0, 3.0}}}},
+        // Arena: per player with wins, the number of wins; nobody else.
+        {Game::GM_ARENA,
+         4,
+         {2, 0, 1, 0},
+         {{"_root.setPlayers", {4.0}},
+          {"_root.setGameMode", {2.0}},
+          {"_root.setPlayerNames", {1.0, "Anna"}},
+          {"_root.setPlayerNames", {2.0, "Bert"}},
+          {"_root.setPlayerNames", {3.0, "Cleo"}},
+          {"_root.setPlayerNames", {4.0, "Dora"}},
+          {"_root.allocatePoints", {1.0, 2.0}},
+          {"_root.allocatePoints", {3.0, 1.0}}}},
+    };
+    for (const Case& c : cases)
+    {
+        Game::IntermediateResultGui::Standings standings = {
+            static_cast<u32>(c.mode), c.players, 4, {"Anna", "Bert", "Cleo", "Dora"}, 3, winners,
+            {c.wins[0], c.wins[1], c.wins[2], c.wins[3]}};
+        MovieControlClearRecords();
+        m_results->Fill(standings);
+        EXPECT_EQ(c.calls, Invokes()) << c.mode;
+    }
+}
+} // namespace
