@@ -63,6 +63,7 @@ void ShowFinal::Init(u32 winner, const MiniGameConfig& config, u32 gamesPlayed)
 {
     m_winner = winner;
     m_miniGameConfig = config;
+    // The host keeps this object for the next show.
     m_complete = 0;
     Options* options = MiniGameServices::Get().GetOptions();
     SYS_ASSERT(options, "ShowFinal::Init without options");
