@@ -23,6 +23,9 @@ const Movie MOVIES[] = {
     {"GUI_Minispielauswahl_Party.gfx", "GFX"}, // the party's minigame choice
     {"GUI_Optionsmenue.gfx", "GFX"}, // the volume options
     {"GUI_Bonusmenue.gfx", "GFX"}, // the bonus menu
+    {"GUI_Pregame.gfx", "CFX"}, // before every hosted minigame and during its pause
+    {"GUI_Gesamtwertung.gfx", "CFX"}, // the show's standings
+    {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
 };
 
 void WriteMovies(const std::string& discRoot)
