@@ -125,6 +125,14 @@ public:
     float GetUpdateTime() override { return updateTime; }
     void SetSignal(unsigned int signal) override { signals.insert(signal); }
     bool IsVoiceOverPlaying() override { return voiceOverPlaying; }
+    void LockVoiceOver() override { ++voiceOverLocks; }
+    void UnlockVoiceOver() override { ++voiceOverUnlocks; }
+    unsigned long GetActivePlayerPointers() override { return activePointers; }
+    void SetActivePlayerPointers(unsigned long pointers) override
+    {
+        activePointers = pointers & 0xF;
+        pointerSets.push_back(activePointers);
+    }
     void ResetReactions() override { ++reactionResets; }
     void UpdateReactions() override { ++reactionUpdates; }
     void FadeOutHeavyApplause() override { ++applauseFades; }
@@ -153,6 +161,11 @@ public:
     // Raised in the running frame.
     std::set<unsigned int> signals;
     bool voiceOverPlaying = false;
+    int voiceOverLocks = 0;
+    int voiceOverUnlocks = 0;
+    // The visible pointers, and every set the game asked for in order.
+    unsigned long activePointers = 0;
+    std::vector<unsigned long> pointerSets;
     int reactionResets = 0;
     int reactionUpdates = 0;
     int applauseFades = 0;

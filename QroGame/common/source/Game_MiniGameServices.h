@@ -58,6 +58,13 @@ public:
     // The voice-over selector.
     virtual void SetSignal(unsigned int signal) = 0;
     virtual bool IsVoiceOverPlaying() = 0;
+    // Nested: while locked the selector chooses no comment (a spoken question is playing).
+    virtual void LockVoiceOver() = 0;
+    virtual void UnlockVoiceOver() = 0;
+
+    // The player manager's visible pointers, bit i for slot i; Set shows exactly those.
+    virtual unsigned long GetActivePlayerPointers() = 0;
+    virtual void SetActivePlayerPointers(unsigned long pointers) = 0;
 
     // The character animation manager: clears its requests; updates the players' animations and
     // then the audience; fades out the studio's heavy applause when it plays on its handle.
