@@ -141,7 +141,12 @@ public:
     Base::Camera::Behavior* GetDefaultCamera() override { return defaultCamera; }
     Ogre::SceneManager* GetSceneManager() override { return sceneManager; }
     Base::AudioManager* GetAudioManager() override { return audioManager; }
-    void ResetCandidateAnimations() override {}
+    void ResetCandidateAnimations() override { candidateAnimations.push_back({0}); }
+    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override
+    {
+        candidateAnimations.push_back(animations);
+    }
+    void EndCandidateAnimationUpdates() override {}
     bool CandidateAnimationsComplete() override { return true; }
     void UnloadUnreferencedResources() override {}
     void ConfigureController(Game::Player& player, const char* file) override;
@@ -177,6 +182,8 @@ public:
     // "<player index>:<file or cpu>" of each controller configuration.
     std::vector<std::string> configured;
     Game::MiniGame* runningMiniGame = nullptr;
+    // Each list of animations the candidates were asked for, in order.
+    std::vector<std::vector<unsigned long>> candidateAnimations;
 };
 
 // Runs the host's game-run steps frame by frame and records the sequencer's states.

@@ -75,10 +75,18 @@ public:
     Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
     Base::AudioManager* GetAudioManager() override { return &GetCore().GetAudioManager(); }
 
-    void ResetCandidateAnimations() override
+    void ResetCandidateAnimations() override { UpdateCandidateAnimations(std::vector<unsigned long>(1, 0)); }
+
+    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override
     {
         if (CharacterManager* characters = GetCore().GetCharacterManager())
-            characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
+            characters->UpdateAllCandidates(animations);
+    }
+
+    void EndCandidateAnimationUpdates() override
+    {
+        if (CharacterManager* characters = GetCore().GetCharacterManager())
+            characters->EndUpdateAllCandidates();
     }
 
     bool CandidateAnimationsComplete() override

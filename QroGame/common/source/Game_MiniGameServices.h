@@ -84,6 +84,10 @@ public:
 
     // The candidates' wanted animations become standing idle only; true once that is done.
     virtual void ResetCandidateAnimations() = 0;
+    // The candidates' wanted animations become `animations` (slot indices); poll
+    // CandidateAnimationsComplete, then EndCandidateAnimationUpdates links them.
+    virtual void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) = 0;
+    virtual void EndCandidateAnimationUpdates() = 0;
     virtual bool CandidateAnimationsComplete() = 0;
     // Queues the unloading of every engine resource nothing references.
     virtual void UnloadUnreferencedResources() = 0;

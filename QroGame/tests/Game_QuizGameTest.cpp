@@ -1,0 +1,409 @@
+// The quiz base and its players on the quiz bench: scoring rules, rankings, what the name tags
+// show, the double-points marker, the combined actions, loading the quiz set and parallel play.
+#include "Game_QuizBench.h"
+
+#include "Base_CameraBehaviorNode.h"
+
+#include "OgreSceneManager.h"
+#include "OgreWiiTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using namespace GameQuizBench;
+using GameGuiTest::Call;
+using GameGuiTest::Invokes;
+using Quiz = Game::QuizGame;
+using QuizPlayer = Game::QuizGamePlayer;
+using Gui = Game::QuizGameGui;
+
+constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+const double d = 0; // keeps the numbers of expected calls doubles
+
+class QuizGameTest : public QuizBench
+{
+protected:
+    // A game of `players` players bound without loading (no display).
+    QuizTestGame& Unloaded(unsigned int players, unsigned int target = 5)
+    {
+        if (!m_configured)
+            Configure(PARTY_OWN_REMOTES);
+        m_configured = true;
+        m_config.numPlayers = players;
+        Create(QUIZ_TEST_ID);
+        QuizTestGame& game = *TestGame();
+        game.SetMaxScoreForTest(target);
+        for (unsigned int i = 0; i < players; ++i)
+        {
+            game.GetPlayer(i)->Init(i);
+            game.GetPlayer(i)->SetPlaying(1);
+        }
+        return game;
+    }
+    // A loaded game of the setup with its display; the movie's records cleared.
+    QuizTestGame& Loaded(ShowSetup setup = DUEL_TWO_REMOTES)
+    {
+        Configure(setup);
+        Create(QUIZ_TEST_ID);
+        EXPECT_TRUE(Load());
+        MovieControlClearRecords();
+        return *TestGame();
+    }
+    void SetScores(QuizTestGame& game, const std::vector<unsigned int>& scores)
+    {
+        for (unsigned int i = 0; i < scores.size(); ++i)
+            game.GetPlayer(i)->SetScore(scores[i]);
+    }
+    static unsigned long Playing(QuizTestGame& game) { return game.GetAllPlaying(); }
+
+    bool m_configured = false;
+};
+
+TEST_F(QuizGameTest, TheRoundEndsTheGameForAUniqueLeaderAtTheTargetAndBeginsSuddenDeathOnATie)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned int> scores;
+        unsigned long out; // slots not playing before the round end
+        unsigned int target;
+        unsigned int roundsLeft; // 3 before
+        bool suddenDeath;
+        unsigned long playing;
+        unsigned long winner;
+    };
+    const Case cases[] = {
+        {"a unique leader at the target", {5, 3}, 0, 5, 0, false, 0x3, 0},
+        {"a unique leader above the target", {2, 7, 6}, 0, 5, 0, false, 0x7, 1},
+        {"a tie at the top", {5, 5, 2}, 0, 5, 4, true, 0x3, NONE},
+        {"a tie of three, the fourth out", {6, 1, 6, 6}, 0, 5, 4, true, 0xD, NONE},
+        {"a leader below the target", {4, 2}, 0, 5, 3, false, 0x3, 0},
+        {"a tie below the target", {3, 3}, 0, 5, 3, false, 0x3, NONE},
+        {"all at 0", {0, 0, 0}, 0, 5, 3, false, 0x7, NONE},
+        {"a player out of the game does not count", {9, 4, 3}, 0x1, 5, 3, false, 0x6, 1},
+    };
+    for (const Case& c : cases)
+    {
+        QuizTestGame& game = Unloaded(static_cast<unsigned int>(c.scores.size()), c.target);
+        SetScores(game, c.scores);
+        for (unsigned int i = 0; i < 4; ++i)
+            if (c.out & (1ul << i))
+                game.GetPlayer(i)->SetPlaying(0);
+        game.OverrideNumRounds(3);
+        game.ProcessRoundQuitWithScore(c.target);
+        EXPECT_EQ(c.roundsLeft, game.GetRemainingRounds()) << c.what;
+        EXPECT_EQ(c.suddenDeath, game.IsSuddenDeath()) << c.what;
+        EXPECT_EQ(c.playing, Playing(game)) << c.what;
+        EXPECT_EQ(c.winner, static_cast<unsigned long>(game.GetGameWinner())) << c.what;
+        // Leaving the game is told to the player's record as well.
+        for (unsigned int i = 0; i < c.scores.size(); ++i)
+            EXPECT_EQ(!(c.playing & (1ul << i)), m_gameServices.players[i].GetCurrentGameCompleted() != 0)
+                << c.what << " " << i;
+    }
+}
+
+TEST_F(QuizGameTest, SuddenDeathStaysOnAndTheWinnerIsRecomputedAtEveryTurnEnd)
+{
+    QuizTestGame& game = Unloaded(3);
+    SetScores(game, {5, 5, 1});
+    game.OverrideNumRounds(1);
+    game.ProcessRoundQuitWithScore(5);
+    ASSERT_TRUE(game.IsSuddenDeath());
+    EXPECT_EQ(2u, game.GetRemainingRounds());
+    EXPECT_EQ(NONE, static_cast<unsigned long>(game.GetGameWinner()));
+    // Player 2 has left: a later score of theirs does not lead.
+    SetScores(game, {5, 6, 9});
+    game.ProcessTurnQuitWinner();
+    EXPECT_EQ(1u, game.GetGameWinner());
+    game.ProcessRoundQuitWithScore(5);
+    EXPECT_TRUE(game.IsSuddenDeath());
+    EXPECT_EQ(0u, game.GetRemainingRounds());
+    EXPECT_EQ(1u, game.GetGameWinner());
+}
+
+TEST_F(QuizGameTest, RoundWinnersAreThePlayersWhoseScoreChangedInTheTurn)
+{
+    struct Case
+    {
+        std::vector<unsigned int> before;
+        std::vector<unsigned int> after;
+        unsigned long out;
+        std::vector<unsigned long> winners;
+        unsigned long gameWinner;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 2, 0}, 0, {1}, 1},
+        {{1, 1, 0}, {2, 1, 2}, 0, {0, 2}, NONE},
+        {{3, 1, 0}, {3, 1, 0}, 0, {}, 0},
+        // A slot out of the game still counts as a round winner, not as the leader.
+        {{0, 0, 0}, {4, 1, 0}, 0x1, {0, 1}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        QuizTestGame& game = Unloaded(3);
+        SetScores(game, c.before);
+        game.ProcessTurnQuitWinner();
+        for (unsigned int i = 0; i < 4; ++i)
+            if (c.out & (1ul << i))
+                game.GetPlayer(i)->SetPlaying(0);
+        SetScores(game, c.after);
+        game.SetRoundWinner(2); // marks of an earlier turn are cleared
+        game.ProcessTurnQuitWinner();
+        ASSERT_EQ(c.winners.size(), game.GetNumRoundWinner());
+        for (unsigned int rank = 0; rank < c.winners.size(); ++rank)
+            EXPECT_EQ(c.winners[rank], game.GetWinnerEntry(rank)) << rank;
+        if (!c.winners.empty())
+        {
+            EXPECT_EQ(c.winners.back(), game.GetRoundWinner());
+        }
+        EXPECT_EQ(c.gameWinner, static_cast<unsigned long>(game.GetGameWinner()));
+    }
+}
+
+TEST_F(QuizGameTest, TheTurnEndScoresOnlyGamesWithATargetAndWithoutCrosses)
+{
+    struct Case
+    {
+        Quiz::ScoreType type;
+        unsigned int target;
+        unsigned long winner;
+    };
+    const Case cases[] = {
+        {Quiz::ST_SCORE, 5, 1}, {Quiz::ST_POINTS, 5, 1}, {Quiz::ST_CROSS, 5, NONE}, {Quiz::ST_SCORE, Quiz::NO_TARGET, NONE}};
+    for (const Case& c : cases)
+    {
+        QuizTestGame& game = Unloaded(2, c.target);
+        game.scoreType = c.type;
+        SetScores(game, {1, 3});
+        game.OnTryQuitEnter();
+        EXPECT_EQ(c.winner, static_cast<unsigned long>(game.GetGameWinner())) << c.type << " " << c.target;
+    }
+}
+
+TEST_F(QuizGameTest, RankingsCountScoresWithTheDoubleMarkerOrMinusTheCrosses)
+{
+    struct Case
+    {
+        Quiz::ScoreType type;
+        std::vector<unsigned int> scores;
+        std::vector<unsigned int> crosses;
+        unsigned long marker; // slots holding the double-points marker
+        std::vector<unsigned long> bestFirst;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {Quiz::ST_SCORE, {3, 3, 5}, {0, 0, 0}, 0x2, {2, 1, 0}, {5.0f, 3.5f, 3.0f}},
+        {Quiz::ST_POINTS, {3, 3, 0}, {0, 0, 0}, 0x1, {0, 1, 2}, {3.5f, 3.0f, 0.0f}},
+        {Quiz::ST_CROSS, {9, 0, 0}, {1, 0, 3}, 0x4, {1, 0, 2}, {0.0f, -1.0f, -3.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        QuizTestGame& game = Unloaded(3);
+        game.scoreType = c.type;
+        SetScores(game, c.scores);
+        for (unsigned int i = 0; i < 3; ++i)
+        {
+            game.GetPlayer(i)->SetNumCrosses(c.crosses[i]);
+            game.GetPlayer(i)->SetDoubleBonus((c.marker >> i) & 1);
+        }
+        game.UpdateRanking();
+        std::vector<unsigned long> order;
+        std::vector<float> values;
+        for (auto it = game.GetRankings().rbegin(); it != game.GetRankings().rend(); ++it)
+        {
+            order.push_back(it->second);
+            values.push_back(it->first);
+        }
+        EXPECT_EQ(c.bestFirst, order) << c.type;
+        EXPECT_EQ(c.values, values) << c.type;
+    }
+}
+
+TEST_F(QuizGameTest, TheShownScoreIsClampedToTheMaximumButTheStoredOneIsNot)
+{
+    struct Case
+    {
+        Quiz::ScoreType type;
+        int showMax;
+        unsigned int score;
+        Call call;
+        const char* result;
+    };
+    const Case cases[] = {
+        {Quiz::ST_SCORE, 1, 9, {"_root.setScore", {d + 2, "7/7"}}, "7/7"},
+        {Quiz::ST_SCORE, 1, 3, {"_root.setScore", {d + 2, "3/7"}}, "3/7"},
+        {Quiz::ST_SCORE, 0, 9, {"_root.setScore", {d + 2, "7"}}, "7"},
+        {Quiz::ST_POINTS, 0, 12, {"_root.setPoints", {d + 2, d + 7}}, "7"},
+        {Quiz::ST_CROSS, 0, 4, {"_root.setScore", {d + 2, "4"}}, "4"},
+    };
+    QuizTestGame& game = Loaded();
+    for (const Case& c : cases)
+    {
+        game.scoreType = c.type;
+        game.gui.SetMaxScore(7);
+        game.gui.SetShowMaxScore(c.showMax);
+        MovieControlClearRecords();
+        game.GetPlayer(1)->SetScore(c.score);
+        EXPECT_EQ(std::vector<Call>{c.call}, Invokes()) << c.type << " " << c.score;
+        EXPECT_EQ(c.score, game.GetPlayer(1)->GetScore());
+        EXPECT_STREQ(c.result, m_gameServices.players[1].GetResult());
+    }
+    // While the answer timer is in the name tag the score is not sent, but still recorded.
+    game.scoreType = Quiz::ST_SCORE;
+    game.gui.SetShowMaxScore(0);
+    game.GetPlayer(1)->SetTimerEnabled(1);
+    MovieControlClearRecords();
+    game.GetPlayer(1)->AddScore(-2);
+    EXPECT_TRUE(Invokes().empty());
+    EXPECT_STREQ("2", m_gameServices.players[1].GetResult());
+}
+
+TEST_F(QuizGameTest, TheDoubleMarkerIsShownOnceWonWithThePreliminaryScoreAndLostOnDiscard)
+{
+    using Step = std::function<void(QuizPlayer&)>;
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<double> modes; // each "_root.showDoublePoints"(2, mode)
+        int marker;
+        unsigned int score;
+    };
+    const Step take = [](QuizPlayer& p) { p.SetDoubleBonus(1); };
+    const Step drop = [](QuizPlayer& p) { p.SetDoubleBonus(0); };
+    const Case cases[] = {
+        {"taken twice", {take, take}, {Gui::DBM_SHOW}, 1, 0},
+        {"given up without one", {drop}, {}, 0, 0},
+        {"taken and given up", {take, drop}, {Gui::DBM_SHOW, Gui::DBM_LOST}, 0, 0},
+        {"preliminary score doubled",
+         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); }, [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
+         {Gui::DBM_SHOW, Gui::DBM_WON},
+         0,
+         6},
+        {"preliminary score without the marker",
+         {[](QuizPlayer& p) { p.SetPreliminaryScore(3); }, [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
+         {},
+         0,
+         3},
+        {"discarded",
+         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); }, [](QuizPlayer& p) { p.DiscardPreliminaryScore(); },
+          [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
+         {Gui::DBM_SHOW, Gui::DBM_LOST},
+         0,
+         0},
+        {"converted", {take, [](QuizPlayer& p) { p.ConvertDoubleBonusToScore(4); }}, {Gui::DBM_SHOW, Gui::DBM_WON}, 0, 4},
+        {"converted without one", {[](QuizPlayer& p) { p.ConvertDoubleBonusToScore(4); }}, {}, 0, 0},
+    };
+    QuizTestGame& game = Loaded();
+    QuizPlayer& player = *game.GetPlayer(1);
+    for (const Case& c : cases)
+    {
+        player.SetDoubleBonus(0);
+        player.SetScore(0);
+        MovieControlClearRecords();
+        for (const Step& step : c.steps)
+            step(player);
+        std::vector<double> modes;
+        for (const Call& call : Invokes())
+        {
+            if (call.path != "_root.showDoublePoints")
+                continue;
+            EXPECT_EQ(2.0, call.args.at(0).number) << c.what;
+            modes.push_back(call.args.at(1).number);
+        }
+        EXPECT_EQ(c.modes, modes) << c.what;
+        EXPECT_EQ(c.marker, player.GetDoubleBonus()) << c.what;
+        EXPECT_EQ(c.score, player.GetScore()) << c.what;
+        EXPECT_EQ(0u, player.GetPreliminaryScore()) << c.what;
+    }
+}
+
+TEST_F(QuizGameTest, TheCombinedActionsSetTheNameTagAndTheAnswerTimer)
+{
+    using Gui = Game::MiniGameBaseGui;
+    using Action = std::function<void(QuizPlayer&)>;
+    struct Case
+    {
+        const char* what;
+        Action action;
+        Gui::ActiveState before;
+        int timerBefore;
+        Gui::ActiveState after;
+        int timerAfter;
+    };
+    const Action buzz = [](QuizPlayer& p) { p.ActionBuzz(); };
+    const Action wrong = [](QuizPlayer& p) { p.ActionResolveWrong(1); };
+    const Action correct = [](QuizPlayer& p) { p.ActionResolveCorrect(0); };
+    const Action prepare = [](QuizPlayer& p) { p.ActionPrepareToPlay(); };
+    const Action begin = [](QuizPlayer& p) { p.ActionBeginAnswerTime(); };
+    const Action chill = [](QuizPlayer& p) { p.ActionChillOut(); };
+    const Action finish = [](QuizPlayer& p) { p.ActionFinishAnswering(); };
+    const Case cases[] = {
+        {"buzz", buzz, Gui::AS_INACTIVE, 1, Gui::AS_BUZZING, 1},
+        {"buzz", buzz, Gui::AS_ACTIVE, 0, Gui::AS_BUZZING, 0},
+        {"wrong", wrong, Gui::AS_BUZZING, 1, Gui::AS_ACTIVE, 0},
+        {"correct", correct, Gui::AS_INACTIVE, 1, Gui::AS_ACTIVE, 0},
+        {"prepare", prepare, Gui::AS_INACTIVE, 1, Gui::AS_ACTIVATING, 0},
+        {"prepare", prepare, Gui::AS_ACTIVE, 0, Gui::AS_ACTIVE, 0},
+        {"prepare", prepare, Gui::AS_BUZZING, 0, Gui::AS_BUZZING, 0},
+        {"begin", begin, Gui::AS_INACTIVE, 0, Gui::AS_ACTIVATING, 1},
+        {"begin", begin, Gui::AS_ACTIVE, 0, Gui::AS_ACTIVATING, 1},
+        {"begin", begin, Gui::AS_ACTIVATING, 0, Gui::AS_ACTIVATING, 1},
+        {"begin", begin, Gui::AS_BUZZING, 1, Gui::AS_BUZZING, 1},
+        {"chill", chill, Gui::AS_ACTIVE, 1, Gui::AS_INACTIVE, 0},
+        {"finish", finish, Gui::AS_BUZZING, 1, Gui::AS_INACTIVE, 0},
+    };
+    QuizTestGame& game = Loaded();
+    QuizPlayer& player = *game.GetPlayer(0);
+    for (const Case& c : cases)
+    {
+        game.gui.SetActiveState(0, c.before);
+        player.SetTimerEnabled(c.timerBefore);
+        MovieControlClearRecords();
+        c.action(player);
+        EXPECT_EQ(c.after, game.gui.GetActiveState(0)) << c.what << " from " << c.before;
+        EXPECT_EQ(c.timerAfter, player.GetTimerEnabled()) << c.what << " from " << c.before;
+        // Switching the timer on shows one light in the name tag; switching it off restores
+        // the tag and then the score.
+        std::vector<Call> timer;
+        for (const Call& call : Invokes())
+            if (call.path == "_root.setTimer" || call.path == "_root.restorePlayer" || call.path == "_root.setScore")
+                timer.push_back(call);
+        std::vector<Call> expected;
+        if (c.timerAfter && !c.timerBefore)
+            expected = {{"_root.setTimer", {d + 1, d + 1}}};
+        else if (!c.timerAfter && c.timerBefore)
+            expected = {{"_root.restorePlayer", {d + 1}}, {"_root.setScore", {d + 1, "0"}}};
+        EXPECT_EQ(expected, timer) << c.what << " from " << c.before;
+    }
+}
+
+TEST_F(QuizGameTest, PlayersInAndOutOfTheTurnAndTheOperationsOnThem)
+{
+    QuizTestGame& game = Unloaded(4);
+    game.SetPlayingThisTurn(Sys::Bitfield<unsigned long>(0xF));
+    game.GetPlayer(2)->SetPlaying(0);
+    EXPECT_EQ(0xBul, static_cast<unsigned long>(game.GetAllPlaying()));
+    EXPECT_EQ(0xBul, static_cast<unsigned long>(game.GetAllPlayingThisTurn()));
+    game.SetSinglePlayingThisTurn(3);
+    EXPECT_EQ(0x8ul, static_cast<unsigned long>(game.GetAllPlayingThisTurn()));
+    // The player out of the game keeps what it had.
+    EXPECT_EQ(1, game.GetPlayer(2)->IsPlayingThisTurn());
+    game.SetPlayingThisTurn(Sys::Bitfield<unsigned long>(0x3));
+    game.ForEachPlayingThisTurn(&QuizPlayer::AddCross);
+    game.ForEachPlayerInBitField(Sys::Bitfield<unsigned long>(0x6), &QuizPlayer::SetNumCrosses, 4u);
+    game.ForEachPlayerInBitField(Sys::Bitfield<unsigned long>(0x9), &QuizPlayer::SetPlayingThisTurn, 0);
+    std::vector<unsigned int> crosses;
+    for (unsigned int i = 0; i < 4; ++i)
+        crosses.push_back(game.GetPlayer(i)->GetNumCrosses());
+    EXPECT_EQ((std::vector<unsigned int>{1, 4, 4, 0}), crosses);
+    EXPECT_EQ(0x2ul, static_cast<unsigned long>(game.GetAllPlayingThisTurn()));
+    EXPECT_EQ(1u, game._GetCurrentPlayer()->GetId() + 1);
+    game.GetPlayer(1)->Quit();
+    EXPECT_EQ(QuizPlayer::UNBOUND_ID, game.GetPlayer(1)->GetId());
+    EXPECT_TRUE(game.GetPlayer(1)->GetPlayer().IsNull());
+}
+} // namespace
