@@ -71,6 +71,47 @@ bool QuizTestGame::IsUnloadedImpl()
     return gui.IsUnloaded() && QuizGame::IsUnloadedImpl();
 }
 
+void QuizAnswerTestGame::OnTryRunEnter()
+{
+    QuizTestGame::OnTryRunEnter();
+    ResetAnswers();
+    m_toAnswer = IsMultipleControls() ? GetAllPlaying() : Sys::Bitfield<unsigned long>(1ul << GetCurrentPlayer());
+}
+
+void QuizAnswerTestGame::OnTryRunUpdate()
+{
+    QuizTestGame::OnTryRunUpdate();
+    for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
+    {
+        if (!m_toAnswer.GetBit(i))
+            continue;
+        const unsigned int slot =
+            IsMultipleControls() ? static_cast<unsigned int>(GetPlayer(i)->GetControllerId() - 1) : 0u;
+        if (const unsigned int answer = ReadAnswer(slot))
+            Answer(i, answer);
+    }
+}
+
+void QuizAnswerTestGame::Answer(unsigned int player, unsigned int answer)
+{
+    answers.emplace_back(player, answer);
+    m_toAnswer.ClearBit(player);
+    GetPlayer(player)->ActionBuzz();
+    if (answer == rightAnswer)
+        GetPlayer(player)->AddScore(1);
+}
+
+bool QuizAnswerTestGame::IsTryOver()
+{
+    return m_toAnswer == 0;
+}
+
+Game::MiniGame::Descriptor QuizBuzzerTestGame::ms_descriptor(QUIZ_BUZZER_TEST_ID, &QuizBuzzerTestGame::Create,
+                                                             nullptr, "Quiz");
+
+Game::MiniGame::Descriptor QuizHiddenChoiceTestGame::ms_descriptor(QUIZ_HIDDEN_CHOICE_TEST_ID,
+                                                                   &QuizHiddenChoiceTestGame::Create, nullptr, "Quiz");
+
 const char* SetupName(ShowSetup setup)
 {
     switch (setup)
@@ -206,6 +247,9 @@ bool QuizBench::Load(int limit)
         EndFrame();
         NextFrame();
     }
+    // The host shows the game camera from the start.
+    if (m_game->IsLoaded() && m_game->GetGameCamera())
+        m_camera->Start(*m_game->GetGameCamera(), 0.0f);
     return m_game->IsLoaded();
 }
 

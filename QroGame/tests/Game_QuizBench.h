@@ -8,8 +8,10 @@
 #include "Game_GuiTestSupport.h"
 #include "Game_TestMiniGame.h"
 
+#include "Game_HiddenChoiceController.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
+#include "Game_WiiPointNClickController.h"
 
 #include "Base_AudioManager.h"
 #include "Base_AudioResourceManager.h"
@@ -28,6 +30,8 @@ namespace GameQuizBench
 {
 // Quiz games of the tests, registered with identifiers of their own (not minigames of the show).
 constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(32);
+constexpr Game::Options::MiniGames QUIZ_BUZZER_TEST_ID = static_cast<Game::Options::MiniGames>(33);
+constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(34);
 constexpr const char* QUIZ_TEST_MUSIC = "mus_jin_01.fsb";
 
 // A quiz with nothing of its own: its counts, score type and parallel support are the test's.
@@ -40,7 +44,8 @@ public:
     static Game::MiniGame* Create(WeakPtr<Game::MiniGameConfig> config);
 
     bool SupportParallelPlaying() const override { return supportParallel; }
-    void UpdateControllerConfig() override {}
+    // The players' controller files "QuizTest0<remote>.vcc".
+    void UpdateControllerConfig() override { ConfigurePlayer("QuizTest", {}); }
     Game::MiniGameBaseGui* GetGui() override { return &gui; }
     Game::Options::MiniGames GetGameID() const override { return QUIZ_TEST_ID; }
     PlayerOrder GetPlayerOrder() const override { return PLAYERORDER_FIRST; }
@@ -69,6 +74,95 @@ protected:
     bool IsLoadedImpl() override;
     void BeginUnloadImpl() override;
     bool IsUnloadedImpl() override;
+};
+
+// A question per try that the players answer with a controller, the way the play patterns
+// read it: with one remote per player (IsMultipleControls) every player still to answer reads
+// the controls of their own remote; by turns the current player reads those of remote 1.
+// Each answer is recorded and scores a point when it is the right one.
+class QuizAnswerTestGame : public QuizTestGame
+{
+public:
+    explicit QuizAnswerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizTestGame(config) {}
+
+    // (player, answer) in the order they came.
+    std::vector<std::pair<unsigned int, unsigned int>> answers;
+    // The answer that scores.
+    unsigned int rightAnswer = 1;
+
+    void OnTryRunEnter() override;
+    void OnTryRunUpdate() override;
+    bool IsTryOver() override;
+
+protected:
+    // The controller: reset when a question opens; the answer of controller slot i, 0 for none.
+    virtual void ResetAnswers() = 0;
+    virtual unsigned int ReadAnswer(unsigned int slot) = 0;
+
+private:
+    void Answer(unsigned int player, unsigned int answer);
+    Sys::Bitfield<unsigned long> m_toAnswer = 0;
+};
+
+// An answer game that loads, unloads and updates its controller with itself.
+template <typename Controller> class QuizControllerTestGame : public QuizAnswerTestGame
+{
+public:
+    explicit QuizControllerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizAnswerTestGame(config) {}
+    void Update(float seconds) override
+    {
+        controller.Update(seconds);
+        QuizAnswerTestGame::Update(seconds);
+    }
+
+    Controller controller;
+
+protected:
+    void BeginLoadImpl() override
+    {
+        QuizAnswerTestGame::BeginLoadImpl();
+        controller.BeginLoad();
+    }
+    bool IsLoadedImpl() override { return controller.IsLoaded() && QuizAnswerTestGame::IsLoadedImpl(); }
+    void BeginUnloadImpl() override
+    {
+        controller.BeginUnload();
+        QuizAnswerTestGame::BeginUnloadImpl();
+    }
+    bool IsUnloadedImpl() override { return controller.IsUnloaded() && QuizAnswerTestGame::IsUnloadedImpl(); }
+};
+
+// Buzzing is the answer (1): the buzzer controller.
+class QuizBuzzerTestGame : public QuizControllerTestGame<Game::WiiPointNClickController>
+{
+public:
+    explicit QuizBuzzerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizControllerTestGame(config) {}
+    static Game::MiniGame* Create(WeakPtr<Game::MiniGameConfig> config) { return new QuizBuzzerTestGame(config); }
+    Game::Options::MiniGames GetGameID() const override { return QUIZ_BUZZER_TEST_ID; }
+
+    static Descriptor ms_descriptor;
+
+protected:
+    void ResetAnswers() override { controller.ResetBuzzer(); }
+    unsigned int ReadAnswer(unsigned int slot) override { return controller.HasPlayerBuzzed(slot) ? 1 : 0; }
+};
+
+// A secret choice, A (1) or B (2): the hidden-choice controller.
+class QuizHiddenChoiceTestGame : public QuizControllerTestGame<Game::HiddenChoiceController>
+{
+public:
+    explicit QuizHiddenChoiceTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizControllerTestGame(config) {}
+    static Game::MiniGame* Create(WeakPtr<Game::MiniGameConfig> config)
+    {
+        return new QuizHiddenChoiceTestGame(config);
+    }
+    Game::Options::MiniGames GetGameID() const override { return QUIZ_HIDDEN_CHOICE_TEST_ID; }
+
+    static Descriptor ms_descriptor;
+
+protected:
+    void ResetAnswers() override { controller.Reset(); }
+    unsigned int ReadAnswer(unsigned int slot) override { return controller.GetPlayerInput(slot); }
 };
 
 // The show's settings a game can be played under.

@@ -407,3 +407,62 @@ TEST_F(QuizGameTest, PlayersInAndOutOfTheTurnAndTheOperationsOnThem)
     EXPECT_TRUE(game.GetPlayer(1)->GetPlayer().IsNull());
 }
 } // namespace
+
+namespace
+{
+// A duel of two humans on one shared remote (the pregame's one-remote choice): the remote
+// presses `button` again and again; every player must get to answer and score.
+class QuizDuelTest : public QuizBench
+{
+protected:
+    void Play(Game::Options::MiniGames id, ShowSetup setup, const char* button, unsigned int remotes)
+    {
+        std::string script;
+        for (int frame = 70; frame < 3000; frame += 20)
+            for (const char* state : {button, "none"})
+                for (unsigned int remote = 1; remote <= remotes; ++remote)
+                    script += std::to_string(*state == 'n' ? frame + 3 : frame) + " remote " + std::to_string(remote) +
+                              " buttons " + state + "\n";
+        Configure(setup, script);
+        Create(id);
+        ASSERT_TRUE(Load());
+        m_gameServices.configured.clear();
+        m_game->UpdateControllerConfig();
+        m_driver->confirmEveryFrame = true;
+        ASSERT_TRUE(FramesUntil([this] { return m_game->IsFinished(); }, 3000)) << SetupName(setup);
+    }
+    std::vector<std::pair<unsigned int, unsigned int>> Answers()
+    {
+        return dynamic_cast<QuizAnswerTestGame&>(*m_game).answers;
+    }
+};
+
+TEST_F(QuizDuelTest, TwoHumansOnOneRemoteBuzzInTurnOnIt)
+{
+    Play(QUIZ_BUZZER_TEST_ID, DUEL_ONE_REMOTE, "B", 1);
+    EXPECT_FALSE(m_game->IsReallyParallel());
+    // Both read remote 1, whose file each gets.
+    EXPECT_EQ((std::vector<std::string>{"0:1:QuizTest01.vcc", "1:2:QuizTest01.vcc"}), m_gameServices.configured);
+    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
+    EXPECT_EQ(1u, m_game->GetPlayer(0)->GetScore());
+    EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+}
+
+TEST_F(QuizDuelTest, TwoHumansOnOneRemoteChooseInTurnOnIt)
+{
+    Play(QUIZ_HIDDEN_CHOICE_TEST_ID, DUEL_ONE_REMOTE, "A", 1);
+    EXPECT_FALSE(m_game->IsMultipleControls());
+    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
+    EXPECT_EQ(1u, m_game->GetPlayer(0)->GetScore());
+    EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+}
+
+TEST_F(QuizDuelTest, TwoHumansOnTwoRemotesAnswerTogether)
+{
+    Play(QUIZ_HIDDEN_CHOICE_TEST_ID, DUEL_TWO_REMOTES, "A", 2);
+    EXPECT_TRUE(m_game->IsReallyParallel());
+    EXPECT_EQ((std::vector<std::string>{"0:1:QuizTest01.vcc", "1:2:QuizTest02.vcc"}), m_gameServices.configured);
+    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
+    EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+}
+} // namespace
