@@ -265,6 +265,9 @@ void QuizBench::Frame()
 {
     NextFrame(m_gameServices.updateTime);
     m_driver->Frame();
+    // The display's movie advances after the game, as every screen's does each frame.
+    if (Game::MiniGameBaseGui* gui = m_game->GetGui())
+        gui->Update(m_gameServices.updateTime);
     for (unsigned int signal : m_gameServices.signals)
         signals.emplace_back(m_frame, signal);
     EndFrame();

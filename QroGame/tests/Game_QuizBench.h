@@ -21,6 +21,7 @@
 #include "Sys_ExternalVariable.h"
 #include "Sys_PublishSubscribe.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,15 @@ public:
     unsigned int GetNumTurns() const override { return numTurns; }
     unsigned int GetNumTrys() const override { return numTrys; }
 
+    // The try runs while `holdTry` is set; `tryRunUpdate` runs in each of its frames.
+    bool IsTryOver() override { return !holdTry; }
+    void OnTryRunUpdate() override
+    {
+        QuizGame::OnTryRunUpdate();
+        if (tryRunUpdate)
+            tryRunUpdate(*this);
+    }
+
     void SetMaxScoreForTest(unsigned int maxScore) { m_maxScore = maxScore; }
     unsigned long GetWinnerEntry(unsigned int rank) const { return m_winners[rank]; }
 
@@ -65,6 +75,8 @@ public:
     unsigned int numTurns = 1;
     unsigned int numTrys = 1;
     std::vector<unsigned long> customAnimations;
+    bool holdTry = false;
+    std::function<void(QuizTestGame&)> tryRunUpdate;
 
     static Descriptor ms_descriptor;
 

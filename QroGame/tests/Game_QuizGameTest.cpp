@@ -2,6 +2,8 @@
 // show, the double-points marker, the combined actions, loading the quiz set and parallel play.
 #include "Game_QuizBench.h"
 
+#include "Game_CharacterCandidate.h"
+
 #include "Base_CameraBehaviorNode.h"
 
 #include "OgreSceneManager.h"
@@ -464,5 +466,170 @@ TEST_F(QuizDuelTest, TwoHumansOnTwoRemotesAnswerTogether)
     EXPECT_EQ((std::vector<std::string>{"0:1:QuizTest01.vcc", "1:2:QuizTest02.vcc"}), m_gameServices.configured);
     EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
     EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+}
+} // namespace
+
+namespace
+{
+TEST_F(QuizGameTest, TheLoadSeatsThePlayersAtTheDeskOfTheirNumberWithACloseUpEach)
+{
+    struct Case
+    {
+        ShowSetup setup;
+        bool smallDesk;
+        const char* suffix;
+        unsigned long playing;
+    };
+    const Case cases[] = {{DUEL_TWO_REMOTES, true, "_b", 0x3}, {PARTY_OWN_REMOTES, false, "", 0xF}};
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(SetupName(c.setup));
+        if (!m_configured)
+            Configure(c.setup);
+        m_configured = true;
+        m_config = c.setup == DUEL_TWO_REMOTES
+                       ? GameMiniGameTest::MakeConfig(2, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS)
+                       : GameMiniGameTest::MakeConfig(4, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS,
+                                                      Game::GM_PARTY);
+        m_gameServices.configured.clear();
+        m_gameServices.candidateAnimations.clear();
+        Create(QUIZ_TEST_ID);
+        TestGame()->customAnimations = {Game::CharacterCandidate::ANIMATION_SIT_MILKING};
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(c.smallDesk, scene->getSceneNode("Spielerpult_2")->getAttachedObject(0)->getVisible());
+        EXPECT_EQ(!c.smallDesk, scene->getSceneNode("Spielerpult_4")->getAttachedObject(0)->getVisible());
+        for (unsigned int i = 0; i < 4; ++i)
+        {
+            auto* camera = dynamic_cast<Base::CameraBehaviorNode*>(m_game->GetPlayerCamera(i));
+            if (!(c.playing & (1ul << i)))
+            {
+                EXPECT_EQ(nullptr, camera) << i;
+                continue;
+            }
+            ASSERT_NE(nullptr, camera) << i;
+            EXPECT_EQ(scene->getSceneNode("minigame_cam_03_" + std::to_string(i + 1) + c.suffix), camera->GetNode());
+        }
+        EXPECT_EQ(c.playing, static_cast<unsigned long>(m_game->GetAllPlaying()));
+        EXPECT_TRUE(m_game->UseAlternateCharacterPositions() == c.smallDesk);
+        EXPECT_EQ(1, m_game->PlayersAreSitting());
+        // The seated animations are asked for before the game adds its own.
+        ASSERT_FALSE(m_gameServices.candidateAnimations.empty());
+        EXPECT_EQ((std::vector<unsigned long>{3, 5, 4, 2, 1, 6}), m_gameServices.candidateAnimations.front());
+        EXPECT_EQ("0:1:cpu", m_gameServices.configured.at(0));
+        // The close-up of a player, then the game camera again.
+        m_game->ShowPlayerCamera(1, 0.5f);
+        for (int i = 0; i < 40; ++i)
+            Frame();
+        m_game->ShowGameCamera(0.0f);
+        Frame();
+        ASSERT_GE(cameras.size(), 2u);
+        EXPECT_EQ(m_game->GetPlayerCamera(1), cameras[cameras.size() - 2].second);
+        EXPECT_EQ(m_game->GetGameCamera(), cameras.back().second);
+
+        ASSERT_TRUE(Unload());
+        for (unsigned int i = 0; i < 4; ++i)
+            EXPECT_EQ(nullptr, m_game->GetPlayerCamera(i));
+        EXPECT_EQ((std::vector<unsigned long>{0}), m_gameServices.candidateAnimations.back());
+    }
+}
+
+TEST_F(QuizGameTest, ATestOfSuddenDeathStartsEveryPlayerAtTheTargetAndPointsShowItsMaximum)
+{
+    struct Case
+    {
+        Quiz::ScoreType type;
+        unsigned int score;
+        unsigned int crosses;
+        unsigned int shownMax;
+    };
+    const Case cases[] = {{Quiz::ST_SCORE, 5, 0, Quiz::NO_TARGET}, {Quiz::ST_POINTS, 5, 0, 5}, {Quiz::ST_CROSS, 0, 5, Quiz::NO_TARGET}};
+    ScopedTunable<bool> suddenDeath("MiniGame_BeginSuddenDeath", true);
+    Configure(DUEL_TWO_REMOTES);
+    for (const Case& c : cases)
+    {
+        Create(QUIZ_TEST_ID);
+        TestGame()->scoreType = c.type;
+        ASSERT_TRUE(Load());
+        for (unsigned int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(c.score, m_game->GetPlayer(i)->GetScore()) << c.type;
+            EXPECT_EQ(c.crosses, m_game->GetPlayer(i)->GetNumCrosses()) << c.type;
+        }
+        EXPECT_EQ(c.shownMax, m_game->GetQuizGameGui()->GetMaxScore()) << c.type;
+        ASSERT_TRUE(Unload());
+    }
+}
+
+TEST_F(QuizGameTest, TheAnswerTimerBeepsAtEachNewLightAndFinallyAtTheFifth)
+{
+    Configure(ARENA);
+    Create(QUIZ_TEST_ID);
+    QuizTestGame& game = *TestGame();
+    game.holdTry = true;
+    int frames = 0;
+    game.tryRunUpdate = [&frames](QuizTestGame& g)
+    {
+        QuizPlayer& player = *g.GetPlayer(0);
+        if (frames == 0)
+            player.SetTimerEnabled(1);
+        else
+            player.SetTimerPhase(frames / 60.0f);
+        if (++frames == 60)
+            g.holdTry = false;
+    };
+    ASSERT_TRUE(Load());
+    m_driver->confirmEveryFrame = true;
+    ASSERT_TRUE(FramesUntil([&frames] { return frames == 60; }, 600));
+    std::vector<std::string> beeps;
+    std::vector<int> beepFrames;
+    for (const auto& sound : sounds)
+    {
+        if (sound.second.rfind("sfx_countdown", 0) != 0)
+            continue;
+        beeps.push_back(sound.second);
+        beepFrames.push_back(sound.first);
+    }
+    // Switched on (one light), then 2, 3, 4 and 5 lights; never two in one frame.
+    EXPECT_EQ((std::vector<std::string>{"sfx_countdown_00", "sfx_countdown_00", "sfx_countdown_00", "sfx_countdown_00",
+                                        "sfx_countdown_01"}),
+              beeps);
+    EXPECT_TRUE(std::adjacent_find(beepFrames.begin(), beepFrames.end()) == beepFrames.end());
+}
+
+TEST_F(QuizGameTest, ADuelIsParallelWhenEveryHumanHasARemoteOfTheirOwn)
+{
+    struct Case
+    {
+        Game::GameMode game;
+        Game::ControlMode control;
+        int onlyOne;
+        bool computerSecond;
+        bool support;
+        bool parallel;
+    };
+    const Case cases[] = {
+        {Game::GM_DUELL, Game::CM_MULTIPLE_CONTROLS, 0, false, true, true},
+        {Game::GM_DUELL, Game::CM_SINGLE_CONTROL, 0, true, true, true},
+        // The one-remote choice with two remotes connected, and one shared remote.
+        {Game::GM_DUELL, Game::CM_MULTIPLE_CONTROLS, 1, false, true, false},
+        {Game::GM_DUELL, Game::CM_SINGLE_CONTROL, 1, false, true, false},
+        {Game::GM_DUELL, Game::CM_MULTIPLE_CONTROLS, 0, false, false, false},
+        {Game::GM_PARTY, Game::CM_MULTIPLE_CONTROLS, 0, false, true, true},
+        {Game::GM_PARTY, Game::CM_SINGLE_CONTROL, 0, false, true, false},
+        {Game::GM_ARENA, Game::CM_SINGLE_CONTROL, 0, false, true, false},
+    };
+    QuizTestGame& game = Unloaded(2);
+    for (const Case& c : cases)
+    {
+        m_config.gameMode = c.game;
+        m_gameServices.controlMode = c.control;
+        m_gameServices.onlyOneController = c.onlyOne;
+        m_gameServices.players[1].SetCpuPlayer(c.computerSecond);
+        game.supportParallel = c.support;
+        EXPECT_EQ(c.parallel, game.IsReallyParallel())
+            << c.game << " " << c.control << " " << c.onlyOne << " " << c.computerSecond << " " << c.support;
+        EXPECT_EQ(c.parallel, game.IsMultipleControls());
+    }
 }
 } // namespace
