@@ -132,6 +132,31 @@ const char* SetupName(ShowSetup setup)
     return "?";
 }
 
+void BenchServices::ResetCandidateAnimations()
+{
+    TestServices::ResetCandidateAnimations();
+    if (characters)
+        characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
+}
+
+void BenchServices::UpdateCandidateAnimations(const std::vector<unsigned long>& list)
+{
+    TestServices::UpdateCandidateAnimations(list);
+    if (characters)
+        characters->UpdateAllCandidates(list);
+}
+
+void BenchServices::EndCandidateAnimationUpdates()
+{
+    if (characters)
+        characters->EndUpdateAllCandidates();
+}
+
+bool BenchServices::CandidateAnimationsComplete()
+{
+    return !characters || characters->AllCandidateUpdatesComplete();
+}
+
 u32 QuizBench::SceneSubscriber::Process(void* data)
 {
     *static_cast<Ogre::SceneManager**>(data) = OgreWiiTest::SceneManager();
@@ -175,6 +200,14 @@ void QuizBench::TearDown()
     m_driver.reset();
     m_game.reset();
     m_camera.reset();
+    if (m_characters)
+    {
+        for (Game::Player& player : m_gameServices.players)
+            player.SetCharacter(nullptr);
+        m_gameServices.characters = nullptr;
+        m_characters->Quit();
+        m_characters.reset();
+    }
     Base::MaxScene::SetLoadCB(nullptr);
     if (m_queue)
         m_queue->_endOfFrame();
@@ -228,6 +261,34 @@ void QuizBench::Configure(ShowSetup setup, const std::string& script)
     ASSERT_EQ(1, m_core->Init("Input"));
 }
 
+void QuizBench::WithCharacters()
+{
+    m_characters.reset(new Game::CharacterManager());
+    m_characters->Init(OgreWiiTest::SceneManager(), &m_audio, GameTest::Disc::Root() + "/");
+    m_gameServices.characters = m_characters.get();
+    for (unsigned int i = 0; i < m_config.numPlayers && i < 4; ++i)
+        m_characters->LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
+    for (int frame = 0; frame < 100 && !m_characters->AllCandidateUpdatesComplete(); ++frame)
+    {
+        m_characters->Update(0.0f);
+        EndFrame();
+    }
+    ASSERT_TRUE(m_characters->AllCandidateUpdatesComplete());
+    for (unsigned int i = 0; i < m_config.numPlayers && i < 4; ++i)
+    {
+        auto* character = dynamic_cast<Game::CharacterCandidate*>(
+            m_characters->GetCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i));
+        ASSERT_NE(nullptr, character);
+        character->CreateAndAttachToScene(OgreWiiTest::SceneManager()->getRootSceneNode());
+        m_gameServices.players[i].SetCharacter(character);
+    }
+}
+
+Game::CharacterCandidate* QuizBench::Character(unsigned int player)
+{
+    return player < 4 ? m_gameServices.players[player].GetCharacter() : nullptr;
+}
+
 void QuizBench::Create(Game::Options::MiniGames id)
 {
     Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
@@ -244,6 +305,8 @@ bool QuizBench::Load(int limit)
     m_game->BeginLoad();
     for (int i = 0; i < limit && !m_game->IsLoaded(); ++i)
     {
+        if (m_characters)
+            m_characters->Update(0.0f);
         EndFrame();
         NextFrame();
     }
@@ -257,7 +320,11 @@ bool QuizBench::Unload(int limit)
 {
     m_game->BeginUnload();
     for (int i = 0; i < limit && !m_game->IsUnloaded(); ++i)
+    {
+        if (m_characters)
+            m_characters->Update(0.0f);
         EndFrame();
+    }
     return m_game->IsUnloaded();
 }
 
@@ -270,9 +337,12 @@ void QuizBench::Frame()
         gui->Update(m_gameServices.updateTime);
     for (unsigned int signal : m_gameServices.signals)
         signals.emplace_back(m_frame, signal);
+    if (m_characters)
+        m_characters->Update(m_gameServices.updateTime);
     EndFrame();
     ObserveSounds();
     ObserveCamera();
+    ObserveAnimations();
     ++m_frame;
 }
 
@@ -371,5 +441,20 @@ void QuizBench::ObserveCamera()
     if (current != m_lastCamera)
         cameras.emplace_back(m_frame, current);
     m_lastCamera = current;
+}
+} // namespace GameQuizBench
+
+namespace GameQuizBench
+{
+void QuizBench::ObserveAnimations()
+{
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        Game::CharacterCandidate* character = Character(i);
+        const unsigned int slot = character ? character->GetCurrentAnimation() : 0;
+        if (character && slot != m_lastAnimation[i])
+            animations.emplace_back(m_frame, i, slot);
+        m_lastAnimation[i] = slot;
+    }
 }
 } // namespace GameQuizBench

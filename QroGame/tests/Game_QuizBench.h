@@ -8,6 +8,8 @@
 #include "Game_GuiTestSupport.h"
 #include "Game_TestMiniGame.h"
 
+#include "Game_CharacterCandidate.h"
+#include "Game_CharacterManager.h"
 #include "Game_HiddenChoiceController.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -216,6 +219,19 @@ private:
     T m_old{};
 };
 
+// The game core's services as the bench sets them: the candidates' animation lists reach the
+// bench's characters when it has loaded some.
+class BenchServices : public GameMiniGameTest::TestServices
+{
+public:
+    void ResetCandidateAnimations() override;
+    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override;
+    void EndCandidateAnimationUpdates() override;
+    bool CandidateAnimationsComplete() override;
+
+    Game::CharacterManager* characters = nullptr;
+};
+
 class QuizBench : public GameGuiTest::GuiFixture
 {
 protected:
@@ -230,6 +246,11 @@ protected:
     // Loads the created game; false when it is not loaded after `limit` frames.
     bool Load(int limit = 60);
     bool Unload(int limit = 60);
+
+    // Loads a candidate character for each player of the configuration and seats it in the
+    // scene (after Configure, before Create); the animation observer then follows them.
+    void WithCharacters();
+    Game::CharacterCandidate* Character(unsigned int player);
 
     // One frame of the game: the clock and the remotes move on, the host's game-run steps run,
     // the camera moves, the queue serves; the observers record what the frame raised.
@@ -252,8 +273,10 @@ protected:
     std::vector<std::pair<int, unsigned int>> signals;
     // The camera behaviour that became the camera's target or source (frame, behaviour).
     std::vector<std::pair<int, const Base::Camera::Behavior*>> cameras;
+    // The animation slot each player's character changed to: (frame, player, slot).
+    std::vector<std::tuple<int, unsigned int, unsigned int>> animations;
 
-    GameMiniGameTest::TestServices m_gameServices;
+    BenchServices m_gameServices;
     Game::MiniGameConfig m_config;
     std::unique_ptr<Game::QuizGame> m_game;
     std::unique_ptr<GameMiniGameTest::FrameDriver> m_driver;
@@ -269,6 +292,7 @@ private:
 
     void ObserveSounds();
     void ObserveCamera();
+    void ObserveAnimations();
 
     Base::AudioManager m_audio;
     std::unique_ptr<Base::AudioResourceManager> m_audioResources;
@@ -277,6 +301,8 @@ private:
     SceneSubscriber m_sceneSubscriber;
     std::vector<int> m_knownChannels;
     const Base::Camera::Behavior* m_lastCamera = nullptr;
+    std::unique_ptr<Game::CharacterManager> m_characters;
+    unsigned int m_lastAnimation[4] = {0, 0, 0, 0};
     std::string m_script;
 };
 } // namespace GameQuizBench

@@ -633,3 +633,69 @@ TEST_F(QuizGameTest, ADuelIsParallelWhenEveryHumanHasARemoteOfTheirOwn)
     }
 }
 } // namespace
+
+namespace
+{
+// The queue a character holds after an animation call: (slot, loops, loop flag).
+std::vector<std::tuple<unsigned int, unsigned int, int>> Queue(const Game::Character& character)
+{
+    std::vector<std::tuple<unsigned int, unsigned int, int>> queue;
+    for (unsigned int i = 0; i < character.GetNumSequences(); ++i)
+    {
+        const Game::Character::AnimationSequence& entry = character.GetSequence(i);
+        queue.emplace_back(entry.m_animationIndex, entry.m_loops, entry.m_loop);
+    }
+    return queue;
+}
+
+TEST_F(QuizGameTest, SeatedPlayersBuzzCheerAndSulkThenSitIdleAgain)
+{
+    using Candidate = Game::CharacterCandidate;
+    constexpr unsigned int ALWAYS = Game::Character::UNLIMITED_LOOPS;
+    using Step = std::function<void(QuizPlayer&)>;
+    struct Case
+    {
+        const char* what;
+        Step step;
+        std::vector<std::tuple<unsigned int, unsigned int, int>> queue;
+    };
+    // The sample disc's idle (slot 3) lasts one second.
+    const Case cases[] = {
+        {"buzz", [](QuizPlayer& p) { p.AnimateBuzz(); },
+         {{Candidate::ANIMATION_SIT_BUZZ, 1, 0}, {Candidate::ANIMATION_SIT_IDLE, ALWAYS, 1}}},
+        {"happy", [](QuizPlayer& p) { p.AnimateHappy(1); },
+         {{Candidate::ANIMATION_SIT_IDLE, 1, 0}, {Candidate::ANIMATION_SIT_WON_ROUND, 1, 0},
+          {Candidate::ANIMATION_SIT_IDLE, ALWAYS, 1}}},
+        {"happy after two seconds", [](QuizPlayer& p) { p.AnimateHappy(2.0f, 1); },
+         {{Candidate::ANIMATION_SIT_IDLE, 2, 0}, {Candidate::ANIMATION_SIT_WON_ROUND, 1, 0},
+          {Candidate::ANIMATION_SIT_IDLE, ALWAYS, 1}}},
+        {"sad at once", [](QuizPlayer& p) { p.AnimateSad(0.0f, 1); },
+         {{Candidate::ANIMATION_SIT_LOST_ROUND, 1, 0}, {Candidate::ANIMATION_SIT_IDLE, ALWAYS, 1}}},
+        {"idle", [](QuizPlayer& p) { p.AnimateIdle(); }, {{Candidate::ANIMATION_SIT_IDLE, 1, 1}}},
+    };
+    Configure(DUEL_TWO_REMOTES);
+    WithCharacters();
+    Create(QUIZ_TEST_ID);
+    ASSERT_TRUE(Load());
+    Candidate& character = *Character(0);
+    EXPECT_EQ(static_cast<unsigned int>(Candidate::ANIMATION_SIT_IDLE), character.GetCurrentAnimation());
+    for (const Case& c : cases)
+    {
+        c.step(*m_game->GetPlayer(0));
+        EXPECT_EQ(c.queue, Queue(character)) << c.what;
+        // Idle alone blends over half a second, the sequences over the tunable's time.
+        const float blend = c.queue.size() == 1 ? 0.5f : static_cast<float>(QuizPlayer::ms_animationBlendTime);
+        EXPECT_FLOAT_EQ(blend, character.GetSequence(0).m_blendTime) << c.what;
+    }
+    // A buzz in play: the buzz animation, then idle again.
+    animations.clear();
+    m_game->GetPlayer(1)->ActionBuzz();
+    for (int i = 0; i < 150; ++i)
+        Frame();
+    std::vector<unsigned int> slots;
+    for (const auto& change : animations)
+        if (std::get<1>(change) == 1)
+            slots.push_back(std::get<2>(change));
+    EXPECT_EQ((std::vector<unsigned int>{Candidate::ANIMATION_SIT_BUZZ, Candidate::ANIMATION_SIT_IDLE}), slots);
+}
+} // namespace
