@@ -54,7 +54,8 @@ TEST_F(QuizControllersTest, ShakesCountAtOnceButtonsOnlyASecondAfterTheResetAndA
                  "81 remote 3 accel 0 0 1\n"
                  "81 remote 4 accel 0 0 1\n"
                  "90 remote 2 buttons B\n"
-                 "95 remote 2 buttons none\n"); // a second and a half after the reset: counts
+                 "95 remote 2 buttons none\n"  // a second and a half after the reset: counts
+                 "101 remote 1 accel 3.4 3.4 0\n");
     WiiPointNClickController controller;
     ASSERT_TRUE(LoadAsync(controller));
     ASSERT_NE(nullptr, controller.GetVirtualController());
@@ -76,6 +77,17 @@ TEST_F(QuizControllersTest, ShakesCountAtOnceButtonsOnlyASecondAfterTheResetAndA
     EXPECT_EQ(nullptr, controller.GetVirtualController());
     controller.Update(1.0f / 60.0f); // unloaded: nothing to read, nothing buzzes
     EXPECT_EQ("0000", Bits(controller));
+    // Loaded again, the configuration reads the remotes again.
+    ASSERT_TRUE(LoadAsync(controller));
+    std::string again;
+    for (int frame = 100; frame <= 101; ++frame)
+    {
+        NextFrame();
+        controller.Update(1.0f / 60.0f);
+        again += Bits(controller) + " ";
+    }
+    EXPECT_EQ("0000 1000 ", again);
+    ASSERT_TRUE(UnloadAsync(controller));
 }
 
 TEST_F(QuizControllersTest, TheThresholdIsTakenWhenTheConfigurationHasLoaded)

@@ -104,7 +104,7 @@ TEST_F(QuizGameGuiTest, TimerLightsAreSentOnChangeAndEachChangeAsksForOneBeep)
         Take();
     }
     // Another player's lights are its own; a restore forgets what was sent.
-    m_gui.SetTimer(0, 0.0f);
+    m_gui.SetTimer(0, 0.0);
     m_gui.RestorePlayer(2);
     m_gui.SetTimer(2, 0.0f);
     m_gui.DisableNametag(1);

@@ -83,6 +83,8 @@ public:
     // 1). Only a change of the number of lights is sent, and it asks for a beep (the last
     // beep at 5 lights).
     void SetTimer(unsigned int player, float phase);
+    // So that a phase written as a double literal picks the line above, not the base's.
+    void SetTimer(unsigned int player, double phase) { SetTimer(player, static_cast<float>(phase)); }
     using MiniGameBaseGui::SetTimer;
     void RestorePlayer(unsigned int player);
     void DisableNametag(unsigned int player);
