@@ -76,19 +76,44 @@ void QuizAnswerTestGame::OnTryRunEnter()
     QuizTestGame::OnTryRunEnter();
     ResetAnswers();
     m_toAnswer = IsMultipleControls() ? GetAllPlaying() : Sys::Bitfield<unsigned long>(1ul << GetCurrentPlayer());
+    m_choosing = NO_PLAYER;
 }
 
 void QuizAnswerTestGame::OnTryRunUpdate()
 {
     QuizTestGame::OnTryRunUpdate();
+    if (m_choosing != NO_PLAYER)
+    {
+        widget.Update(Game::MiniGameServices::Get().GetUpdateTime());
+        const unsigned int player = static_cast<unsigned int>(m_choosing);
+        if (!widget.HasPlayerAnswered(player))
+            return;
+        Answer(player, widget.GetPlayerAnswer(player));
+        widget.SetVisible(0);
+        widget.Quit();
+        m_choosing = NO_PLAYER;
+        return;
+    }
     for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
     {
         if (!m_toAnswer.GetBit(i))
             continue;
         const unsigned int slot =
             IsMultipleControls() ? static_cast<unsigned int>(GetPlayer(i)->GetControllerId() - 1) : 0u;
-        if (const unsigned int answer = ReadAnswer(slot))
+        const unsigned int answer = ReadAnswer(slot);
+        if (!answer)
+            continue;
+        if (!ChoosesWithPointer())
+        {
             Answer(i, answer);
+            continue;
+        }
+        static const char* const texts[] = {"one", "two", "three", "four"};
+        GetPlayer(i)->ActionBuzz();
+        widget.Init(Sys::Bitfield<unsigned long>(1ul << i), texts);
+        widget.SetVisible(1);
+        m_choosing = i;
+        return;
     }
 }
 
@@ -96,7 +121,8 @@ void QuizAnswerTestGame::Answer(unsigned int player, unsigned int answer)
 {
     answers.emplace_back(player, answer);
     m_toAnswer.ClearBit(player);
-    GetPlayer(player)->ActionBuzz();
+    if (!ChoosesWithPointer())
+        GetPlayer(player)->ActionBuzz();
     if (answer == rightAnswer)
         GetPlayer(player)->AddScore(1);
 }
@@ -310,10 +336,14 @@ bool QuizBench::Load(int limit)
         EndFrame();
         NextFrame();
     }
-    // The host shows the game camera from the start.
-    if (m_game->IsLoaded() && m_game->GetGameCamera())
+    if (!m_game->IsLoaded())
+        return false;
+    // The host shows the display and the game camera from the start.
+    if (Game::MiniGameBaseGui* gui = m_game->GetGui())
+        gui->SetVisible(1);
+    if (m_game->GetGameCamera())
         m_camera->Start(*m_game->GetGameCamera(), 0.0f);
-    return m_game->IsLoaded();
+    return true;
 }
 
 bool QuizBench::Unload(int limit)

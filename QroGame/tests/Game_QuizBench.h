@@ -13,6 +13,7 @@
 #include "Game_HiddenChoiceController.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
+#include "Game_QuizShowAnswerWidget.h"
 #include "Game_WiiPointNClickController.h"
 
 #include "Base_AudioManager.h"
@@ -94,29 +95,36 @@ protected:
 // A question per try that the players answer with a controller, the way the play patterns
 // read it: with one remote per player (IsMultipleControls) every player still to answer reads
 // the controls of their own remote; by turns the current player reads those of remote 1.
-// Each answer is recorded and scores a point when it is the right one.
+// Each answer is recorded and scores a point when it is the right one. A game that chooses
+// with the pointer opens the four answers to the player who used the controller, and the
+// movie's "AnswerSelected" gives the answer.
 class QuizAnswerTestGame : public QuizTestGame
 {
 public:
-    explicit QuizAnswerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizTestGame(config) {}
+    explicit QuizAnswerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizTestGame(config), widget(this) {}
 
     // (player, answer) in the order they came.
     std::vector<std::pair<unsigned int, unsigned int>> answers;
     // The answer that scores.
     unsigned int rightAnswer = 1;
+    Game::QuizShowAnswerWidget widget;
 
     void OnTryRunEnter() override;
     void OnTryRunUpdate() override;
     bool IsTryOver() override;
+    // The player choosing an answer with the pointer now, or NO_PLAYER.
+    unsigned long GetChoosingPlayer() const { return m_choosing; }
 
 protected:
     // The controller: reset when a question opens; the answer of controller slot i, 0 for none.
     virtual void ResetAnswers() = 0;
     virtual unsigned int ReadAnswer(unsigned int slot) = 0;
+    virtual bool ChoosesWithPointer() const { return false; }
 
 private:
     void Answer(unsigned int player, unsigned int answer);
     Sys::Bitfield<unsigned long> m_toAnswer = 0;
+    unsigned long m_choosing = NO_PLAYER;
 };
 
 // An answer game that loads, unloads and updates its controller with itself.
@@ -147,11 +155,15 @@ protected:
     bool IsUnloadedImpl() override { return controller.IsUnloaded() && QuizAnswerTestGame::IsUnloadedImpl(); }
 };
 
-// Buzzing is the answer (1): the buzzer controller.
+// A buzz opens the four answers to the buzzing player, who chooses with the pointer; answer 2
+// is right.
 class QuizBuzzerTestGame : public QuizControllerTestGame<Game::WiiPointNClickController>
 {
 public:
-    explicit QuizBuzzerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizControllerTestGame(config) {}
+    explicit QuizBuzzerTestGame(WeakPtr<Game::MiniGameConfig> config) : QuizControllerTestGame(config)
+    {
+        rightAnswer = 2;
+    }
     static Game::MiniGame* Create(WeakPtr<Game::MiniGameConfig> config) { return new QuizBuzzerTestGame(config); }
     Game::Options::MiniGames GetGameID() const override { return QUIZ_BUZZER_TEST_ID; }
 
@@ -160,6 +172,7 @@ public:
 protected:
     void ResetAnswers() override { controller.ResetBuzzer(); }
     unsigned int ReadAnswer(unsigned int slot) override { return controller.HasPlayerBuzzed(slot) ? 1 : 0; }
+    bool ChoosesWithPointer() const override { return true; }
 };
 
 // A secret choice, A (1) or B (2): the hidden-choice controller.

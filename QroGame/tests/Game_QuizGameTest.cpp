@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -431,7 +432,23 @@ protected:
         m_gameServices.configured.clear();
         m_game->UpdateControllerConfig();
         m_driver->confirmEveryFrame = true;
-        ASSERT_TRUE(FramesUntil([this] { return m_game->IsFinished(); }, 3000)) << SetupName(setup);
+        auto& game = dynamic_cast<QuizAnswerTestGame&>(*m_game);
+        // A player choosing with the pointer clicks the right answer's button on the remote
+        // the options give them.
+        ASSERT_TRUE(FramesUntil(
+            [this, &game]
+            {
+                const unsigned long player = game.GetChoosingPlayer();
+                if (player != Game::MiniGame::NO_PLAYER && game.widget.ShouldBeRegistered() &&
+                    !MovieControlGetPendingCalls())
+                {
+                    const double remote = static_cast<double>(game.GetPlayer(player)->GetControllerId() - 1);
+                    RaiseMovieCall("AnswerSelected", {double(game.widget.GetButtonOfAnswer(game.rightAnswer)), remote});
+                }
+                return m_game->IsFinished();
+            },
+            3000))
+            << SetupName(setup);
     }
     std::vector<std::pair<unsigned int, unsigned int>> Answers()
     {
@@ -445,7 +462,8 @@ TEST_F(QuizDuelTest, TwoHumansOnOneRemoteBuzzInTurnOnIt)
     EXPECT_FALSE(m_game->IsReallyParallel());
     // Both read remote 1, whose file each gets.
     EXPECT_EQ((std::vector<std::string>{"0:1:QuizTest01.vcc", "1:2:QuizTest01.vcc"}), m_gameServices.configured);
-    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
+    // Each buzzed on the shared remote and chose the right answer with the pointer.
+    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 2}, {1, 2}}), Answers());
     EXPECT_EQ(1u, m_game->GetPlayer(0)->GetScore());
     EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
 }
@@ -457,6 +475,16 @@ TEST_F(QuizDuelTest, TwoHumansOnOneRemoteChooseInTurnOnIt)
     EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 1}, {1, 1}}), Answers());
     EXPECT_EQ(1u, m_game->GetPlayer(0)->GetScore());
     EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+}
+
+TEST_F(QuizDuelTest, TwoHumansOnTwoRemotesBuzzOnTheirOwnAndChooseInOneQuestion)
+{
+    Play(QUIZ_BUZZER_TEST_ID, DUEL_TWO_REMOTES, "B", 2);
+    EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 2}, {1, 2}}), Answers());
+    EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
+    // One question for both: a single try of a single turn.
+    EXPECT_EQ(1u, static_cast<unsigned int>(std::count(m_driver->GetStates().begin(), m_driver->GetStates().end(),
+                                                        Game::MiniGameFlow::S_TRY_RUN)));
 }
 
 TEST_F(QuizDuelTest, TwoHumansOnTwoRemotesAnswerTogether)
