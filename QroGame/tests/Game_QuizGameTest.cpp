@@ -462,8 +462,14 @@ TEST_F(QuizDuelTest, TwoHumansOnOneRemoteBuzzInTurnOnIt)
     EXPECT_FALSE(m_game->IsReallyParallel());
     // Both read remote 1, whose file each gets.
     EXPECT_EQ((std::vector<std::string>{"0:1:QuizTest01.vcc", "1:2:QuizTest01.vcc"}), m_gameServices.configured);
-    // Each buzzed on the shared remote and chose the right answer with the pointer.
+    // Each buzzed on the shared remote and chose the right answer with the pointer, which only
+    // they held while choosing.
     EXPECT_EQ((std::vector<std::pair<unsigned int, unsigned int>>{{0, 2}, {1, 2}}), Answers());
+    std::vector<unsigned long> choosing;
+    for (unsigned long set : m_gameServices.pointerSets)
+        if (set != 0)
+            choosing.push_back(set);
+    EXPECT_EQ((std::vector<unsigned long>{0x1, 0x2}), choosing);
     EXPECT_EQ(1u, m_game->GetPlayer(0)->GetScore());
     EXPECT_EQ(1u, m_game->GetPlayer(1)->GetScore());
 }
