@@ -206,6 +206,8 @@ void QuizBench::SetUp()
     m_audioResources.reset(new Base::AudioResourceManager(&m_audio));
     m_audio.Init(32000, 32, 1, m_audioBlock.data(), static_cast<int>(m_audioBlock.size()));
     m_scenes.reset(new Base::MaxSceneFileManager());
+    if (!Game::QuestionDatabaseResourceManager::GetSingletonPtr())
+        m_databases.reset(new Game::QuestionDatabaseResourceManager());
     Base::MaxScene::SetLoadCB(&m_sceneSubscriber);
 
     Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
@@ -238,6 +240,10 @@ void QuizBench::TearDown()
     if (m_queue)
         m_queue->_endOfFrame();
     m_scenes.reset();
+    m_databases.reset();
+    for (const auto& folder : m_quizFolders)
+        Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder->Path(), "Quiz");
+    m_quizFolders.clear();
     m_audio.StopAll();
     m_audio.Quit();
     m_audioResources->unloadAll();
@@ -313,6 +319,22 @@ void QuizBench::WithCharacters()
 Game::CharacterCandidate* QuizBench::Character(unsigned int player)
 {
     return player < 4 ? m_gameServices.players[player].GetCharacter() : nullptr;
+}
+
+void QuizBench::AddQuizFiles(const std::map<std::string, std::vector<unsigned char>>& files)
+{
+    // A folder is indexed when it is added: its files are written first.
+    m_quizFolders.emplace_back(new QroTest::TempFolder("quiz-bench"));
+    const QroTest::TempFolder& folder = *m_quizFolders.back();
+    for (const auto& file : files)
+        ASSERT_TRUE(QroTest::WriteFile(folder / file.first, file.second)) << file.first;
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder.Path(), "FileSystem", "Quiz");
+}
+
+void QuizBench::AddDatabase(const std::string& file, const std::vector<QuestionDb::Record>& records)
+{
+    const std::vector<uint8_t> image = QuestionDb::Build(records);
+    AddQuizFiles({{file, std::vector<unsigned char>(image.begin(), image.end())}});
 }
 
 void QuizBench::Create(Game::Options::MiniGames id)

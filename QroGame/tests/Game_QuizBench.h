@@ -11,6 +11,7 @@
 #include "Game_CharacterCandidate.h"
 #include "Game_CharacterManager.h"
 #include "Game_HiddenChoiceController.h"
+#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
 #include "Game_QuizShowAnswerWidget.h"
@@ -24,7 +25,11 @@
 #include "Sys_ExternalVariable.h"
 #include "Sys_PublishSubscribe.h"
 
+#include "QroTestFiles.h"
+#include "QuestionDb.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -265,6 +270,11 @@ protected:
     void WithCharacters();
     Game::CharacterCandidate* Character(unsigned int player);
 
+    // Files in the group "Quiz" from now on (a folder of their own each call): a database built
+    // from records, and the pictures and recordings its questions name.
+    void AddQuizFiles(const std::map<std::string, std::vector<unsigned char>>& files);
+    void AddDatabase(const std::string& file, const std::vector<QuestionDb::Record>& records);
+
     // One frame of the game: the clock and the remotes move on, the host's game-run steps run,
     // the camera moves, the queue serves; the observers record what the frame raised.
     void Frame();
@@ -315,6 +325,8 @@ private:
     std::vector<int> m_knownChannels;
     const Base::Camera::Behavior* m_lastCamera = nullptr;
     std::unique_ptr<Game::CharacterManager> m_characters;
+    std::unique_ptr<Game::QuestionDatabaseResourceManager> m_databases;
+    std::vector<std::unique_ptr<QroTest::TempFolder>> m_quizFolders;
     unsigned int m_lastAnimation[4] = {0, 0, 0, 0};
     std::string m_script;
 };

@@ -3,8 +3,15 @@
 #include "Game_QuizBench.h"
 
 #include "Game_CharacterCandidate.h"
+#include "Game_QuestionDatabase.h"
+#include "Game_QuestionDatabaseResource.h"
+#include "Game_QuestionLoader.h"
+#include "Game_QuestionStream.h"
 
+#include "Base_AsyncOgreResource.h"
 #include "Base_CameraBehaviorNode.h"
+
+#include "os/os.h"
 
 #include "OgreSceneManager.h"
 #include "OgreWiiTestRoot.h"
@@ -731,5 +738,54 @@ TEST_F(QuizGameTest, SeatedPlayersBuzzCheerAndSulkThenSitIdleAgain)
         if (std::get<1>(change) == 1)
             slots.push_back(std::get<2>(change));
     EXPECT_EQ((std::vector<unsigned int>{Candidate::ANIMATION_SIT_BUZZ, Candidate::ANIMATION_SIT_IDLE}), slots);
+}
+} // namespace
+
+namespace
+{
+// What a knowledge game does with the bench's database: loads it from the group "Quiz" and
+// draws questions through a stream; seeded alike, two runs draw alike.
+TEST_F(QuizGameTest, TheBenchServesADatabaseAndASeededStreamDrawsAlikeEveryRun)
+{
+    std::vector<QuestionDb::Record> records(3);
+    for (unsigned int i = 0; i < records.size(); ++i)
+        records[i].field[QDBF_QUESTION] = "Frage " + std::to_string(i);
+    AddDatabase("Bank.qdb", records);
+    Configure(ARENA);
+    auto draw = [this]
+    {
+        Game::QuestionDatabase db;
+        Base::AsyncOgreResource file;
+        file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "Bank.qdb", "Quiz");
+        Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
+        file.BeginLoad();
+        EXPECT_TRUE(GuiFixture::FramesUntil([&file] { return file.IsLoaded(); }));
+        EXPECT_EQ(3u, db.GetNumQuestions());
+        Game::QuestionStream stream(1);
+        stream.SetQuestionDatabase(&db);
+        stream.SetResourceGroup("Quiz");
+        stream.BeginLoad();
+        EXPECT_TRUE(GuiFixture::FramesUntil([&stream] { return stream.IsLoaded(); }));
+        std::vector<std::string> drawn;
+        for (int i = 0; i < 3; ++i)
+        {
+            WeakPtr<Game::QuestionLoader> question = stream.AcquireQuestion();
+            EXPECT_TRUE(GuiFixture::FramesUntil([&question] { return question->IsLoaded(); }));
+            drawn.push_back(question->GetQuestionText());
+            stream.ReleaseQuestion(question);
+        }
+        stream.BeginUnload();
+        EXPECT_TRUE(GuiFixture::FramesUntil([&stream] { return stream.IsUnloaded(); }));
+        file.BeginUnload();
+        EXPECT_TRUE(GuiFixture::FramesUntil([&file] { return file.IsUnloaded(); }));
+        return drawn;
+    };
+    OSSrand(7);
+    const std::vector<std::string> first = draw();
+    OSSrand(7);
+    EXPECT_EQ(first, draw());
+    std::vector<std::string> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<std::string>{"Frage 0", "Frage 1", "Frage 2"}), sorted);
 }
 } // namespace
