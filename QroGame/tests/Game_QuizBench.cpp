@@ -436,6 +436,11 @@ void QuizBench::Press(unsigned int remote, const std::string& button, int frames
     Remote(1 + frames, remote, "buttons none");
 }
 
+void QuizBench::Point(unsigned int remote, float x, float y)
+{
+    Remote(1, remote, "pointer " + std::to_string(x) + " " + std::to_string(y));
+}
+
 void QuizBench::RaiseMovieCall(const char* name, const std::vector<double>& args)
 {
     std::vector<MovieValue> values(args.begin(), args.end());

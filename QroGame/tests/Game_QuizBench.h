@@ -284,6 +284,10 @@ protected:
     void Remote(int inFrames, unsigned int remote, const std::string& line);
     // A button pressed now on a remote and released `frames` later.
     void Press(unsigned int remote, const std::string& button, int frames = 2);
+    // A remote's pointer from the next frame on, in the remote's screen coordinates (-1..1 each
+    // way, as KPAD reports them), or off the screen.
+    void Point(unsigned int remote, float x, float y);
+    void PointOff(unsigned int remote) { Remote(1, remote, "pointer off"); }
     // A movie call raised on the game's display now.
     void RaiseMovieCall(const char* name, const std::vector<double>& args);
 
