@@ -38,10 +38,11 @@
 
 namespace GameQuizBench
 {
-// Quiz games of the tests, registered with identifiers of their own (not minigames of the show).
-constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(32);
-constexpr Game::Options::MiniGames QUIZ_BUZZER_TEST_ID = static_cast<Game::Options::MiniGames>(33);
-constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(34);
+// Quiz games of the tests, registered with identifiers of their own (not minigames of the show;
+// within the range the enumeration can hold).
+constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(28);
+constexpr Game::Options::MiniGames QUIZ_BUZZER_TEST_ID = static_cast<Game::Options::MiniGames>(29);
+constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(30);
 constexpr const char* QUIZ_TEST_MUSIC = "mus_jin_01.fsb";
 
 // A quiz with nothing of its own: its counts, score type and parallel support are the test's.
