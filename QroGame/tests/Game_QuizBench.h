@@ -247,8 +247,6 @@ public:
     void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override;
     void EndCandidateAnimationUpdates() override;
     bool CandidateAnimationsComplete() override;
-
-    Game::CharacterManager* characters = nullptr;
 };
 
 class QuizBench : public GameGuiTest::GuiFixture

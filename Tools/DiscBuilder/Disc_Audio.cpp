@@ -25,6 +25,7 @@ struct BankSpec
 const BankSpec BANKS[] = {
     {"Data/Studio/mus_tra_00.fsb", 2.0f, 220.0f, true},
     {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, true},
+    {"Data/Common/mus_jin_00.fsb", 1.0f, 294.0f, true}, // the options screen's music sample
     {"Data/Studio/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
     {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
@@ -42,7 +43,6 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
     {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},
     {"Data/Common/sfx_wronganswer_00.fsb", 0.3f, 250.0f, false},
-    {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false},
     {"Data/Common/sfx_wronganswer_01.fsb", 0.3f, 280.0f, false},
     {"Data/Common/sfx_quizresolve_00.fsb", 0.4f, 900.0f, false},
     {"Data/Common/sfx_quizpoint_00.fsb", 0.2f, 1000.0f, false},
@@ -51,6 +51,8 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_quizpoint_03.fsb", 0.2f, 1150.0f, false},
     {"Data/Common/sfx_countdown_00.fsb", 0.1f, 1500.0f, false},
     {"Data/Common/sfx_countdown_01.fsb", 0.2f, 1600.0f, false},
+    {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false}, // the options screen's effect sample
+    {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},
     {"Data/ModeratorAudio/com_all_401_02.fsb", 0.8f, 200.0f, false},
