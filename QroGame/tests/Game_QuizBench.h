@@ -27,7 +27,8 @@
 namespace GameQuizBench
 {
 // Quiz games of the tests, registered with identifiers of their own (not minigames of the show).
-constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(32);
+// Within the identifiers' five-bit range (a value beyond it is undefined for the enumeration).
+constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(30);
 constexpr const char* QUIZ_TEST_MUSIC = "mus_jin_01.fsb";
 
 // A quiz with nothing of its own: its counts, score type and parallel support are the test's.
