@@ -71,6 +71,73 @@ bool QuizTestGame::IsUnloadedImpl()
     return gui.IsUnloaded() && QuizGame::IsUnloadedImpl();
 }
 
+void QuizAnswerTestGame::OnTryRunEnter()
+{
+    QuizTestGame::OnTryRunEnter();
+    ResetAnswers();
+    m_toAnswer = IsMultipleControls() ? GetAllPlaying() : Sys::Bitfield<unsigned long>(1ul << GetCurrentPlayer());
+    m_choosing = NO_PLAYER;
+}
+
+void QuizAnswerTestGame::OnTryRunUpdate()
+{
+    QuizTestGame::OnTryRunUpdate();
+    if (m_choosing != NO_PLAYER)
+    {
+        widget.Update(Game::MiniGameServices::Get().GetUpdateTime());
+        const unsigned int player = static_cast<unsigned int>(m_choosing);
+        if (!widget.HasPlayerAnswered(player))
+            return;
+        Answer(player, widget.GetPlayerAnswer(player));
+        widget.SetVisible(0);
+        widget.Quit();
+        m_choosing = NO_PLAYER;
+        return;
+    }
+    for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
+    {
+        if (!m_toAnswer.GetBit(i))
+            continue;
+        const unsigned int slot =
+            IsMultipleControls() ? static_cast<unsigned int>(GetPlayer(i)->GetControllerId() - 1) : 0u;
+        const unsigned int answer = ReadAnswer(slot);
+        if (!answer)
+            continue;
+        if (!ChoosesWithPointer())
+        {
+            Answer(i, answer);
+            continue;
+        }
+        static const char* const texts[] = {"one", "two", "three", "four"};
+        GetPlayer(i)->ActionBuzz();
+        widget.Init(Sys::Bitfield<unsigned long>(1ul << i), texts);
+        widget.SetVisible(1);
+        m_choosing = i;
+        return;
+    }
+}
+
+void QuizAnswerTestGame::Answer(unsigned int player, unsigned int answer)
+{
+    answers.emplace_back(player, answer);
+    m_toAnswer.ClearBit(player);
+    if (!ChoosesWithPointer())
+        GetPlayer(player)->ActionBuzz();
+    if (answer == rightAnswer)
+        GetPlayer(player)->AddScore(1);
+}
+
+bool QuizAnswerTestGame::IsTryOver()
+{
+    return m_toAnswer == 0;
+}
+
+Game::MiniGame::Descriptor QuizBuzzerTestGame::ms_descriptor(QUIZ_BUZZER_TEST_ID, &QuizBuzzerTestGame::Create,
+                                                             nullptr, "Quiz");
+
+Game::MiniGame::Descriptor QuizHiddenChoiceTestGame::ms_descriptor(QUIZ_HIDDEN_CHOICE_TEST_ID,
+                                                                   &QuizHiddenChoiceTestGame::Create, nullptr, "Quiz");
+
 const char* SetupName(ShowSetup setup)
 {
     switch (setup)
@@ -89,6 +156,31 @@ const char* SetupName(ShowSetup setup)
         return "arena";
     }
     return "?";
+}
+
+void BenchServices::ResetCandidateAnimations()
+{
+    TestServices::ResetCandidateAnimations();
+    if (characters)
+        characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
+}
+
+void BenchServices::UpdateCandidateAnimations(const std::vector<unsigned long>& list)
+{
+    TestServices::UpdateCandidateAnimations(list);
+    if (characters)
+        characters->UpdateAllCandidates(list);
+}
+
+void BenchServices::EndCandidateAnimationUpdates()
+{
+    if (characters)
+        characters->EndUpdateAllCandidates();
+}
+
+bool BenchServices::CandidateAnimationsComplete()
+{
+    return !characters || characters->AllCandidateUpdatesComplete();
 }
 
 u32 QuizBench::SceneSubscriber::Process(void* data)
@@ -114,6 +206,8 @@ void QuizBench::SetUp()
     m_audioResources.reset(new Base::AudioResourceManager(&m_audio));
     m_audio.Init(32000, 32, 1, m_audioBlock.data(), static_cast<int>(m_audioBlock.size()));
     m_scenes.reset(new Base::MaxSceneFileManager());
+    if (!Game::QuestionDatabaseResourceManager::GetSingletonPtr())
+        m_databases.reset(new Game::QuestionDatabaseResourceManager());
     Base::MaxScene::SetLoadCB(&m_sceneSubscriber);
 
     Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
@@ -134,10 +228,22 @@ void QuizBench::TearDown()
     m_driver.reset();
     m_game.reset();
     m_camera.reset();
+    if (m_characters)
+    {
+        for (Game::Player& player : m_gameServices.players)
+            player.SetCharacter(nullptr);
+        m_gameServices.characters = nullptr;
+        m_characters->Quit();
+        m_characters.reset();
+    }
     Base::MaxScene::SetLoadCB(nullptr);
     if (m_queue)
         m_queue->_endOfFrame();
     m_scenes.reset();
+    m_databases.reset();
+    for (const auto& folder : m_quizFolders)
+        Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder->Path(), "Quiz");
+    m_quizFolders.clear();
     m_audio.StopAll();
     m_audio.Quit();
     m_audioResources->unloadAll();
@@ -187,6 +293,50 @@ void QuizBench::Configure(ShowSetup setup, const std::string& script)
     ASSERT_EQ(1, m_core->Init("Input"));
 }
 
+void QuizBench::WithCharacters()
+{
+    m_characters.reset(new Game::CharacterManager());
+    m_characters->Init(OgreWiiTest::SceneManager(), &m_audio, GameTest::Disc::Root() + "/");
+    m_gameServices.characters = m_characters.get();
+    for (unsigned int i = 0; i < m_config.numPlayers && i < 4; ++i)
+        m_characters->LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
+    for (int frame = 0; frame < 100 && !m_characters->AllCandidateUpdatesComplete(); ++frame)
+    {
+        m_characters->Update(0.0f);
+        EndFrame();
+    }
+    ASSERT_TRUE(m_characters->AllCandidateUpdatesComplete());
+    for (unsigned int i = 0; i < m_config.numPlayers && i < 4; ++i)
+    {
+        auto* character = dynamic_cast<Game::CharacterCandidate*>(
+            m_characters->GetCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i));
+        ASSERT_NE(nullptr, character);
+        character->CreateAndAttachToScene(OgreWiiTest::SceneManager()->getRootSceneNode());
+        m_gameServices.players[i].SetCharacter(character);
+    }
+}
+
+Game::CharacterCandidate* QuizBench::Character(unsigned int player)
+{
+    return player < 4 ? m_gameServices.players[player].GetCharacter() : nullptr;
+}
+
+void QuizBench::AddQuizFiles(const std::map<std::string, std::vector<unsigned char>>& files)
+{
+    // A folder is indexed when it is added: its files are written first.
+    m_quizFolders.emplace_back(new QroTest::TempFolder("quiz-bench"));
+    const QroTest::TempFolder& folder = *m_quizFolders.back();
+    for (const auto& file : files)
+        ASSERT_TRUE(QroTest::WriteFile(folder / file.first, file.second)) << file.first;
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(folder.Path(), "FileSystem", "Quiz");
+}
+
+void QuizBench::AddDatabase(const std::string& file, const std::vector<QuestionDb::Record>& records)
+{
+    const std::vector<uint8_t> image = QuestionDb::Build(records);
+    AddQuizFiles({{file, std::vector<unsigned char>(image.begin(), image.end())}});
+}
+
 void QuizBench::Create(Game::Options::MiniGames id)
 {
     Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
@@ -203,17 +353,30 @@ bool QuizBench::Load(int limit)
     m_game->BeginLoad();
     for (int i = 0; i < limit && !m_game->IsLoaded(); ++i)
     {
+        if (m_characters)
+            m_characters->Update(0.0f);
         EndFrame();
         NextFrame();
     }
-    return m_game->IsLoaded();
+    if (!m_game->IsLoaded())
+        return false;
+    // The host shows the display and the game camera from the start.
+    if (Game::MiniGameBaseGui* gui = m_game->GetGui())
+        gui->SetVisible(1);
+    if (m_game->GetGameCamera())
+        m_camera->Start(*m_game->GetGameCamera(), 0.0f);
+    return true;
 }
 
 bool QuizBench::Unload(int limit)
 {
     m_game->BeginUnload();
     for (int i = 0; i < limit && !m_game->IsUnloaded(); ++i)
+    {
+        if (m_characters)
+            m_characters->Update(0.0f);
         EndFrame();
+    }
     return m_game->IsUnloaded();
 }
 
@@ -221,11 +384,17 @@ void QuizBench::Frame()
 {
     NextFrame(m_gameServices.updateTime);
     m_driver->Frame();
+    // The display's movie advances after the game, as every screen's does each frame.
+    if (Game::MiniGameBaseGui* gui = m_game->GetGui())
+        gui->Update(m_gameServices.updateTime);
     for (unsigned int signal : m_gameServices.signals)
         signals.emplace_back(m_frame, signal);
+    if (m_characters)
+        m_characters->Update(m_gameServices.updateTime);
     EndFrame();
     ObserveSounds();
     ObserveCamera();
+    ObserveAnimations();
     ++m_frame;
 }
 
@@ -265,6 +434,11 @@ void QuizBench::Press(unsigned int remote, const std::string& button, int frames
 {
     Remote(1, remote, "buttons " + button);
     Remote(1 + frames, remote, "buttons none");
+}
+
+void QuizBench::Point(unsigned int remote, float x, float y)
+{
+    Remote(1, remote, "pointer " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void QuizBench::RaiseMovieCall(const char* name, const std::vector<double>& args)
@@ -324,5 +498,20 @@ void QuizBench::ObserveCamera()
     if (current != m_lastCamera)
         cameras.emplace_back(m_frame, current);
     m_lastCamera = current;
+}
+} // namespace GameQuizBench
+
+namespace GameQuizBench
+{
+void QuizBench::ObserveAnimations()
+{
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        Game::CharacterCandidate* character = Character(i);
+        const unsigned int slot = character ? character->GetCurrentAnimation() : 0;
+        if (character && slot != m_lastAnimation[i])
+            animations.emplace_back(m_frame, i, slot);
+        m_lastAnimation[i] = slot;
+    }
 }
 } // namespace GameQuizBench

@@ -257,11 +257,24 @@ void QuizGame::OnTryQuitEnter()
         ProcessRoundQuitWithScore(m_maxScore);
 }
 
+bool QuizGame::EachHumanHasOwnRemote() const
+{
+    MiniGameServices& services = Services();
+    if (!services.GetUseOnlyOneController() && services.GetControlMode() == CM_MULTIPLE_CONTROLS)
+        return true;
+    unsigned int humans = 0;
+    for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
+        humans += services.GetPlayer(i).GetCpuPlayer() ? 0 : 1;
+    return humans <= 1;
+}
+
 bool QuizGame::IsReallyParallel() const
 {
     if (MiniGame::IsReallyParallel())
         return true;
-    return !m_config.IsNull() && m_config->gameMode == GM_DUELL && SupportParallelPlaying();
+    // Two humans sharing one remote take turns: played in parallel, the second would be bound
+    // to a remote that is not there and could never answer.
+    return !m_config.IsNull() && m_config->gameMode == GM_DUELL && SupportParallelPlaying() && EachHumanHasOwnRemote();
 }
 
 void QuizGame::BeginLoadImpl()

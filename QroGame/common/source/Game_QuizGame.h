@@ -91,7 +91,7 @@ public:
     void OnTryRunEnter() override;
     void OnTryQuitEnter() override;
     // The base's rule, or a duel of a game that supports parallel play in which every human has
-    // a remote of their own.
+    // a remote of their own (humans sharing one remote play by turns).
     bool IsReallyParallel() const override;
 
     Base::Sound m_sfxQuestion00;
@@ -122,6 +122,8 @@ protected:
     // NO_PLAYER; `best` receives that score.
     unsigned long FindLeader(unsigned int& best) const;
     void DeletePlayerCameras();
+    // One remote per player in the options, or at most one human among the players.
+    bool EachHumanHasOwnRemote() const;
 
     Base::Camera::Behavior* m_playerCameras[MAX_PLAYERS];
     QuizGamePlayer m_players[MAX_PLAYERS];
