@@ -348,6 +348,9 @@ protected:
         const std::vector<u8> bank =
             AudioControlMakeBank({AudioControlMakeTone(32000, 0.2f, 300.0f, 8000, false)});
         ASSERT_TRUE(QroTest::WriteFile(*m_folder / "fragen.qdb", QuestionDb::Build(MixedRecords())));
+        std::vector<uint8_t> cut = QuestionDb::Build(MixedRecords());
+        cut.resize(cut.size() - 1);
+        ASSERT_TRUE(QroTest::WriteFile(*m_folder / "cut.qdb", cut));
         ASSERT_TRUE(QroTest::WriteFile(*m_folder / "frage.fsb",
                                        std::vector<unsigned char>(bank.begin(), bank.end())));
         groups.addResourceLocation(m_folder->Path(), "FileSystem", GROUP);
@@ -462,5 +465,26 @@ TEST_F(QuestionMediaTest, TheStreamLoadsAfterTheDatabaseResourceItDependsOn)
     resource = file.GetResource();
     EXPECT_FALSE(resource->isLoaded());
     EXPECT_EQ(nullptr, resource->GetData());
+}
+// A damaged file takes the engine's failure path of the loader: the fatal screen, naming the
+// file, the record and the byte offset.
+TEST_F(QuestionMediaTest, ADamagedFileLoadedOnTheQueueEndsOnTheFatalScreenNamingWhatIsWrong)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Game::QuestionDatabaseResourceManager manager;
+            Game::QuestionDatabase db;
+            Base::AsyncOgreResource file;
+            file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "cut.qdb", GROUP);
+            Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
+            file.BeginLoad();
+            for (;;)
+                m_engine->queue->_endOfFrame();
+        },
+        ::testing::ExitedWithCode(OS_EXIT_FATAL),
+        "Question database 'cut.qdb': record 5 \\(table entry at byte offset 104\\): answer 4 .* runs with "
+        "its "
+        "zero byte beyond the end of the file");
 }
 } // namespace
