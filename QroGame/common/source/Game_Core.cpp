@@ -443,13 +443,18 @@ void Core::ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const
 
 void Core::ApplyAudioOptions()
 {
-    const float* volumes = m_options.GetSaveData().volumeGroups;
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_MUSIC, volumes[Options::VG_MUSIC]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_JINGLE, volumes[Options::VG_MUSIC]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SOUNDEFFECT, volumes[Options::VG_EFFECT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENT, volumes[Options::VG_AMBIENT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENTEFFECT, volumes[Options::VG_AMBIENT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SPEECH, volumes[Options::VG_VOICE]);
+    ApplyAudioOptions(m_options, m_audioManager);
+}
+
+void Core::ApplyAudioOptions(const Options& options, Base::AudioManager& audio)
+{
+    const float* volumes = options.GetSaveData().volumeGroups;
+    audio.SetTypeVolume(Base::AudioManager::ST_MUSIC, volumes[Options::VG_MUSIC]);
+    audio.SetTypeVolume(Base::AudioManager::ST_JINGLE, volumes[Options::VG_MUSIC]);
+    audio.SetTypeVolume(Base::AudioManager::ST_SOUNDEFFECT, volumes[Options::VG_EFFECT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_AMBIENT, volumes[Options::VG_AMBIENT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_AMBIENTEFFECT, volumes[Options::VG_AMBIENT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_SPEECH, volumes[Options::VG_VOICE]);
 }
 
 u32 Core::OnExternalVariableChanged(void* payload) const

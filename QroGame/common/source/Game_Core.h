@@ -155,6 +155,7 @@ public:
     void ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const;
     // Pushes the save data's four volume groups to the six sound types.
     void ApplyAudioOptions();
+    static void ApplyAudioOptions(const Options& options, Base::AudioManager& audio);
     u32 OnExternalVariableChanged(void* payload) const;
     u32 OnSceneLoad(void* payload) const;
 
