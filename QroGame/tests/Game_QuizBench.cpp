@@ -98,6 +98,12 @@ void QuizAnswerTestGame::OnTryRunUpdate()
     {
         if (!m_toAnswer.GetBit(i))
             continue;
+        // A computer player knows the answer at once.
+        if (GetPlayer(i)->IsCpuPlayer())
+        {
+            Answer(i, rightAnswer);
+            continue;
+        }
         const unsigned int slot =
             IsMultipleControls() ? static_cast<unsigned int>(GetPlayer(i)->GetControllerId() - 1) : 0u;
         const unsigned int answer = ReadAnswer(slot);
