@@ -38,11 +38,12 @@
 
 namespace GameQuizBench
 {
-// Quiz games of the tests, registered with identifiers of their own (not minigames of the show;
-// within the range the enumeration can hold).
-constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(28);
+// Quiz games of the tests, registered with identifiers of their own (not minigames of the show).
+// Within the identifiers' five-bit range: a value beyond it is undefined for the enumeration
+// (the address build stops on it). 31 is the tests' plain minigame.
+constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(30);
 constexpr Game::Options::MiniGames QUIZ_BUZZER_TEST_ID = static_cast<Game::Options::MiniGames>(29);
-constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(30);
+constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(28);
 constexpr const char* QUIZ_TEST_MUSIC = "mus_jin_01.fsb";
 
 // A quiz with nothing of its own: its counts, score type and parallel support are the test's.
@@ -101,7 +102,8 @@ protected:
 // A question per try that the players answer with a controller, the way the play patterns
 // read it: with one remote per player (IsMultipleControls) every player still to answer reads
 // the controls of their own remote; by turns the current player reads those of remote 1.
-// Each answer is recorded and scores a point when it is the right one. A game that chooses
+// Each answer is recorded and scores a point when it is the right one; computer players give
+// the right one at once. A game that chooses
 // with the pointer opens the four answers to the player who used the controller, and the
 // movie's "AnswerSelected" gives the answer.
 class QuizAnswerTestGame : public QuizTestGame
@@ -247,8 +249,6 @@ public:
     void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override;
     void EndCandidateAnimationUpdates() override;
     bool CandidateAnimationsComplete() override;
-
-    Game::CharacterManager* characters = nullptr;
 };
 
 class QuizBench : public GameGuiTest::GuiFixture

@@ -188,14 +188,14 @@ public:
     // "<player index>:<file or cpu>" of each controller configuration.
     std::vector<std::string> configured;
     Game::MiniGame* runningMiniGame = nullptr;
+    // Each list of animations the candidates were asked for, in order.
+    std::vector<std::vector<unsigned long>> candidateAnimations;
     Game::Options* options = nullptr;
     bool saveEnabled = true;
     Game::CharacterManager* characterManager = nullptr;
     std::vector<int> heavyApplause;
     int studioMusic = 0;
     std::vector<int> tickers;
-    // Each list of animations the candidates were asked for, in order.
-    std::vector<std::vector<unsigned long>> candidateAnimations;
 };
 
 // Runs the host's game-run steps frame by frame and records the sequencer's states.
