@@ -1,6 +1,7 @@
 #include "Game_Core.h"
 
 #include "Game_PlayerServices.h"
+#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_ResourceStream.h"
 #include "Game_Startup.h"
 
@@ -159,7 +160,7 @@ bool Core::Init()
     if (m_hardwareController)
         m_hardwareController->Init();
 
-    // The question-database manager arrives with the quiz framework.
+    m_questionDatabaseResourceManager = new QuestionDatabaseResourceManager();
     m_maxSceneFileManager = new Base::MaxSceneFileManager();
     Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 

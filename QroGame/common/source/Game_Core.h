@@ -70,6 +70,7 @@ class Core;
 
 namespace Game
 {
+class QuestionDatabaseResourceManager;
 class Startup;
 
 // The frame time of the current game-loop frame, for code that has no core at hand.
@@ -248,6 +249,8 @@ protected:
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;
     Base::VirtualControllerResourceManager* m_virtualControllerManager;
+    // Question databases of the knowledge minigames; kept to the end of the run.
+    QuestionDatabaseResourceManager* m_questionDatabaseResourceManager = nullptr;
     // The time base of the console (the virtual clock in headless runs).
     Ogre::Wii::Timer m_timer;
     float m_lastUpdateTime;
