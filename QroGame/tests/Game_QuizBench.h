@@ -38,11 +38,12 @@
 
 namespace GameQuizBench
 {
-// Quiz games of the tests, registered with identifiers of their own (not minigames of the show;
-// within the range the enumeration can hold).
-constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(28);
+// Quiz games of the tests, registered with identifiers of their own (not minigames of the show).
+// Within the identifiers' five-bit range: a value beyond it is undefined for the enumeration
+// (the address build stops on it). 31 is the tests' plain minigame.
+constexpr Game::Options::MiniGames QUIZ_TEST_ID = static_cast<Game::Options::MiniGames>(30);
 constexpr Game::Options::MiniGames QUIZ_BUZZER_TEST_ID = static_cast<Game::Options::MiniGames>(29);
-constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(30);
+constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_TEST_ID = static_cast<Game::Options::MiniGames>(28);
 constexpr const char* QUIZ_TEST_MUSIC = "mus_jin_01.fsb";
 
 // A quiz with nothing of its own: its counts, score type and parallel support are the test's.
