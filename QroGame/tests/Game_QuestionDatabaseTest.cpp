@@ -205,18 +205,24 @@ TEST(QuestionDatabaseCheck, BadOffsetsLengthsAndTerminatorsAreRefusedNamingRecor
         {"count that overflows 32 bits", [](Bytes& b) { PutU32(b, 0, 0xFFFFFFFFu); },
          "table of 4294967295 records"},
         {"offset beyond the file", [&](Bytes& b) { PutU32(b, entry1, static_cast<uint32_t>(b.size())); },
-         "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset"},
-        {"offset near 4 GiB", [&](Bytes& b) { PutU32(b, entry1, 0xFFFFFFFEu); }, "record 1"},
-        {"offset into the table", [&](Bytes& b) { PutU32(b, entry1, 8); },
-         "record 1 (table entry at byte offset 24): audio at byte offset 8 lies before the texts"},
-        {"length past the end", [&](Bytes& b) { PutU16(b, entry1 + 4 + 2 * QDBF_ANSWER4, 0xFFFF); },
-         "record 1 (table entry at byte offset 24): answer 4 of 65535 bytes"},
-        {"missing terminator", [&](Bytes& b) { b[texts1 + 5] = 'X'; },
-         "record 1 (table entry at byte offset 24): audio at byte offset"},
-        {"length one short", [&](Bytes& b) { PutU16(b, 4 + 4 + 2 * QDBF_QUESTION, 3); },
-         "record 0 (table entry at byte offset 4): question at byte offset 44 is not ended by a zero byte at "
+         "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 69 runs with its zero "
          "byte "
-         "offset 47"},
+         "beyond the end of the file"},
+        {"offset near 4 GiB", [&](Bytes& b) { PutU32(b, entry1, 0xFFFFFFFEu); },
+         "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 4294967294 runs"},
+        {"offset into the table", [&](Bytes& b) { PutU32(b, entry1, 8); },
+         "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 8 lies before the texts "
+         "(texts from byte offset 44"},
+        {"length past the end", [&](Bytes& b) { PutU16(b, entry1 + 4 + 2 * QDBF_ANSWER4, 0xFFFF); },
+         "record 1 (table entry at byte offset 24): answer 4 of 65535 bytes at byte offset 64 runs"},
+        {"missing terminator", [&](Bytes& b) { b[texts1 + 5] = 'X'; },
+         "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 58 is not ended by a "
+         "zero "
+         "byte (texts from byte offset 44, zero byte expected at 63"},
+        {"length one short", [&](Bytes& b) { PutU16(b, 4 + 4 + 2 * QDBF_QUESTION, 3); },
+         "record 0 (table entry at byte offset 4): question of 3 bytes at byte offset 44 is not ended by a "
+         "zero "
+         "byte (texts from byte offset 44, zero byte expected at 47, file of 69 bytes)"},
     };
     for (const auto& c : cases)
     {

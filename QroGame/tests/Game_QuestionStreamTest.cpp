@@ -3,10 +3,13 @@
 // question's picture and recording loaded through the threadless background queue.
 #include "Game_AudioTestSupport.h"
 #include "Game_MiniGameFlow.h"
+#include "Game_QuestionDatabaseResource.h"
+#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuestionLoader.h"
 #include "Game_QuestionStream.h"
 #include "Game_TestMiniGame.h"
 
+#include "Base_AsyncOgreResource.h"
 #include "Base_AudioManager.h"
 #include "Base_AudioResourceManager.h"
 #include "Base_EngineYield.h"
@@ -15,6 +18,7 @@
 #include "QroTestFiles.h"
 #include "QuestionDb.h"
 #include "Sys_DebugControl.h"
+#include "Sys_GroupAsyncObject.h"
 
 #include "OgreResourceGroupManager.h"
 #include "OgreTextureManager.h"
@@ -343,6 +347,10 @@ protected:
         m_folder.reset(new QroTest::TempFolder("question-media"));
         const std::vector<u8> bank =
             AudioControlMakeBank({AudioControlMakeTone(32000, 0.2f, 300.0f, 8000, false)});
+        ASSERT_TRUE(QroTest::WriteFile(*m_folder / "fragen.qdb", QuestionDb::Build(MixedRecords())));
+        std::vector<uint8_t> cut = QuestionDb::Build(MixedRecords());
+        cut.resize(cut.size() - 1);
+        ASSERT_TRUE(QroTest::WriteFile(*m_folder / "cut.qdb", cut));
         ASSERT_TRUE(QroTest::WriteFile(*m_folder / "frage.fsb",
                                        std::vector<unsigned char>(bank.begin(), bank.end())));
         groups.addResourceLocation(m_folder->Path(), "FileSystem", GROUP);
@@ -423,5 +431,60 @@ TEST_F(QuestionMediaTest, AStreamUnloadedWhileAQuestionLoadsWaitsForItAndUnloads
     ASSERT_TRUE(Frames([&] { return stream.IsUnloaded(); }));
     EXPECT_TRUE(stream.GetLoader(0).IsUnloaded());
     EXPECT_TRUE(stream.GetLoader(0).GetAudio()->IsUnloaded());
+}
+// As a knowledge minigame binds its database: the file loads on the background queue and the
+// stream, which depends on it, only after it.
+TEST_F(QuestionMediaTest, TheStreamLoadsAfterTheDatabaseResourceItDependsOn)
+{
+    Game::QuestionDatabaseResourceManager manager;
+    Game::QuestionDatabase db;
+    Base::AsyncOgreResource file;
+    file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "fragen.qdb", GROUP);
+    Game::QuestionDatabaseResourcePtr resource = file.GetResource();
+    ASSERT_TRUE(resource);
+    resource->SetQuestionDatabase(&db);
+    resource.reset();
+    Game::QuestionStream stream(1);
+    stream.SetResourceGroup(GROUP);
+    stream.SetQuestionDatabase(&db);
+    stream.SetRequiredFields(Game::QuestionDatabase::FOUR_ANSWER_FIELDS, true);
+    Sys::GroupAsyncObject group;
+    group.AddObject(&file);
+    group.AddObject(&stream, &file);
+    group.BeginLoad();
+    EXPECT_TRUE(stream.IsUnloaded()); // waits for the file
+    ASSERT_TRUE(Frames([&] { return group.IsLoaded(); }));
+    EXPECT_EQ(6u, db.GetNumQuestions());
+    OSSrand(5);
+    std::vector<int> ids = Draw(stream, 3);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<int>{0, 2, 5}), ids);
+
+    group.BeginUnload();
+    ASSERT_TRUE(Frames([&] { return group.IsUnloaded(); }));
+    resource = file.GetResource();
+    EXPECT_FALSE(resource->isLoaded());
+    EXPECT_EQ(nullptr, resource->GetData());
+}
+// A damaged file takes the engine's failure path of the loader: the fatal screen, naming the
+// file, the record and the byte offset.
+TEST_F(QuestionMediaTest, ADamagedFileLoadedOnTheQueueEndsOnTheFatalScreenNamingWhatIsWrong)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Game::QuestionDatabaseResourceManager manager;
+            Game::QuestionDatabase db;
+            Base::AsyncOgreResource file;
+            file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "cut.qdb", GROUP);
+            Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
+            file.BeginLoad();
+            for (;;)
+                m_engine->queue->_endOfFrame();
+        },
+        ::testing::ExitedWithCode(OS_EXIT_FATAL),
+        "Question database 'cut.qdb': record 5 \\(table entry at byte offset 104\\): answer 4 .* runs with "
+        "its "
+        "zero byte beyond the end of the file");
 }
 } // namespace

@@ -2,6 +2,8 @@
 // driven frame by frame: the game loop's order, the forced pause, the time-step scale, the
 // tuning-file wiring and the road from the boot screens to the studio. One core exists for the
 // whole program (the console never destroys it), so the tests share it in their file order.
+#include "Game_QuestionDatabaseResourceManager.h"
+#include "Game_QuestionStream.h"
 #include "Game_ShowFinal.h"
 #include "Game_StudioState.h"
 #include "Game_Teaser.h"
@@ -14,6 +16,8 @@
 #include "OgreWiiRootFrameStats.h"
 #include "Sys_DebugControl.h"
 #include "Sys_ExternalVariable.h"
+#include "Sys_GroupAsyncObject.h"
+#include "Base_AsyncOgreResource.h"
 #include "VC_VirtualController.h"
 
 #include "QroTestFiles.h"
@@ -30,6 +34,7 @@
 #include "OgreLight.h"
 #include "OgreLogManager.h"
 #include "OgreMaterialManager.h"
+#include "OgreTexture.h"
 #include "OgrePass.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneManager.h"
@@ -211,6 +216,60 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     EXPECT_TRUE(Core().GetPopups().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().GetVisible());
     ASSERT_TRUE(Frame());
+}
+
+// A knowledge minigame's questions on the console's own path: the sample database through the
+// core's manager and the loader thread, its first question's picture as a console texture and its
+// recording as a sound.
+TEST_F(CoreTest, TheSampleQuestionsLoadThroughTheCoresManagerOnTheLoaderThread)
+{
+    for (int frames = 0; Core().GetCurrentState() != Game::Core::S_STUDIO && frames < 60 * 60; ++frames)
+        ASSERT_TRUE(Frame());
+    ASSERT_NE(nullptr, Game::QuestionDatabaseResourceManager::GetSingletonPtr());
+    Game::QuestionDatabase db;
+    Base::AsyncOgreResource file;
+    file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "Beispielfragen.qdb", "Quiz");
+    Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
+    Game::QuestionStream stream(1);
+    stream.SetResourceGroup("Quiz");
+    stream.SetQuestionDatabase(&db);
+    stream.SetRequiredFields(Game::QuestionDatabase::FOUR_ANSWER_FIELDS, true);
+    Sys::GroupAsyncObject group;
+    group.AddObject(&file);
+    group.AddObject(&stream, &file);
+    group.BeginLoad();
+    for (int frames = 0; !group.IsLoaded() && frames < 600; ++frames)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(group.IsLoaded());
+    EXPECT_EQ(5u, db.GetNumQuestions());
+
+    // Records 0 and 1 are the sample's two four-answer questions; record 0 has picture and sound.
+    std::vector<int> ids;
+    for (int i = 0; i < 2; ++i)
+    {
+        for (int frames = 0; !stream.GetLoader(stream.GetIndex()).IsLoaded() && frames < 600; ++frames)
+            ASSERT_TRUE(Frame());
+        WeakPtr<Game::QuestionLoader> question = stream.AcquireQuestion();
+        ids.push_back(question->GetQuestionID());
+        if (question->GetQuestionID() == 0)
+        {
+            ASSERT_TRUE(question->HasImage());
+            Ogre::TexturePtr picture = question->GetImage();
+            ASSERT_TRUE(picture && picture->isLoaded());
+            EXPECT_EQ(64u, picture->getWidth());
+            ASSERT_TRUE(question->HasAudio());
+            EXPECT_TRUE(question->GetAudio()->IsLoaded());
+            EXPECT_STREQ("Ein Fuchs", question->GetSolution());
+        }
+        stream.ReleaseQuestion(question);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<int>{0, 1}), ids);
+
+    group.BeginUnload();
+    for (int frames = 0; !group.IsUnloaded() && frames < 600; ++frames)
+        ASSERT_TRUE(Frame());
+    EXPECT_TRUE(group.IsUnloaded());
 }
 
 // The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game

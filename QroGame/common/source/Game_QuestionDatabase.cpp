@@ -121,24 +121,25 @@ bool QuestionDatabase::Check(const unsigned char* data, size_t size, std::string
         {
             if (entry.length[i] == 0)
                 continue;
-            typedef unsigned long long ull;
-            char field[96];
-            std::snprintf(field, sizeof field, "record %llu (table entry at byte offset %llu): %s",
-                          ull(record), ull(entryOffset), FIELD_NAMES[i]);
             // The texts lie in the string area only, never over the count or the table.
-            if (start < tableEnd)
-                return Fail(error,
-                            "%s at byte offset %llu lies before the texts, which start at byte offset %llu",
-                            field, ull(start), ull(tableEnd));
             const uint64_t end = start + entry.length[i]; // the zero byte's position
-            if (end >= size)
+            const char* fault = nullptr;
+            if (start < tableEnd)
+                fault = "lies before the texts";
+            else if (end >= size)
+                fault = "runs with its zero byte beyond the end of the file";
+            else if (data[end] != 0)
+                fault = "is not ended by a zero byte";
+            if (fault)
+            {
+                typedef unsigned long long ull;
                 return Fail(
                     error,
-                    "%s of %u bytes at byte offset %llu and its zero byte run beyond the file's %zu bytes",
-                    field, unsigned(entry.length[i]), ull(start), size);
-            if (data[end] != 0)
-                return Fail(error, "%s at byte offset %llu is not ended by a zero byte at byte offset %llu",
-                            field, ull(start), ull(end));
+                    "record %llu (table entry at byte offset %llu): %s of %u bytes at byte offset %llu %s "
+                    "(texts from byte offset %llu, zero byte expected at %llu, file of %zu bytes)",
+                    ull(record), ull(entryOffset), FIELD_NAMES[i], unsigned(entry.length[i]), ull(start),
+                    fault, ull(tableEnd), ull(end), size);
+            }
             start = end + 1;
         }
     }
