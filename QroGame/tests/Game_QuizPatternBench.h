@@ -42,6 +42,7 @@ public:
     Game::MiniGameBaseGui* GetGui() override { return &gui; }
     Game::MiniGame::PlayerOrder GetPlayerOrder() const override { return Game::MiniGame::PLAYERORDER_FIRST; }
     unsigned int GetNumRounds() const override { return numRounds; }
+    unsigned int GetNumTrys() const override { return numTrys; }
 
     // The question asked now (the n-th asked, round the set), and the text of one of its fields.
     int QuestionId() const { return m_asked == 0 ? 0 : static_cast<int>((m_asked - 1) % m_db.GetNumQuestions()); }
@@ -74,6 +75,7 @@ public:
     Game::QuizGameGui gui;
     bool supportParallel = true;
     unsigned int numRounds = 1;
+    unsigned int numTrys = 1;
     // Every hook in the order the pattern called it.
     std::vector<std::string> hooks;
     // (player, answer) in the order they were judged.
@@ -169,6 +171,7 @@ public:
     {
         PatternTestGame::OnTryRunEnter();
         SetPlayingThisTurn(GetAvailablePlayers());
+        answering = NO_PLAYER;
     }
     // The first buzz of a question.
     void Buzz(unsigned int player)
@@ -196,6 +199,11 @@ public:
     {
         Hook("QuestionEnter");
         Ask();
+    }
+    void OnShowQuestionUpdate() override
+    {
+        if (onQuestionUpdate)
+            onQuestionUpdate(*this);
     }
     void OnShowQuestionLeave() override { Hook("QuestionLeave"); }
     void OnShowAnswersEnter() override
@@ -256,7 +264,8 @@ public:
 
     int preRoundFinished = 1;
     unsigned long answering = NO_PLAYER;
-    // Runs in each update of the first answer phase.
+    // Run in each update of the question and of the first answer phase.
+    std::function<void(QuestionThenAnswerTestGame&)> onQuestionUpdate;
     std::function<void(QuestionThenAnswerTestGame&)> onAnswersUpdate;
 
     static Descriptor ms_descriptor;
