@@ -1,18 +1,19 @@
-// Passes every message of the engine's log on as a trace of the system, so engine messages
-// reach the debug output and the on-screen console.
+// Turns every message of the engine's own log into a trace of the game, so engine warnings and
+// errors (material scripts, textures that fail to load) reach the console output and the
+// on-screen console like the game's own traces. The release configuration has no traces: there
+// the warnings and errors go to the console output as reports.
 #pragma once
 
 #include "OgreWiiLogListener.h"
 
 namespace Base
 {
+// Called on whichever thread logs (main or loader), with the engine lock held.
 class OgreTraceLogListener : public Ogre::Wii::LogListener
 {
 public:
     ~OgreTraceLogListener() override {}
 
-    using Ogre::Wii::LogListener::messageLogged;
-    // On all channels, whatever the level, debug mask or log name.
     void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool maskDebug,
                        const Ogre::String& logName) override;
 };

@@ -15,6 +15,7 @@
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareController.h"
+#include "VC_VirtualController.h"
 
 #include "OgreCamera.h"
 #include "OgreMovableObject.h"
@@ -103,14 +104,18 @@ Core::Core()
 
 Core::~Core()
 {
+    if (Ogre::Log* log = m_ogreLogManager.getDefaultLog())
+        log->removeListener(&m_ogreTraceLogListener);
     if (PlayerServices::Get() == m_playerServices.get())
         PlayerServices::Install(nullptr);
 }
 
 bool Core::Init()
 {
-    // The engine's log lines reach the game's traces through the engine's own log; the
-    // on-screen console and its forwarder arrive with the debug listeners.
+    // The engine's log is muted (no file, no debugger output): its lines reach the console
+    // output as the game's traces.
+    if (Ogre::Log* log = m_ogreLogManager.getDefaultLog())
+        log->addListener(&m_ogreTraceLogListener);
     m_root = Ogre::Root::getSingletonPtr();
     m_renderSystem = m_root->getRenderSystem();
     m_root->addFrameListener(this);
@@ -124,6 +129,7 @@ bool Core::Init()
 
     m_sceneManager = m_root->createSceneManager();
     m_lastUpdateTime = 0.0f;
+    m_lastFrameTime = 0.0f;
     m_timer.reset();
     m_lastTimerValue = m_timer.getMicroseconds();
 
@@ -270,7 +276,8 @@ void Core::FinishAsyncInitialization()
 void Core::UpdateTimer()
 {
     const u32 now = m_timer.getMicrosecondsCPU();
-    m_lastUpdateTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
+    m_lastFrameTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
+    m_lastUpdateTime = m_lastFrameTime;
     m_lastTimerValue = now;
     // Never clamped: a long frame passes as it was.
     m_lastUpdateTime *= m_timeStepScale.GetValue();
@@ -379,6 +386,20 @@ const Core::Definition& Core::GetStatemachineDefinition()
          {nullptr, {}},
          {nullptr, {}}}};
     return definition;
+}
+
+void Core::ConfigureController(VirtualController& controller, unsigned int player, const char* configuration)
+{
+    SYS_ASSERT(player == 1, "Currently, a controller can only be for player 1");
+    controller.Init();
+    m_vcManager->Init();
+    m_vcManager->SetNewVirtualController(&controller);
+    m_vcManager->LoadConfiguration(configuration);
+    if (m_hardwareController)
+        m_hardwareController->Init();
+    controller.ResetAll();
+    if (m_hardwareController)
+        controller.AddHardwareController(m_hardwareController);
 }
 
 void Core::AddResourceLocation(const std::string& directory, const std::string&, const std::string& group,

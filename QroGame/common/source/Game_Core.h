@@ -22,6 +22,7 @@
 
 #include "Base_AudioManager.h"
 #include "Base_Camera.h"
+#include "Base_OgreTraceLogListener.h"
 #include "Base_GFx_MovieDef.h"
 #include "Base_TextHandler.h"
 #include "Base_TokenReplacer.h"
@@ -43,6 +44,7 @@
 #include <string>
 
 class HardwareController;
+class VirtualController;
 
 namespace Ogre
 {
@@ -144,6 +146,9 @@ public:
     // thread when `queued` is 1, else at once. The archive name is not used.
     void AddResourceLocation(const std::string& directory, const std::string& archive,
                              const std::string& group, int queued);
+    // Loads the configuration file (group "Input") into the controller for the player (only
+    // player 1 is supported) and binds it to the hardware controller, which starts afresh.
+    void ConfigureController(VirtualController& controller, unsigned int player, const char* configuration);
     void ConvertPositionScaleformToScreen(int& x, int& y) const;
     void ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const;
     // Pushes the save data's four volume groups to the six sound types.
@@ -156,6 +161,8 @@ public:
     // The controller of the viewport's engine camera.
     Base::Camera* GetCamera();
     float GetUpdateTime() const { return m_lastUpdateTime; }
+    // The same frame's time before the time-step scale: the console's own fades run on it.
+    float GetFrameTime() const { return m_lastFrameTime; }
     ExternalVariableManager* GetEVManager() const { return m_extVarManager; }
     Base::AudioManager& GetAudioManager() { return m_audioManager; }
     AudioCommentsManager& GetAudioCommentsManager() { return m_audioCommentsManager; }
@@ -209,6 +216,7 @@ protected:
     // exists, assertion reports go straight to the console output instead of to nobody.
     std::unique_ptr<Sys::LogManager> m_logManager;
     Ogre::LogManager m_ogreLogManager;
+    Base::OgreTraceLogListener m_ogreTraceLogListener;
     Base::GFx::Core* m_gfxCore;
     Base::GFx::MovieDefPtr m_gfxFontFile;
     Base::AudioManager m_audioManager;
@@ -236,6 +244,7 @@ protected:
     // The time base of the console (the virtual clock in headless runs).
     Ogre::Wii::Timer m_timer;
     float m_lastUpdateTime;
+    float m_lastFrameTime = 0.0f;
     u32 m_lastTimerValue;
     int m_isReadyToQuit;
     int m_isPauseForced;
