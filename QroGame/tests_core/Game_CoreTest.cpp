@@ -19,6 +19,9 @@
 #include "OgreCamera.h"
 #include "OgreDataStream.h"
 #include "OgreKeyFrame.h"
+#include "OgreOverlay.h"
+#include "OgreOverlayElement.h"
+#include "OgreOverlayManager.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
@@ -188,6 +191,69 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     EXPECT_TRUE(Core().GetPopups().IsLoaded());
     EXPECT_TRUE(Core().GetPopups().GetVisible());
     ASSERT_TRUE(Frame());
+}
+
+// The statistics overlay and the on-screen console of the sample disc, as the tunables ask (the
+// disc's tuning file switches the statistics off; the boot has passed them by).
+TEST_F(CoreTest, TheDebugOutputFollowsItsTunables)
+{
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    Ogre::Overlay* stats = overlays.getByName("Debug/Overlay");
+    Ogre::Overlay* console = overlays.getByName("Debug/Console");
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(stats->isVisible());
+    EXPECT_FALSE(console->isVisible());
+    Sys::ExternalVariableBase* statsOn = Sys::ExternalVariableBase::GetByName("GAMECORE_DEBUG_ENABLESTATISTICS");
+    Sys::ExternalVariableBase* consoleOn = Sys::ExternalVariableBase::GetByName("GAMECORE_DEBUG_ENABLECONSOLELOG");
+    Ogre::Wii::RootFrameStats* frameStats = Ogre::Wii::RootFrameStats::getSingletonPtr();
+
+    // Off: neither switch nor refresh does anything.
+    Core().SetDebugOverlayEnabled(true);
+    Core().SetConsoleOverlayEnabled(1);
+    EXPECT_FALSE(stats->isVisible());
+    EXPECT_FALSE(console->isVisible());
+
+    statsOn->SetValue("1");
+    consoleOn->SetValue("1");
+    frameStats->setTrackingFrameStats(true);
+    Core().FinishAsyncInitialization();
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(frameStats->getTrackingFrameStats());
+    for (int i = 0; i < 61; ++i)
+        ASSERT_TRUE(Frame());
+    const std::string text = Core().GetDebugOverlayText();
+    for (const char* item : {"FPS: ", "Triangle Count: ", "Mesh: ", "Texture: ", "Animation: ", "Scaleform: ",
+                             "FMod: ", "MEM1: ", "MEM2: "})
+        EXPECT_NE(text.find(item), std::string::npos) << item << " in " << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+
+    // The console shows the traces, at most 18 lines.
+    Core().GetLogManager().Log(0xFFFFFFFFul, "console line\n");
+    for (int i = 0; i < 20; ++i)
+        Core().GetLogManager().Log(0xFFFFFFFFul, "filler\n");
+    ASSERT_TRUE(Frame());
+    const std::string caption = overlays.getOverlayElement("Debug/Console/Text")->getCaption();
+    EXPECT_EQ(caption.find("console line"), std::string::npos);
+    EXPECT_LE(std::count(caption.begin(), caption.end(), '\n'), 18);
+    EXPECT_NE(caption.find("filler"), std::string::npos);
+    Core().SetConsoleOverlayEnabled(0);
+    EXPECT_FALSE(console->isVisible());
+
+    // Statistics off again: the text stays as it was.
+    statsOn->SetValue("0");
+    overlays.getOverlayElement("Debug/StatPanel/Text")->setCaption("stale");
+    for (int i = 0; i < 130; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_EQ(Core().GetDebugOverlayText(), "stale");
+    Core().SetDebugOverlayEnabled(false);
+    EXPECT_TRUE(stats->isVisible());
+    statsOn->SetValue("1");
+    Core().SetDebugOverlayEnabled(false);
+    EXPECT_FALSE(stats->isVisible());
+    statsOn->SetValue("0");
+    consoleOn->SetValue("0");
 }
 
 // The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game

@@ -2,6 +2,7 @@
 
 #include "Base_EngineYield.h"
 #include "Base_GFx_WiiCore.h"
+#include "Base_WiiMCSWriteStream.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
 #include "OgreOptimisedUtilPairedSingle.h"
@@ -20,6 +21,8 @@
 #include "os/os.h"
 #include "sc/sc.h"
 #include "vi/vi.h"
+
+#include <cstdio>
 
 namespace Game
 {
@@ -41,6 +44,7 @@ WiiCore::WiiCore()
 
 WiiCore::~WiiCore()
 {
+    Base::WiiMCSWriteStream::Quit();
     // The console never gets here; the engine's geometry code must not outlive its root.
     Ogre::OptimisedUtilPairedSingle::uninstall();
 }
@@ -113,10 +117,18 @@ void WiiCore::DoInitialize()
 {
     // The HOME menu's resources load first once the HOME menu exists.
     Core::DoInitialize();
+#ifdef QRO_DEBUG
+    m_debugController.InitController(m_hardwareController, 3);
+#endif
 }
 
 bool WiiCore::frameStarted(const Ogre::FrameEvent&)
 {
+#ifdef QRO_DEBUG
+    // Still the previous frame's time.
+    if (m_debugController.Initialized())
+        m_debugController.Update(GetUpdateTime());
+#endif
     UpdateTimer();
     UpdateDebugOutput();
     if (m_hardwareController)
@@ -140,6 +152,18 @@ bool WiiCore::frameRenderingQueued(const Ogre::FrameEvent&)
 bool WiiCore::frameEnded(const Ogre::FrameEvent&)
 {
     return true;
+}
+
+void WiiCore::AppendDebugOutput(std::string& text)
+{
+    char line[96];
+    const Base::WiiMemory::Heaps heaps[] = {Base::WiiMemory::HEAP_MEM1, Base::WiiMemory::HEAP_MEM2};
+    for (Base::WiiMemory::Heaps heap : heaps)
+    {
+        std::snprintf(line, sizeof(line), "MEM%d: %lukB/%lukB\n", heap == Base::WiiMemory::HEAP_MEM1 ? 1 : 2,
+                      Base::WiiMemory::GetTotalHeapFree(heap) / 1024, Base::WiiMemory::GetTotalHeapSize(heap) / 1024);
+        text += line;
+    }
 }
 
 void WiiCore::DoRequest(REQUEST request, int atOnce)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Game_Core.h"
+#include "Base_DebugController.h"
 #include "Game_Startup.h"
 
 #include "OgreWiiArchiverPlugin.h"
@@ -70,6 +71,9 @@ public:
     Startup& GetStartupState() override { return m_stateStartup; }
     const char* GetStrapImagePostfix() const override;
     static const char* const* GetStrapImageLanguagePostfix() { return ms_strapImagePostfix; }
+#ifdef QRO_DEBUG
+    Base::DebugController& GetDebugController() { return m_debugController; }
+#endif
 
     bool frameStarted(const Ogre::FrameEvent& evt) override;
     bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;
@@ -89,6 +93,8 @@ private:
     bool ProcessRequest();
     // One black quad of that alpha over the whole window, blended over the rendered frame.
     void DrawFade(u8 alpha);
+    // The heaps' free and total sizes.
+    void AppendDebugOutput(std::string& text) override;
 
     Startup m_stateStartup;
     Ogre::WiiArchiverPlugin m_archiver;
@@ -102,5 +108,9 @@ private:
     int m_fadeAlpha;
     Ogre::GXRenderSystem* m_gxRenderSystem;
     void* m_audioMemory;
+#ifdef QRO_DEBUG
+    // The developer's pad recorder: set up by the second stage, fed at each frame start.
+    Base::DebugController m_debugController;
+#endif
 };
 } // namespace Game

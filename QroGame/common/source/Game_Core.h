@@ -22,6 +22,7 @@
 
 #include "Base_AudioManager.h"
 #include "Base_Camera.h"
+#include "Base_ConsoleLogListener.h"
 #include "Base_OgreTraceLogListener.h"
 #include "Base_GFx_MovieDef.h"
 #include "Base_TextHandler.h"
@@ -48,6 +49,9 @@ class VirtualController;
 
 namespace Ogre
 {
+class Overlay;
+class OverlayElement;
+class OverlaySystem;
 class Camera;
 class RenderSystem;
 class Root;
@@ -130,7 +134,17 @@ public:
     void FinishAsyncInitialization();
 
     void UpdateTimer();
+    // Refreshes the statistics overlay once a second and the on-screen console every frame,
+    // each only when its tunable is set.
     void UpdateDebugOutput();
+    // Shows or hides the statistics overlay (switching the engine's frame statistics off);
+    // nothing unless the statistics tunable is set.
+    void SetDebugOverlayEnabled(bool enabled);
+    // Shows or hides the on-screen console; nothing unless the console tunable is set.
+    void SetConsoleOverlayEnabled(int enabled);
+    // The statistics text as last built (empty before the first refresh).
+    std::string GetDebugOverlayText() const;
+    Base::ConsoleLogListener& GetConsoleLogListener() { return m_consoleLogListener; }
     void UpdateGameLoop();
     void ForcePause(int pause) { m_isPauseForced = pause; }
     int IsPauseForced() const { return m_isPauseForced; }
@@ -209,9 +223,14 @@ protected:
     // Reads the text pack into a buffer kept for the run; a missing pack is reported and the
     // game runs without texts.
     void LoadTextPack();
+    // The console core's lines of the statistics text (its heaps).
+    virtual void AppendDebugOutput(std::string& text) { (void)text; }
+    std::string BuildDebugOverlayText();
 
     RBGQListener m_initializationListener;
     Sys::SubscriberDelegate<Core> m_onEVChangedDelegate;
+    // Before the log manager: a listener outlives the manager that calls it.
+    Base::ConsoleLogListener m_consoleLogListener;
     // The game's log fan-out, made with its first listener (the debug listeners): until one
     // exists, assertion reports go straight to the console output instead of to nobody.
     std::unique_ptr<Sys::LogManager> m_logManager;
@@ -241,6 +260,12 @@ protected:
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;
     Base::VirtualControllerResourceManager* m_virtualControllerManager;
+    // The engine's overlays (statistics, console, viewers); before any resource group is
+    // initialised, so their scripts are read.
+    Ogre::OverlaySystem* m_overlaySystem = nullptr;
+    WeakPtr<Ogre::Overlay> m_debugOverlay;
+    WeakPtr<Ogre::OverlayElement> m_debugOverlayElement;
+    float m_timeSinceLastDebugOverlayUpdate = 0.0f;
     // The time base of the console (the virtual clock in headless runs).
     Ogre::Wii::Timer m_timer;
     float m_lastUpdateTime;
