@@ -4,6 +4,8 @@
 // whole program (the console never destroys it), so the tests share it in their file order.
 #include "Game_WiiCore.h"
 
+#include "Base_GFx_Core.h"
+
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiArchiverArchive.h"
 #include "OgreWiiHalfFloat.h"
@@ -26,7 +28,9 @@
 #include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
+#include "OgreRenderWindow.h"
 #include "OgreRoot.h"
+#include "OgreViewport.h"
 
 #include "dvd/dvd_control.h"
 #include "gx/gx_control.h"
@@ -301,6 +305,56 @@ TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
 
     EXPECT_TRUE(Core().GetAudioCommentsManager().IsInitialized());
     EXPECT_EQ(Core().GetAudioCommentsManager().GetNumEntries(), 11u);
+}
+
+// The developer viewers, entered and left twice from the studio: nothing of theirs stays behind.
+TEST_F(CoreTest, EachViewerEnteredAndLeftTwiceLeavesNothingBehind)
+{
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    Ogre::RenderWindow* window = root.getAutoCreatedWindow();
+    Ogre::SceneManager* game = Core().GetSceneManager();
+    Base::GFx::Core* movies = Core().GetGFxCore();
+    ASSERT_NE(movies, nullptr);
+    const size_t sceneManagers = root.getSceneManagers().size();
+    const size_t cameras = game->getCameras().size();
+    const unsigned short viewports = window->getNumViewports();
+    Ogre::Camera* gameCamera = window->getViewportByZOrder(0)->getCamera();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        Core().SetState(Game::Core::S_VIEWER);
+        Game::ViewerState& viewer = Core().GetViewerState();
+        Frame(); // the viewer's first update starts the load
+        EXPECT_EQ(viewer.GetCurrentState(), Game::ViewerState::S_LOADING) << round;
+        EXPECT_TRUE(viewer.IsLoadScheduled());
+        for (int i = 0; i < 300 && viewer.GetCurrentState() == Game::ViewerState::S_LOADING; ++i)
+            Frame();
+        ASSERT_EQ(viewer.GetCurrentState(), Game::ViewerState::S_FREE) << round;
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_TRUE(viewer.GetScene()->isLoaded());
+        EXPECT_EQ(window->getNumViewports(), viewports + 1);
+        ASSERT_NE(viewer.GetCamera(), nullptr);
+        EXPECT_EQ(window->getViewportByZOrder(1)->getCamera(), viewer.GetCamera());
+        Frame();
+
+        Core().SetState(Game::Core::S_GFXVIEWER);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        Game::GFxViewerState& movieViewer = Core().GetGFxViewerState();
+        ASSERT_NE(movieViewer.GetMovieView(), nullptr);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers + 1);
+        EXPECT_EQ(movies->GetSceneManager(), movieViewer.GetSceneManager());
+        EXPECT_EQ(window->getViewportByZOrder(0)->getCamera()->getSceneManager(), movieViewer.GetSceneManager());
+        Frame();
+
+        Core().SetState(Game::Core::S_STUDIO);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers);
+        EXPECT_EQ(movies->GetSceneManager(), game);
+        EXPECT_EQ(window->getViewportByZOrder(0)->getCamera(), gameCamera);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        EXPECT_EQ(movieViewer.GetMovieView(), nullptr);
+    }
 }
 
 // The last alpha of the black quad drawn over the window, or -1.

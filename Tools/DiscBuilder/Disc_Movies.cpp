@@ -15,6 +15,7 @@ struct Movie
 
 const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
+    {"test.gfx", "GFX"},  // the movie viewer's test movie
 };
 
 void WriteMovies(const std::string& discRoot)

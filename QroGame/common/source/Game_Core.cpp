@@ -473,16 +473,37 @@ void Core::StateStudio(Sys::ProcessState ps)
     }
 }
 
+void Core::StateViewer(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_viewerState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_viewerState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_viewerState.Quit();
+}
+
+void Core::StateGFxViewer(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_gfxViewerState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_gfxViewerState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_gfxViewerState.Quit();
+}
+
 const Core::Definition& Core::GetStatemachineDefinition()
 {
-    // States 1, 2, 4 and 5 are the developer viewers and test, not built.
+    // States 1, 2 and 4 are the developer viewers, 5 the developer test (not built); only a
+    // developer switches to them.
     static const Definition definition = {
         "Game::Core",
         {{&Core::StateStartup, {{&Core::TransitionStartupToStudio, S_STUDIO}}},
-         {nullptr, {}},
+         {&Core::StateViewer, {}},
          {nullptr, {}},
          {&Core::StateStudio, {}},
-         {nullptr, {}},
+         {&Core::StateGFxViewer, {}},
          {nullptr, {}}}};
     return definition;
 }

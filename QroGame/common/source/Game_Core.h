@@ -15,10 +15,12 @@
 #include "Game_CharacterManager.h"
 #include "Game_CursorPack.h"
 #include "Game_ExternalVariableManager.h"
+#include "Game_GFxViewerState.h"
 #include "Game_Options.h"
 #include "Game_PlayerManager.h"
 #include "Game_Popups.h"
 #include "Game_StudioState.h"
+#include "Game_ViewerState.h"
 
 #include "Base_AudioManager.h"
 #include "Base_Camera.h"
@@ -190,6 +192,8 @@ public:
     Popups& GetPopups() { return m_popups; }
     Options& GetOptions() { return m_options; }
     StudioState& GetStudioState() { return m_studioState; }
+    ViewerState& GetViewerState() { return m_viewerState; }
+    GFxViewerState& GetGFxViewerState() { return m_gfxViewerState; }
     Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
     Ogre::Root* GetRoot() { return m_root; }
     Sys::LogManager& GetLogManager();
@@ -212,6 +216,8 @@ protected:
 
     void StateStartup(Sys::ProcessState ps);
     void StateStudio(Sys::ProcessState ps);
+    void StateViewer(Sys::ProcessState ps);
+    void StateGFxViewer(Sys::ProcessState ps);
     bool TransitionStartupToStudio();
     static const Definition& GetStatemachineDefinition();
 
@@ -256,6 +262,9 @@ protected:
     Ogre::RenderSystem* m_renderSystem;
     Base::MaxSceneFileManager* m_maxSceneFileManager;
     Sys::SubscriberDelegate<Core> m_onSceneLoad;
+    // The developer viewers: states the normal program never enters.
+    ViewerState m_viewerState;
+    GFxViewerState m_gfxViewerState;
     StudioState m_studioState;
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;
