@@ -588,7 +588,7 @@ TEST_F(StudioSceneTest, ObserverSeesTheLoadInOrder)
         EXPECT_GE(progress, 0.0f);
         EXPECT_LE(progress, 1.0f);
     }
-    EXPECT_FLOAT_EQ(0.75f, callback.progressValues[17]);
+    EXPECT_FLOAT_EQ(0.75f, callback.progressValues[18]);
     EXPECT_FLOAT_EQ(1.0f, callback.progressValues.back());
 }
 
