@@ -9,6 +9,8 @@
 #include <OgreSkeletonInstance.h>
 #include <OgreTagPoint.h>
 
+#include <climits>
+
 namespace Types = OgreMax::Types;
 using OgreMax::ProgressCalculator;
 using OgreMax::Version;
@@ -146,6 +148,32 @@ TEST(Version, ParsesPrintsAndCompares)
     EXPECT_TRUE(Version("1.7.1") > supported);
     EXPECT_EQ(10700, supported.ToInt());
     EXPECT_LT(Version::Compare(Version(1, 6, 99), supported), 0);
+}
+
+TEST(Version, HugePartsSaturateInsteadOfWrapping)
+{
+    const struct
+    {
+        const char* text;
+        int first;
+        int asInt;
+    } cases[] = {
+        {"300000.0.0", 300000, INT_MAX},     {"-300000.0.0", -300000, INT_MIN},
+        {"99999999999.1", INT_MAX, INT_MAX}, {"-99999999999", INT_MIN, INT_MIN},
+        {"214748.3647", 214748, 2147483647},
+    };
+    for (const auto& c : cases)
+    {
+        const Version version(c.text);
+        EXPECT_EQ(c.first, version.components[0]) << c.text;
+        EXPECT_EQ(c.asInt, version.ToInt()) << c.text;
+    }
+    const Version supported(1, 7, 0);
+    EXPECT_TRUE(Version("300000.0.0") > supported);
+    EXPECT_FALSE(Version("-300000.0.0") > supported);
+    EXPECT_GT(Version::Compare(Version("300000.0.0"), Version("-300000.0.0")), 0);
+    EXPECT_LT(Version::Compare(Version("-300000.0.0"), Version("300000.0.0")), 0);
+    EXPECT_GT(Version::Compare(Version(INT_MAX, INT_MAX, INT_MAX), Version(INT_MIN, INT_MIN, INT_MIN)), 0);
 }
 
 TEST(ProgressCalculator, WeightedTree)

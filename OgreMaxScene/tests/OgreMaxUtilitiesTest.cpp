@@ -489,6 +489,26 @@ TEST(ElementReaders, BoundingVolumes)
     EXPECT_EQ(Ogre::Vector3(2, 0, 0), mesh.meshFaces[1].vertex[0]);
     EXPECT_EQ(Ogre::Vector3::ZERO, mesh.meshFaces[1].vertex[1]); // not given: zero
 
+    // A count far beyond the faces given allocates only what the file holds.
+    const struct
+    {
+        const char* xml;
+        size_t faces;
+    } counts[] = {
+        {R"(<boundingVolume type="mesh" faceCount="30000000"><faces><face/><face/></faces></boundingVolume>)",
+         2},
+        {R"(<boundingVolume type="mesh" faceCount="2147483647"/>)", 0},
+        {R"(<boundingVolume type="mesh" faceCount="1"><faces><face/><face/></faces></boundingVolume>)", 1},
+        {R"(<boundingVolume type="mesh" faceCount="-4"><faces><face/></faces></boundingVolume>)", 0},
+    };
+    for (const auto& c : counts)
+    {
+        Types::BoundingVolume counted;
+        Element element(c.xml);
+        OgreMaxUtilities::LoadBoundingVolume(element.element, counted);
+        EXPECT_EQ(c.faces, counted.meshFaces.size()) << c.xml;
+    }
+
     Types::BoundingVolume box;
     Element boxElement(
         R"(<boundingVolume type="box" radius="3"><size x="1" y="2" z="3" /></boundingVolume>)");

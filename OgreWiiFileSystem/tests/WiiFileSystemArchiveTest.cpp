@@ -10,6 +10,15 @@ namespace
 {
 using Ogre::WiiFileSystemArchive;
 
+// A find and the names it answers, sorted and joined.
+struct FindCase
+{
+    std::string pattern;
+    bool recursive;
+    bool dirs;
+    std::string expected;
+};
+
 std::string Joined(Ogre::StringVector names)
 {
     std::sort(names.begin(), names.end());
@@ -69,13 +78,7 @@ TEST_F(WiiFileSystemArchiveTest, OpenMissingFileThrowsFileNotFound)
 
 TEST_F(WiiFileSystemArchiveTest, ListAndFindFollowPathMaskAndFlags)
 {
-    const struct
-    {
-        std::string pattern;
-        bool recursive;
-        bool dirs;
-        std::string expected;
-    } cases[] = {
+    const FindCase cases[] = {
         {"*", false, false, "Model.mesh base.material "},
         {"*", true, false,
          "Model.mesh Sounds/intro.fsb Textures/Deep/Stone.png Textures/Wood.png base.material "},
@@ -130,5 +133,46 @@ TEST_F(WiiFileSystemArchiveTest, RootArchiveAndMissingFolders)
     EXPECT_THROW(m_common.find("Nowhere/*"), Ogre::FileNotFoundException);
     WiiFileSystemArchive missing("Data/Nowhere", "FileSystem");
     EXPECT_THROW(missing.list(), Ogre::FileNotFoundException);
+}
+} // namespace
+
+namespace
+{
+// Folder names the engine's path splitting would read as other folders, and patterns no name
+// can match: the listing ends, names what is there and leaves no folder open.
+class WiiFileSystemOddNamesTest : public DiscTest::DiscFixture
+{
+protected:
+    void SetUp() override
+    {
+        DiscFixture::SetUp();
+        AddFile("Data/Odd/top.png", "t");
+        AddFile("Data/Odd/back\\slash/in.png", "i");
+        AddFile("Data/Odd/\\/x.png", "x");
+        AddFile("Data/Odd/dot\\./y.png", "y");
+        InsertDisc();
+    }
+    WiiFileSystemArchive m_odd{"Data/Odd", "FileSystem"};
+};
+
+TEST_F(WiiFileSystemOddNamesTest, BackslashFoldersAndZeroBytesEndAndCloseEveryFolder)
+{
+    const FindCase cases[] = {
+        {"*", true, false, "\\/x.png back\\slash/in.png dot\\./y.png top.png "},
+        {"*.png", true, true, "\\/x.png back\\slash/in.png dot\\./y.png top.png "},
+        {"*", false, true, "\\ back\\slash dot\\. top.png "},
+        {std::string("*\0/*", 4), true, false, ""},
+        {std::string("\0", 1), true, true, ""},
+        {std::string("x\0.png", 6), false, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pattern + (c.recursive ? " recursive" : "") + (c.dirs ? " dirs" : ""));
+        EXPECT_EQ(c.expected, Joined(*m_odd.find(c.pattern, c.recursive, c.dirs)));
+        EXPECT_EQ(0, DVDControlGetOpenDirCount());
+    }
+    EXPECT_EQ(4u, m_odd.findFileInfo("*", true, false)->size());
+    EXPECT_THROW(m_odd.find("Nowhere/*", true), Ogre::FileNotFoundException);
+    EXPECT_EQ(0, DVDControlGetOpenDirCount());
 }
 } // namespace

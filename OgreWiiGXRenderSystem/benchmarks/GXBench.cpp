@@ -10,25 +10,31 @@ namespace
 {
 GXRootHarness& Harness()
 {
+    // The root first: its shutdown at exit must run before the stand-ins' own state goes,
+    // which is made while the root is built.
+    GXRootHarness& harness = GXRootHarness::get();
     static bool registered = false;
     if (!registered)
     {
         registered = true;
         std::atexit(GXRootHarness::destroy);
     }
-    return GXRootHarness::get();
+    return harness;
 }
 
-// Frames of the scene with an entity, particles, an overlay and a render texture, on the
-// virtual clock (the retraces cost no real time).
+// Frames of the lit scene with an entity, particles, an overlay and a render texture, every
+// draw recorded by the graphics stand-in, on the virtual clock (the retraces cost no real
+// time); display lists off (the game's setting) and on.
 void BM_RenderOneFrame(benchmark::State& state)
 {
     GXRootHarness& harness = Harness();
+    harness.rs->setConfigOption("GXRS Use DisplayLists", state.range(0) ? "On" : "Off");
     for (auto _ : state)
         harness.root->renderOneFrame(1.0f / 60.0f);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    harness.rs->setConfigOption("GXRS Use DisplayLists", "Off");
 }
-BENCHMARK(BM_RenderOneFrame);
+BENCHMARK(BM_RenderOneFrame)->ArgName("displayLists")->Arg(0)->Arg(1);
 
 void BM_Tile(benchmark::State& state, GXTexFmt format, bool untile)
 {

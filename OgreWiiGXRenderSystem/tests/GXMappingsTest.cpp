@@ -33,15 +33,14 @@ TEST(GXMappingsTest, BlendFactorsShareSourceAndDestinationColourValues)
 
 TEST(GXMappingsTest, CompareWrapPrimitiveAndComponentTables)
 {
-    const std::pair<Ogre::CompareFunction, GXCompare> compares[] = {
-        {Ogre::CMPF_ALWAYS_FAIL, GX_NEVER},
-        {Ogre::CMPF_ALWAYS_PASS, GX_ALWAYS},
-        {Ogre::CMPF_LESS, GX_LESS},
-        {Ogre::CMPF_LESS_EQUAL, GX_LEQUAL},
-        {Ogre::CMPF_EQUAL, GX_EQUAL},
-        {Ogre::CMPF_NOT_EQUAL, GX_NEQUAL},
-        {Ogre::CMPF_GREATER_EQUAL, GX_GEQUAL},
-        {Ogre::CMPF_GREATER, GX_GREATER}};
+    const std::pair<Ogre::CompareFunction, GXCompare> compares[] = {{Ogre::CMPF_ALWAYS_FAIL, GX_NEVER},
+                                                                    {Ogre::CMPF_ALWAYS_PASS, GX_ALWAYS},
+                                                                    {Ogre::CMPF_LESS, GX_LESS},
+                                                                    {Ogre::CMPF_LESS_EQUAL, GX_LEQUAL},
+                                                                    {Ogre::CMPF_EQUAL, GX_EQUAL},
+                                                                    {Ogre::CMPF_NOT_EQUAL, GX_NEQUAL},
+                                                                    {Ogre::CMPF_GREATER_EQUAL, GX_GEQUAL},
+                                                                    {Ogre::CMPF_GREATER, GX_GREATER}};
     for (const auto& c : compares)
         EXPECT_EQ(c.second, GXMappings::getCompareFunc(c.first)) << c.first;
 

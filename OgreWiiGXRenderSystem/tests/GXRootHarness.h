@@ -83,6 +83,16 @@ private:
         cameraNode->setPosition(0, 0, 300);
         window->addViewport(camera);
 
+        // Lit by a point light with a specular colour, under a dim ambient light.
+        scene->setAmbientLight(Ogre::ColourValue(0.2f, 0.2f, 0.2f));
+        Ogre::Light* light = scene->createLight("Key");
+        light->setType(Ogre::Light::LT_POINT);
+        light->setDiffuseColour(0.9f, 0.9f, 0.8f);
+        light->setSpecularColour(0.5f, 0.5f, 0.5f);
+        Ogre::SceneNode* lightNode = scene->getRootSceneNode()->createChildSceneNode();
+        lightNode->attachObject(light);
+        lightNode->setPosition(100, 200, 300);
+
         Ogre::Entity* cube = scene->createEntity(Ogre::SceneManager::PT_CUBE);
         scene->getRootSceneNode()->createChildSceneNode()->attachObject(cube);
 

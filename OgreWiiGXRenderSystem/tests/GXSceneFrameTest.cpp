@@ -42,6 +42,8 @@ TEST_F(GXSceneFrameTest, TokensWrapAndAreReadyOnceTheProcessorPassedThem)
         token = rs->_acquireToken();
     EXPECT_EQ(0u, rs->_acquireToken());
     const u16 next = rs->_acquireToken();
+    GXSetDrawSync(0); // whatever earlier tests left, the processor is just behind
+    GXFlush();
     GXControlSetGPMode(GX_GP_MANUAL);
     GXSetDrawSync(next);
     GXFlush();
@@ -59,6 +61,8 @@ TEST_F(GXSceneFrameTest, ClearDrawsAQuadAtTheClearDepthInTheClearColour)
         float depth;
         float z;
     } cases[] = {{1.0f, -eps}, {0.0f, -1.0f + eps}, {0.5f, -0.5f}, {2.0f, -eps}};
+    rs->_setDepthBufferParams(true, true, Ogre::CMPF_LESS_EQUAL); // the state the clear restores
+    rs->setColourBlendState(Ogre::ColourBlendState());
     for (const auto& c : cases)
     {
         GXControlClearCalls();

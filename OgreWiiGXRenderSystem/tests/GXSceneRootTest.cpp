@@ -67,7 +67,8 @@ TEST_F(GXRootTest, InitialisationPresetsTheSevenFixedVertexFormatsAndColoursAreA
         EXPECT_EQ(e.type, pos.type) << "format " << e.format;
         EXPECT_EQ(e.normal ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_NRM].type) << "format " << e.format;
         EXPECT_EQ(e.texture ? e.type : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].type) << "format " << e.format;
-        EXPECT_EQ(e.texture ? GX_TEX_ST : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].count) << "format " << e.format;
+        EXPECT_EQ(e.texture ? GX_TEX_ST : 0, s.vtxAttrFmt[e.format][GX_VA_TEX0].count)
+            << "format " << e.format;
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -102,6 +103,37 @@ TEST_F(GXRootTest, SceneWithEntityParticlesOverlayAndRenderTextureRendersHundred
     EXPECT_GT(VIGetRetraceCount(), retraces) << "the full queue let retraces happen";
     EXPECT_EQ(OSGetTime(), OSTime(VIGetRetraceCount() - retraces) * VIControlFieldTicks());
     EXPECT_FALSE(VIControlIsBlack());
+}
+
+// Counts what the engine hands to the render system: one renderable per pass.
+struct DrawCounter : Ogre::RenderObjectListener
+{
+    int objects = 0;
+    void notifyRenderSingleObject(Ogre::Renderable*, const Ogre::Pass*, const Ogre::AutoParamDataSource*,
+                                  const Ogre::LightList*, bool) override
+    {
+        ++objects;
+    }
+};
+
+TEST_F(GXRootTest, EveryFrameDrawsEachVisibleRenderableAndPassOnce)
+{
+    DrawCounter counter;
+    harness->scene->addRenderObjectListener(&counter);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        counter.objects = 0;
+        GXControlClearCalls();
+        ASSERT_TRUE(harness->root->renderOneFrame(1.0f / 60.0f));
+        // Clears draw their quad with direct positions, four each; every other draw is indexed.
+        const size_t clears = GXControlCountIssued("GXPosition3f32") / 4;
+        const size_t draws = GXControlCountIssued("GXBegin") - clears;
+        EXPECT_GE(counter.objects, 4)
+            << "at least the cube and the panel in the window and the render texture";
+        EXPECT_EQ(size_t(counter.objects), draws) << "frame " << frame;
+        EXPECT_GT(GXControlCountIssued("GXLoadLightObjImm"), 0u) << "the cube is lit";
+    }
+    harness->scene->removeRenderObjectListener(&counter);
 }
 
 TEST_F(GXRootTest, WindowReportsTheWideConsoleAndItsRenderMode)

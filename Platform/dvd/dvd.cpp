@@ -47,6 +47,7 @@ struct DVDState
     std::vector<DVDControlRead> reads;
     u32 readCount = 0;
     s32 openFiles = 0;
+    s32 openDirs = 0;
 };
 
 DVDState& State()
@@ -341,6 +342,7 @@ BOOL DVDOpenDir(const char* path, DVDDir* dir)
         return FALSE;
     dir->entryNum = entryNum;
     dir->next = 0;
+    ++s.openDirs;
     return TRUE;
 }
 
@@ -363,6 +365,9 @@ BOOL DVDReadDir(DVDDir* dir, DVDDirEntry* entry)
 
 BOOL DVDCloseDir(DVDDir* dir)
 {
+    std::lock_guard<std::mutex> lock(State().guard);
+    if (dir->entryNum >= 0)
+        --State().openDirs;
     dir->entryNum = -1;
     return TRUE;
 }
@@ -381,6 +386,7 @@ void DVDControlReset()
     s.reads.clear();
     s.readCount = 0;
     s.openFiles = 0;
+    s.openDirs = 0;
 }
 
 bool DVDControlSetDiscRoot(const std::string& hostFolder)
@@ -420,4 +426,10 @@ s32 DVDControlGetOpenFileCount()
 {
     std::lock_guard<std::mutex> lock(State().guard);
     return State().openFiles;
+}
+
+s32 DVDControlGetOpenDirCount()
+{
+    std::lock_guard<std::mutex> lock(State().guard);
+    return State().openDirs;
 }

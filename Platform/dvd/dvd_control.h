@@ -32,6 +32,8 @@ std::vector<DVDControlRead> DVDControlGetReads();
 u32 DVDControlGetReadCount();
 // Files opened with DVDOpen and not yet closed.
 s32 DVDControlGetOpenFileCount();
+// Folders opened with DVDOpenDir and not yet closed.
+s32 DVDControlGetOpenDirCount();
 
 // Bytes a transfer writes past a file's end (the rounding to 32 reaches into whatever
 // follows on the disc).

@@ -210,7 +210,8 @@ enum GXAttr
     GX_VA_TEX5,
     GX_VA_TEX6,
     GX_VA_TEX7,
-    GX_VA_MAX_ATTR
+    GX_VA_MAX_ATTR,
+    GX_VA_NULL = 0xFF // ends an attribute list
 };
 
 enum GXAttrType
@@ -623,11 +624,192 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
                      GXTevRegID out);
 void GXSetTevColor(GXTevRegID reg, GXColor colour);
 
+// ---- lighting ----------------------------------------------------------------------------
+
+enum GXColorSrc
+{
+    GX_SRC_REG,
+    GX_SRC_VTX
+};
+enum GXDiffuseFn
+{
+    GX_DF_NONE,
+    GX_DF_SIGN,
+    GX_DF_CLAMP
+};
+enum GXAttnFn
+{
+    GX_AF_SPEC,
+    GX_AF_SPOT,
+    GX_AF_NONE
+};
+
+// A hardware light as the CPU prepares it; GXLoadLightObjImm copies it into light memory.
+struct GXLightObj
+{
+    GXColor color;
+    f32 pos[3];
+    f32 dir[3];
+    f32 a0, a1, a2; // angular attenuation
+    f32 k0, k1, k2; // distance attenuation
+};
+void GXInitLightColor(GXLightObj* light, GXColor colour);
+void GXInitLightPos(GXLightObj* light, f32 x, f32 y, f32 z);
+void GXInitLightDir(GXLightObj* light, f32 nx, f32 ny, f32 nz);
+void GXInitLightAttn(GXLightObj* light, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2);
+// A specular light: the direction to the half-angle, with the light at infinity.
+void GXInitSpecularDir(GXLightObj* light, f32 nx, f32 ny, f32 nz);
+void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
+
+void GXSetChanCtrl(GXChannelID channel, GXBool enable, GXColorSrc ambientSource, GXColorSrc materialSource,
+                   u32 lightMask, GXDiffuseFn diffuseFn, GXAttnFn attnFn);
+void GXSetChanMatColor(GXChannelID channel, GXColor colour);
+
+// ---- fog, points, depth ------------------------------------------------------------------
+
+enum GXFogType
+{
+    GX_FOG_NONE = 0x00,
+    GX_FOG_PERSP_LIN = 0x02,
+    GX_FOG_PERSP_EXP = 0x04,
+    GX_FOG_PERSP_EXP2 = 0x05,
+    GX_FOG_ORTHO_LIN = 0x0A,
+    GX_FOG_ORTHO_EXP = 0x0C,
+    GX_FOG_ORTHO_EXP2 = 0x0D,
+    GX_FOG_LIN = GX_FOG_PERSP_LIN,
+    GX_FOG_EXP = GX_FOG_PERSP_EXP,
+    GX_FOG_EXP2 = GX_FOG_PERSP_EXP2
+};
+void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor colour);
+// Point size in sixths of a pixel.
+void GXSetPointSize(u8 size, GXTexOffset texOffset);
+void GXSetZScaleOffset(f32 scale, f32 offset);
+
+// ---- texture environment extras ----------------------------------------------------------
+
+enum GXTevMode
+{
+    GX_MODULATE,
+    GX_DECAL,
+    GX_BLEND,
+    GX_REPLACE,
+    GX_PASSCLR
+};
+// Convenience: sets the stage's colour and alpha inputs and operations for a common mode.
+void GXSetTevOp(GXTevStageID stage, GXTevMode mode);
+// The stage reads its texture coordinate as given (no indirect offset).
+void GXSetTevDirect(GXTevStageID stage);
+
+enum GXTevKColorSel
+{
+    GX_TEV_KCSEL_8_8 = 0x00,
+    GX_TEV_KCSEL_7_8 = 0x01,
+    GX_TEV_KCSEL_6_8 = 0x02,
+    GX_TEV_KCSEL_5_8 = 0x03,
+    GX_TEV_KCSEL_4_8 = 0x04,
+    GX_TEV_KCSEL_3_8 = 0x05,
+    GX_TEV_KCSEL_2_8 = 0x06,
+    GX_TEV_KCSEL_1_8 = 0x07,
+    GX_TEV_KCSEL_K0 = 0x0C,
+    GX_TEV_KCSEL_K1 = 0x0D,
+    GX_TEV_KCSEL_K2 = 0x0E,
+    GX_TEV_KCSEL_K3 = 0x0F
+};
+enum GXTevKAlphaSel
+{
+    GX_TEV_KASEL_8_8 = 0x00,
+    GX_TEV_KASEL_7_8 = 0x01,
+    GX_TEV_KASEL_6_8 = 0x02,
+    GX_TEV_KASEL_5_8 = 0x03,
+    GX_TEV_KASEL_4_8 = 0x04,
+    GX_TEV_KASEL_3_8 = 0x05,
+    GX_TEV_KASEL_2_8 = 0x06,
+    GX_TEV_KASEL_1_8 = 0x07,
+    GX_TEV_KASEL_K0_A = 0x1C,
+    GX_TEV_KASEL_K1_A = 0x1D,
+    GX_TEV_KASEL_K2_A = 0x1E,
+    GX_TEV_KASEL_K3_A = 0x1F
+};
+void GXSetTevKColor(GXTevKColorID id, GXColor colour);
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel);
+
+enum GXTevColorChan
+{
+    GX_CH_RED,
+    GX_CH_GREEN,
+    GX_CH_BLUE,
+    GX_CH_ALPHA
+};
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha);
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasterised, GXTevSwapSel texture);
+
+// ---- texture coordinates and texture objects ---------------------------------------------
+
+enum GXTexGenType
+{
+    GX_TG_MTX3x4,
+    GX_TG_MTX2x4
+};
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
+                       u32 postMtx);
+
+enum GXTexFilter
+{
+    GX_NEAR,
+    GX_LINEAR,
+    GX_NEAR_MIP_NEAR,
+    GX_LIN_MIP_NEAR,
+    GX_NEAR_MIP_LIN,
+    GX_LIN_MIP_LIN
+};
+enum GXAnisotropy
+{
+    GX_ANISO_1,
+    GX_ANISO_2,
+    GX_ANISO_4
+};
+
+// A texture as the CPU describes it; GXLoadTexObj binds it to a texture map. The texels are
+// read in place, in the processor's tiled layout.
+struct GXTexObj
+{
+    const void* image;
+    u16 width, height;
+    u32 format;
+    u8 wrapS, wrapT;
+    u8 mipmap;
+    u8 minFilter, magFilter;
+    f32 minLod, maxLod, lodBias;
+    u8 biasClamp, edgeLod, maxAniso;
+};
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
+                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter, f32 minLod, f32 maxLod,
+                     f32 lodBias, GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso);
+void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map);
+
 // ---- vertices and drawing ----------------------------------------------------------------
 
 void GXClearVtxDesc();
 void GXSetVtxDesc(GXAttr attr, GXAttrType type);
 void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType type, u8 fraction);
+// List forms, each list ended by an entry whose attribute is GX_VA_NULL.
+struct GXVtxDescList
+{
+    GXAttr attr;
+    GXAttrType type;
+};
+struct GXVtxAttrFmtList
+{
+    GXAttr attr;
+    GXCompCnt count;
+    GXCompType type;
+    u8 fraction;
+};
+void GXSetVtxDescv(const GXVtxDescList* list);
+void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list);
 // Arrays are read in place when the processor draws.
 void GXSetArray(GXAttr attr, const void* base, u8 stride);
 void GXInvalidateVtxCache();
@@ -644,6 +826,19 @@ void GXNormal3f32(f32 x, f32 y, f32 z);
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
 void GXColor1u32(u32 rgba);
 void GXTexCoord2f32(f32 s, f32 t);
+void GXNormal1x16(u16 index);
+void GXColor1x16(u16 index);
+void GXTexCoord1x16(u16 index);
+
+// ---- data cache --------------------------------------------------------------------------
+// The OS library's cache operations, here because the graphics processor is what must see the
+// data: flushing or storing hands CPU writes to the processor, invalidating drops stale lines
+// before the CPU reads what the processor wrote, and zeroing claims lines without reading
+// memory (the memory reads as zero). Logged like the commands; the rest costs nothing here.
+void DCFlushRange(void* start, u32 bytes);
+void DCStoreRange(void* start, u32 bytes);
+void DCInvalidateRange(void* start, u32 bytes);
+void DCZeroRange(void* start, u32 bytes);
 
 // ---- display lists -----------------------------------------------------------------------
 

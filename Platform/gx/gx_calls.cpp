@@ -2,6 +2,7 @@
 #include "gx/gx_internal.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace gxi;
 
@@ -329,6 +330,202 @@ void GXSetTevColor(GXTevRegID reg, GXColor c)
     Emit(OP_TEV_COLOR, {double(reg), double(c.r), double(c.g), double(c.b), double(c.a)});
 }
 
+// ---- lighting ----------------------------------------------------------------------------
+// Light objects are CPU memory until loaded; only the load is a command.
+
+void GXInitLightColor(GXLightObj* light, GXColor colour)
+{
+    light->color = colour;
+}
+void GXInitLightPos(GXLightObj* light, f32 x, f32 y, f32 z)
+{
+    light->pos[0] = x;
+    light->pos[1] = y;
+    light->pos[2] = z;
+}
+void GXInitLightDir(GXLightObj* light, f32 nx, f32 ny, f32 nz)
+{
+    light->dir[0] = nx;
+    light->dir[1] = ny;
+    light->dir[2] = nz;
+}
+void GXInitLightAttn(GXLightObj* light, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2)
+{
+    light->a0 = a0;
+    light->a1 = a1;
+    light->a2 = a2;
+    light->k0 = k0;
+    light->k1 = k1;
+    light->k2 = k2;
+}
+
+void GXInitSpecularDir(GXLightObj* light, f32 nx, f32 ny, f32 nz)
+{
+    // The half-angle between the direction and the viewer (down -z); the light itself sits
+    // far away against the direction.
+    f32 hx = -nx, hy = -ny, hz = 1.0f - nz;
+    const f32 length = std::sqrt(hx * hx + hy * hy + hz * hz);
+    if (length > 0)
+    {
+        hx /= length;
+        hy /= length;
+        hz /= length;
+    }
+    constexpr f32 kFar = 1.0e18f; // the processor's "infinitely far"
+    light->pos[0] = -nx * kFar;
+    light->pos[1] = -ny * kFar;
+    light->pos[2] = -nz * kFar;
+    light->dir[0] = hx;
+    light->dir[1] = hy;
+    light->dir[2] = hz;
+}
+
+void GXLoadLightObjImm(const GXLightObj* l, GXLightID id)
+{
+    Emit(OP_LOAD_LIGHT, {double(id), double(l->color.r), double(l->color.g), double(l->color.b),
+                         double(l->color.a), l->pos[0], l->pos[1], l->pos[2], l->dir[0], l->dir[1], l->dir[2],
+                         l->a0, l->a1, l->a2, l->k0, l->k1, l->k2});
+}
+
+void GXSetChanCtrl(GXChannelID channel, GXBool enable, GXColorSrc ambientSource, GXColorSrc materialSource,
+                   u32 lightMask, GXDiffuseFn diffuseFn, GXAttnFn attnFn)
+{
+    Emit(OP_CHAN_CTRL, {double(channel), double(enable), double(ambientSource), double(materialSource),
+                        double(lightMask), double(diffuseFn), double(attnFn)});
+}
+
+void GXSetChanMatColor(GXChannelID channel, GXColor c)
+{
+    Emit(OP_CHAN_MAT_COLOR, {double(channel), double(c.r), double(c.g), double(c.b), double(c.a)});
+}
+
+// ---- fog, points, depth ------------------------------------------------------------------
+
+void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor c)
+{
+    Emit(OP_FOG,
+         {double(type), startZ, endZ, nearZ, farZ, double(c.r), double(c.g), double(c.b), double(c.a)});
+}
+void GXSetPointSize(u8 size, GXTexOffset texOffset)
+{
+    Emit(OP_POINT_SIZE, {double(size), double(texOffset)});
+}
+void GXSetZScaleOffset(f32 scale, f32 offset)
+{
+    Emit(OP_Z_SCALE_OFFSET, {scale, offset});
+}
+
+// ---- texture environment extras ----------------------------------------------------------
+
+void GXSetTevOp(GXTevStageID stage, GXTevMode mode)
+{
+    Log("GXSetTevOp", {double(stage), double(mode)});
+    // Stage 0 has no previous result: it reads the rasterised colour instead.
+    const double prevC = stage == GX_TEVSTAGE0 ? GX_CC_RASC : GX_CC_CPREV;
+    const double prevA = stage == GX_TEVSTAGE0 ? GX_CA_RASA : GX_CA_APREV;
+    double c[4], al[4];
+    switch (mode)
+    {
+    case GX_MODULATE:
+        c[0] = GX_CC_ZERO, c[1] = GX_CC_TEXC, c[2] = prevC, c[3] = GX_CC_ZERO;
+        al[0] = GX_CA_ZERO, al[1] = GX_CA_TEXA, al[2] = prevA, al[3] = GX_CA_ZERO;
+        break;
+    case GX_DECAL:
+        c[0] = prevC, c[1] = GX_CC_TEXC, c[2] = GX_CC_TEXA, c[3] = GX_CC_ZERO;
+        al[0] = GX_CA_ZERO, al[1] = GX_CA_ZERO, al[2] = GX_CA_ZERO, al[3] = prevA;
+        break;
+    case GX_BLEND:
+        c[0] = prevC, c[1] = GX_CC_ONE, c[2] = GX_CC_TEXC, c[3] = GX_CC_ZERO;
+        al[0] = GX_CA_ZERO, al[1] = GX_CA_TEXA, al[2] = prevA, al[3] = GX_CA_ZERO;
+        break;
+    case GX_REPLACE:
+        c[0] = GX_CC_ZERO, c[1] = GX_CC_ZERO, c[2] = GX_CC_ZERO, c[3] = GX_CC_TEXC;
+        al[0] = GX_CA_ZERO, al[1] = GX_CA_ZERO, al[2] = GX_CA_ZERO, al[3] = GX_CA_TEXA;
+        break;
+    default: // pass the colour through
+        c[0] = GX_CC_ZERO, c[1] = GX_CC_ZERO, c[2] = GX_CC_ZERO, c[3] = prevC;
+        al[0] = GX_CA_ZERO, al[1] = GX_CA_ZERO, al[2] = GX_CA_ZERO, al[3] = prevA;
+        break;
+    }
+    Encode(OP_TEV_COLOR_IN, {double(stage), c[0], c[1], c[2], c[3]});
+    Encode(OP_TEV_ALPHA_IN, {double(stage), al[0], al[1], al[2], al[3]});
+    Encode(OP_TEV_COLOR_OP, {double(stage), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV});
+    Encode(OP_TEV_ALPHA_OP, {double(stage), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV});
+}
+
+void GXSetTevDirect(GXTevStageID stage)
+{
+    Emit(OP_TEV_DIRECT, {double(stage)});
+}
+void GXSetTevKColor(GXTevKColorID id, GXColor c)
+{
+    Emit(OP_TEV_KCOLOR, {double(id), double(c.r), double(c.g), double(c.b), double(c.a)});
+}
+void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel)
+{
+    Emit(OP_TEV_KCOLOR_SEL, {double(stage), double(sel)});
+}
+void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel)
+{
+    Emit(OP_TEV_KALPHA_SEL, {double(stage), double(sel)});
+}
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha)
+{
+    Emit(OP_TEV_SWAP_TABLE, {double(table), double(red), double(green), double(blue), double(alpha)});
+}
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasterised, GXTevSwapSel texture)
+{
+    Emit(OP_TEV_SWAP_MODE, {double(stage), double(rasterised), double(texture)});
+}
+
+// ---- texture coordinates and texture objects ---------------------------------------------
+
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
+                       u32 postMtx)
+{
+    Emit(OP_TEXCOORD_GEN,
+         {double(dst), double(func), double(src), double(mtx), double(normalize), double(postMtx)});
+}
+
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
+                  GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap)
+{
+    *obj = GXTexObj{};
+    obj->image = image;
+    obj->width = width;
+    obj->height = height;
+    obj->format = format;
+    obj->wrapS = static_cast<u8>(wrapS);
+    obj->wrapT = static_cast<u8>(wrapT);
+    obj->mipmap = mipmap;
+    obj->minFilter = mipmap ? GX_LIN_MIP_LIN : GX_LINEAR;
+    obj->magFilter = GX_LINEAR;
+    obj->edgeLod = GX_FALSE;
+    obj->maxAniso = GX_ANISO_1;
+}
+
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter, f32 minLod, f32 maxLod,
+                     f32 lodBias, GXBool biasClamp, GXBool edgeLod, GXAnisotropy maxAniso)
+{
+    obj->minFilter = static_cast<u8>(minFilter);
+    obj->magFilter = static_cast<u8>(magFilter);
+    obj->minLod = minLod;
+    obj->maxLod = maxLod;
+    obj->lodBias = lodBias;
+    obj->biasClamp = biasClamp;
+    obj->edgeLod = edgeLod;
+    obj->maxAniso = static_cast<u8>(maxAniso);
+}
+
+void GXLoadTexObj(const GXTexObj* t, GXTexMapID map)
+{
+    Emit(OP_LOAD_TEX_OBJ,
+         {double(map), Ptr(t->image), double(t->format), double(t->width), double(t->height),
+          double(t->wrapS), double(t->wrapT), double(t->mipmap), double(t->minFilter), double(t->magFilter),
+          t->minLod, t->maxLod, t->lodBias, double(t->biasClamp), double(t->edgeLod), double(t->maxAniso)});
+}
+
 // ---- vertices ----------------------------------------------------------------------------
 
 void GXClearVtxDesc()
@@ -343,6 +540,37 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type)
 void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType type, u8 fraction)
 {
     Emit(OP_VTX_ATTR_FMT, {double(format), double(attr), double(count), double(type), double(fraction)});
+}
+
+void GXSetVtxDescv(const GXVtxDescList* list)
+{
+    double args[2 * GX_VA_MAX_ATTR] = {};
+    std::size_t n = 0;
+    for (const GXVtxDescList* e = list; e->attr != GX_VA_NULL && n + 2 <= 2 * GX_VA_MAX_ATTR; ++e)
+    {
+        args[n++] = e->attr;
+        args[n++] = e->type;
+    }
+    Log("GXSetVtxDescv", args, n);
+    for (std::size_t i = 0; i < n; i += 2)
+        Encode(OP_VTX_DESC, {args[i], args[i + 1]});
+}
+
+void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list)
+{
+    double args[1 + 4 * 9] = {};
+    std::size_t n = 0;
+    args[n++] = format;
+    for (const GXVtxAttrFmtList* e = list; e->attr != GX_VA_NULL && n + 4 <= 1 + 4 * 9; ++e)
+    {
+        args[n++] = e->attr;
+        args[n++] = e->count;
+        args[n++] = e->type;
+        args[n++] = e->fraction;
+    }
+    Log("GXSetVtxAttrFmtv", args, n);
+    for (std::size_t i = 1; i < n; i += 4)
+        Encode(OP_VTX_ATTR_FMT, {double(format), args[i], args[i + 1], args[i + 2], args[i + 3]});
 }
 
 void GXSetArray(GXAttr attr, const void* base, u8 stride)
@@ -392,9 +620,42 @@ void GXColor1u32(u32 rgba)
 {
     EmitData("GXColor1u32", "w", {double(rgba)});
 }
+void GXNormal1x16(u16 index)
+{
+    EmitData("GXNormal1x16", "h", {double(index)});
+}
+void GXColor1x16(u16 index)
+{
+    EmitData("GXColor1x16", "h", {double(index)});
+}
+void GXTexCoord1x16(u16 index)
+{
+    EmitData("GXTexCoord1x16", "h", {double(index)});
+}
 void GXTexCoord2f32(f32 s, f32 t)
 {
     EmitData("GXTexCoord2f32", "ff", {s, t});
+}
+
+// ---- data cache --------------------------------------------------------------------------
+
+void DCFlushRange(void* start, u32 bytes)
+{
+    Log("DCFlushRange", {Ptr(start), double(bytes)});
+}
+void DCStoreRange(void* start, u32 bytes)
+{
+    Log("DCStoreRange", {Ptr(start), double(bytes)});
+}
+void DCInvalidateRange(void* start, u32 bytes)
+{
+    Log("DCInvalidateRange", {Ptr(start), double(bytes)});
+}
+void DCZeroRange(void* start, u32 bytes)
+{
+    Log("DCZeroRange", {Ptr(start), double(bytes)});
+    if (start && bytes)
+        std::memset(start, 0, bytes);
 }
 
 // ---- display lists -----------------------------------------------------------------------

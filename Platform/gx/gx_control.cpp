@@ -34,6 +34,30 @@ void GXCallLog::push(std::string_view name, const double* args, std::size_t coun
     }
     mRecords[slot].name = name;
     mRecords[slot].args.assign(args, count);
+    for (std::size_t i = 0; i < mNumTallies; ++i)
+        if (mTallies[i].name == name.data())
+        {
+            ++mTallies[i].count;
+            return;
+        }
+    if (mNumTallies < MAX_NAMES)
+        mTallies[mNumTallies++] = Tally{name.data(), 1};
+}
+
+void GXCallLog::clear()
+{
+    mStart = mCount = 0;
+    for (std::size_t i = 0; i < mNumTallies; ++i)
+        mTallies[i].count = 0;
+}
+
+std::size_t GXCallLog::issued(std::string_view name) const
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < mNumTallies; ++i)
+        if (name == mTallies[i].name)
+            n += mTallies[i].count;
+    return n;
 }
 
 // ---- control -----------------------------------------------------------------------------
@@ -81,6 +105,11 @@ std::size_t GXControlCountCalls(const char* name)
     for (const GXCallRecord& call : M().log)
         n += call.name == name;
     return n;
+}
+
+std::size_t GXControlCountIssued(const char* name)
+{
+    return M().log.issued(name);
 }
 
 const GXCallRecord* GXControlLastCall(const char* name)

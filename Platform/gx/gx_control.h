@@ -114,12 +114,24 @@ public:
 
     // Records one call, dropping the oldest when full.
     void push(std::string_view name, const double* args, std::size_t count);
-    void clear() { mStart = mCount = 0; }
+    void clear();
+    // Calls of that name since the last clear, those the ring dropped included.
+    std::size_t issued(std::string_view name) const;
 
 private:
+    // Names are the stand-in's constant strings, so a tally is found by address.
+    static constexpr std::size_t MAX_NAMES = 128;
+    struct Tally
+    {
+        const char* name;
+        std::size_t count;
+    };
+
     GXCallRecord mRecords[GX_CONTROL_LOG_LIMIT];
     std::size_t mStart = 0;
     std::size_t mCount = 0;
+    Tally mTallies[MAX_NAMES] = {};
+    std::size_t mNumTallies = 0;
 };
 
 // How far the graphics processor runs on its own.
@@ -135,6 +147,32 @@ struct GXTevStageState
     u8 colorIn[4], alphaIn[4];
     u8 colorOp, colorBias, colorScale, colorClamp, colorOut;
     u8 alphaOp, alphaBias, alphaScale, alphaClamp, alphaOut;
+    u8 kColorSel, kAlphaSel;
+    u8 rasSwap, texSwap;
+    u8 indirect; // 0 once GXSetTevDirect ran
+};
+
+// One colour or alpha channel: GX_COLOR0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1.
+struct GXChanState
+{
+    u8 enable, ambSrc, matSrc;
+    u32 lightMask;
+    u8 diffFn, attnFn;
+};
+
+struct GXTexGenState
+{
+    u8 func, src;
+    u32 mtx;
+    u8 normalize;
+    u32 postMtx;
+};
+
+struct GXFogState
+{
+    u8 type;
+    f32 startZ, endZ, nearZ, farZ;
+    GXColor color;
 };
 
 struct GXVtxAttrFmtState
@@ -166,8 +204,18 @@ struct GXState
     // lighting and texture environment
     u8 numChans, numTexGens, numIndStages, numTevStages;
     GXColor chanAmbColor[2];
+    GXColor chanMatColor[2];
+    GXChanState chans[4];
+    GXLightObj lights[8]; // light memory, by light number (bit n of the mask)
+    GXTexGenState texGens[GX_MAX_TEXCOORD];
+    GXTexObj texMaps[GX_MAX_TEXMAP];
     GXTevStageState tev[GX_MAX_TEVSTAGE];
     GXColor tevRegs[GX_MAX_TEVREG];
+    GXColor kColors[4];
+    u8 swapTable[4][4];
+    GXFogState fog;
+    u8 pointSize, pointTexOffset;
+    f32 zScale, zOffset;
     // pixel engine
     u8 blendType, blendSrc, blendDst, blendLogicOp;
     u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
@@ -221,6 +269,8 @@ const GXCallLog& GXControlCalls();
 void GXControlClearCalls();
 std::vector<GXCallRecord> GXControlCallsNamed(const char* name);
 std::size_t GXControlCountCalls(const char* name);
+// Calls of that name since the last reset or clear, also those the log has dropped.
+std::size_t GXControlCountIssued(const char* name);
 // The most recent call of that name, or null.
 const GXCallRecord* GXControlLastCall(const char* name);
 

@@ -63,6 +63,20 @@ enum Op : u8
     OP_INVALIDATE_TEX,
     OP_DRAW,
     OP_CALL_DL,
+    OP_CHAN_CTRL,
+    OP_CHAN_MAT_COLOR,
+    OP_LOAD_LIGHT,
+    OP_FOG,
+    OP_POINT_SIZE,
+    OP_Z_SCALE_OFFSET,
+    OP_TEV_DIRECT,
+    OP_TEV_KCOLOR,
+    OP_TEV_KCOLOR_SEL,
+    OP_TEV_KALPHA_SEL,
+    OP_TEV_SWAP_TABLE,
+    OP_TEV_SWAP_MODE,
+    OP_TEXCOORD_GEN,
+    OP_LOAD_TEX_OBJ,
     OP_COUNT
 };
 
@@ -123,6 +137,8 @@ void Put(const u8* bytes, std::size_t n);
 // Logs a call and encodes it as one command.
 void Emit(Op op, std::initializer_list<double> args);
 void Emit(Op op, const double* args, std::size_t count);
+// Encodes a command without logging it (the parts of a logged convenience call).
+void Encode(Op op, std::initializer_list<double> args);
 // Logs and writes vertex data inside GXBegin/GXEnd.
 void EmitData(const char* name, const char* layout, std::initializer_list<double> args);
 double Ptr(const void* p);

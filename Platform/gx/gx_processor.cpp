@@ -40,6 +40,20 @@ void SetDefaultState(GXState& s)
         std::memcpy(t.alphaIn, ain, 4);
         t.colorClamp = t.alphaClamp = 1;
     }
+    for (int i = 0; i < GX_MAX_TEVSTAGE; ++i)
+    {
+        s.tev[i].kColorSel = GX_TEV_KCSEL_8_8;
+        s.tev[i].kAlphaSel = GX_TEV_KASEL_8_8;
+    }
+    for (int t = 0; t < 4; ++t)
+        for (int c = 0; c < 4; ++c)
+            s.swapTable[t][c] = static_cast<u8>(c);
+    for (auto& g : s.texGens)
+        g = GXTexGenState{GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, 0, GX_PTIDENTITY};
+    for (auto& c : s.kColors)
+        c = GXColor{255, 255, 255, 255};
+    s.pointSize = 6;
+    s.zScale = 1.0f;
     s.blendType = GX_BM_NONE;
     s.blendSrc = GX_BL_ONE;
     s.blendDst = GX_BL_ZERO;
@@ -360,6 +374,114 @@ void Execute(const u8* cmd, bool nested)
     case OP_DRAW:
         ++st.drawsExecuted;
         st.verticesExecuted += static_cast<u32>(a[2]);
+        break;
+    case OP_CHAN_CTRL:
+        if (b(0) < 4 || b(0) == GX_COLOR0A0 || b(0) == GX_COLOR1A1)
+        {
+            const GXChanState c{b(1), b(2), b(3), static_cast<u32>(a[4]), b(5), b(6)};
+            if (b(0) < 4)
+                s.chans[b(0)] = c;
+            else
+                s.chans[b(0) - GX_COLOR0A0] = s.chans[b(0) - GX_COLOR0A0 + 2] = c;
+        }
+        break;
+    case OP_CHAN_MAT_COLOR:
+    {
+        const u8 chan = b(0) < 4 ? b(0) % 2 : static_cast<u8>(b(0) - GX_COLOR0A0);
+        if (chan < 2)
+            s.chanMatColor[chan] = GXColor{b(1), b(2), b(3), b(4)};
+        break;
+    }
+    case OP_LOAD_LIGHT:
+    {
+        const u32 mask = static_cast<u32>(a[0]);
+        for (int n = 0; n < 8; ++n)
+            if (mask == (1u << n))
+            {
+                GXLightObj& l = s.lights[n];
+                l.color = GXColor{b(1), b(2), b(3), b(4)};
+                for (int i = 0; i < 3; ++i)
+                {
+                    l.pos[i] = static_cast<f32>(a[5 + i]);
+                    l.dir[i] = static_cast<f32>(a[8 + i]);
+                }
+                l.a0 = static_cast<f32>(a[11]);
+                l.a1 = static_cast<f32>(a[12]);
+                l.a2 = static_cast<f32>(a[13]);
+                l.k0 = static_cast<f32>(a[14]);
+                l.k1 = static_cast<f32>(a[15]);
+                l.k2 = static_cast<f32>(a[16]);
+            }
+        break;
+    }
+    case OP_FOG:
+        s.fog = GXFogState{b(0),
+                           static_cast<f32>(a[1]),
+                           static_cast<f32>(a[2]),
+                           static_cast<f32>(a[3]),
+                           static_cast<f32>(a[4]),
+                           GXColor{b(5), b(6), b(7), b(8)}};
+        break;
+    case OP_POINT_SIZE:
+        s.pointSize = b(0);
+        s.pointTexOffset = b(1);
+        break;
+    case OP_Z_SCALE_OFFSET:
+        s.zScale = static_cast<f32>(a[0]);
+        s.zOffset = static_cast<f32>(a[1]);
+        break;
+    case OP_TEV_DIRECT:
+        if (b(0) < GX_MAX_TEVSTAGE)
+            s.tev[b(0)].indirect = 0;
+        break;
+    case OP_TEV_KCOLOR:
+        if (b(0) < 4)
+            s.kColors[b(0)] = GXColor{b(1), b(2), b(3), b(4)};
+        break;
+    case OP_TEV_KCOLOR_SEL:
+        if (b(0) < GX_MAX_TEVSTAGE)
+            s.tev[b(0)].kColorSel = b(1);
+        break;
+    case OP_TEV_KALPHA_SEL:
+        if (b(0) < GX_MAX_TEVSTAGE)
+            s.tev[b(0)].kAlphaSel = b(1);
+        break;
+    case OP_TEV_SWAP_TABLE:
+        if (b(0) < 4)
+            for (int i = 0; i < 4; ++i)
+                s.swapTable[b(0)][i] = b(1 + i);
+        break;
+    case OP_TEV_SWAP_MODE:
+        if (b(0) < GX_MAX_TEVSTAGE)
+        {
+            s.tev[b(0)].rasSwap = b(1);
+            s.tev[b(0)].texSwap = b(2);
+        }
+        break;
+    case OP_TEXCOORD_GEN:
+        if (b(0) < GX_MAX_TEXCOORD)
+            s.texGens[b(0)] = GXTexGenState{b(1), b(2), static_cast<u32>(a[3]), b(4), static_cast<u32>(a[5])};
+        break;
+    case OP_LOAD_TEX_OBJ:
+        if (b(0) < GX_MAX_TEXMAP)
+        {
+            GXTexObj& t = s.texMaps[b(0)];
+            t.image = ToPtr(a[1]);
+            t.format = static_cast<u32>(a[2]);
+            t.width = static_cast<u16>(a[3]);
+            t.height = static_cast<u16>(a[4]);
+            t.wrapS = b(5);
+            t.wrapT = b(6);
+            t.mipmap = b(7);
+            t.minFilter = b(8);
+            t.magFilter = b(9);
+            t.minLod = static_cast<f32>(a[10]);
+            t.maxLod = static_cast<f32>(a[11]);
+            t.lodBias = static_cast<f32>(a[12]);
+            t.biasClamp = b(13);
+            t.edgeLod = b(14);
+            t.maxAniso = b(15);
+        }
         break;
     case OP_CALL_DL:
         // The processor cannot nest display lists.

@@ -59,6 +59,21 @@ const OpInfo kOps[OP_COUNT] = {
     {"GXInvalidateTexAll", ""},
     {"GXBegin", "bbh"},
     {"GXCallDisplayList", "pw"},
+    {"GXSetChanCtrl", "bbbbwbb"},
+    {"GXSetChanMatColor", "bbbbb"},
+    {"GXLoadLightObjImm", "wbbbbffffffffffff"}, // id, colour, position, direction, a0-a2, k0-k2
+    {"GXSetFog", "bffffbbbb"},
+    {"GXSetPointSize", "bb"},
+    {"GXSetZScaleOffset", "ff"},
+    {"GXSetTevDirect", "b"},
+    {"GXSetTevKColor", "bbbbb"},
+    {"GXSetTevKColorSel", "bb"},
+    {"GXSetTevKAlphaSel", "bb"},
+    {"GXSetTevSwapModeTable", "bbbbb"},
+    {"GXSetTevSwapMode", "bbb"},
+    {"GXSetTexCoordGen2", "bbbwbw"},
+    {"GXLoadTexObj", "bpwhhbbbbbfffbbb"}, // map, image, format, size, wraps, mipmap, filters, LOD
+
 };
 
 std::size_t ArgSize(char c)
@@ -195,6 +210,13 @@ void Emit(Op op, const double* args, std::size_t count)
     buffer[0] = op;
     const std::size_t n = 1 + Pack(buffer + 1, info.layout, args);
     Put(buffer, n);
+}
+
+void Encode(Op op, std::initializer_list<double> args)
+{
+    u8 buffer[1 + kMaxArgs * 8];
+    buffer[0] = op;
+    Put(buffer, 1 + Pack(buffer + 1, kOps[op].layout, args.begin()));
 }
 
 void Emit(Op op, std::initializer_list<double> args)

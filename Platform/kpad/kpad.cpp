@@ -114,6 +114,9 @@ struct RemoteTimeline
 struct KpadState
 {
     bool initialised = false;
+    WPADAlloc alloc = nullptr;
+    WPADFree free = nullptr;
+    void* workMemory = nullptr;
     RemoteTimeline remotes[WPAD_MAX_CONTROLLERS];
     std::map<std::string, KPADLineHandler> lineKinds;
 };
@@ -369,9 +372,23 @@ bool ParseFrame(const std::string& word, s64* frame)
 
 // ---- console calls ------------------------------------------------------------------------
 
+void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free)
+{
+    State().alloc = alloc;
+    State().free = free;
+}
+
 void KPADInit()
 {
-    State().initialised = true;
+    KpadState& state = State();
+    if (state.alloc && !state.workMemory)
+    {
+        state.workMemory = state.alloc(KPAD_WORK_MEMORY_SIZE);
+        if (!state.workMemory)
+            OSFatal(GXColor{255, 255, 255, 255}, GXColor{0, 0, 0, 255},
+                    "KPADInit: the remote library's work memory could not be allocated\n");
+    }
+    state.initialised = true;
 }
 
 s32 KPADRead(s32 chan, KPADStatus samplingBufs[], u32 length)
@@ -441,7 +458,24 @@ s64 KPADControlGetFrame()
 
 void KPADControlReset()
 {
+    if (State().workMemory && State().free)
+        State().free(State().workMemory);
     State() = KpadState();
+}
+
+WPADAlloc KPADControlGetAllocator()
+{
+    return State().alloc;
+}
+
+WPADFree KPADControlGetFree()
+{
+    return State().free;
+}
+
+const void* KPADControlGetWorkMemory()
+{
+    return State().workMemory;
 }
 
 bool KPADControlIsConnected(s32 chan)

@@ -78,6 +78,12 @@ struct KPADStatus
     KPADExStatus ex_status;
 };
 
+// The library's allocator: 32-byte aligned blocks of `size` bytes; the free answers non-zero.
+typedef void* (*WPADAlloc)(u32 size);
+typedef u8 (*WPADFree)(void* block);
+// Registered before KPADInit, which takes the library's work memory through it.
+void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free);
+
 void KPADInit();
 // Fills up to `length` samples of the channel, newest first, with the samples that arrived
 // since the previous read; returns how many (0 when none arrived or no remote is there).

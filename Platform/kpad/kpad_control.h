@@ -15,7 +15,13 @@ constexpr OSTime KPAD_FRAME_TICKS = OS_TIMER_CLOCK / 60;
 // The frame the OS time base is in now: OSGetTime() / KPAD_FRAME_TICKS.
 s64 KPADControlGetFrame();
 
-// No script, no remote connected, no line kinds registered, KPADInit not called.
+// The work memory KPADInit takes through a registered allocator (a guess: the console library's
+// own need is not known here).
+constexpr u32 KPAD_WORK_MEMORY_SIZE = 0x8000;
+
+// No script, no remote connected, no line kinds registered, KPADInit not called; work memory
+// taken through the registered allocator is given back to it and the allocator forgotten.
+
 void KPADControlReset();
 
 // Loads an input script (format in Platform/kpad/README.md), replacing the one loaded before.
@@ -39,3 +45,9 @@ void KPADControlUnregisterLineKind(const std::string& keyword);
 
 // Whether a remote is connected on the channel at the current frame.
 bool KPADControlIsConnected(s32 chan);
+
+// The allocator registered with WPADRegisterAllocator (null before), and the work memory that
+// KPADInit took through it (null when none was registered).
+WPADAlloc KPADControlGetAllocator();
+WPADFree KPADControlGetFree();
+const void* KPADControlGetWorkMemory();

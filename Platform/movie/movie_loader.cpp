@@ -10,6 +10,10 @@ using namespace MovieStandIn;
 
 namespace
 {
+// zlib's deflate expands at most 1032 times (one 258-byte match per two bits): a longer body
+// cannot come out of the bytes present.
+constexpr long long ZLIB_MAX_RATIO = 1032;
+
 uint32_t ReadLE32(const unsigned char* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -105,8 +109,9 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* filename, unsigned)
     def->m_url = filename;
     def->m_version = header[3];
     def->m_bodySize = declared - HEADER_BYTES;
-    def->m_body = static_cast<unsigned char*>(KitAlloc(def->m_bodySize, &def->m_bodyAllocator));
 
+    // The declared length is only the file's word: the body is allocated once the bytes present
+    // can fill it.
     const long long rest = fileBytes - HEADER_BYTES;
     if (compressed)
     {
@@ -114,9 +119,14 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* filename, unsigned)
             return Fail(filename, "compressed body needs zlib support"), nullptr;
         if (rest > MAX_MOVIE_BYTES)
             return Fail(filename, "compressed body at byte offset 8 too large"), nullptr;
+        if (static_cast<long long>(def->m_bodySize) > rest * ZLIB_MAX_RATIO)
+            return Fail(filename, "compressed body at byte offset 8: %lld bytes cannot inflate to %u", rest,
+                        unsigned(def->m_bodySize)),
+                   nullptr;
         std::vector<unsigned char> packed(static_cast<size_t>(rest));
         if (!readAll(packed.data(), rest, HEADER_BYTES))
             return nullptr;
+        def->m_body = static_cast<unsigned char*>(KitAlloc(def->m_bodySize, &def->m_bodyAllocator));
         if (!m_zlib->Inflate(packed.data(), packed.size(), def->m_body, def->m_bodySize))
             return Fail(filename, "compressed body at byte offset 8 does not inflate to %u bytes",
                         unsigned(def->m_bodySize)),
@@ -128,6 +138,7 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* filename, unsigned)
             return Fail(filename, "body at byte offset 8: %u bytes declared, %lld present",
                         unsigned(def->m_bodySize), rest),
                    nullptr;
+        def->m_body = static_cast<unsigned char*>(KitAlloc(def->m_bodySize, &def->m_bodyAllocator));
         if (!readAll(def->m_body, def->m_bodySize, HEADER_BYTES))
             return nullptr;
     }

@@ -148,3 +148,73 @@ TEST_F(TokenReplacerTest, PackTextsBecomeUTF8)
     EXPECT_EQ("Gr\xFC\xDF", Replace("#text#txt_umlaut#"));
 }
 } // namespace
+
+namespace
+{
+// Forwards to the pack's adapter and counts the tokens expanded.
+class CountingAdapter : public Base::TokenReplacerAdapter
+{
+public:
+    explicit CountingAdapter(Base::TokenReplacerAdapter& inner) : m_inner(inner) {}
+    void GetToken(const char* id, int idLength, const char** text, int* textLength) override
+    {
+        ++calls;
+        m_inner.GetToken(id, idLength, text, textLength);
+    }
+    int calls = 0;
+
+private:
+    Base::TokenReplacerAdapter& m_inner;
+};
+
+// A pack whose texts each name the next one four times, twelve deep: 4^12 expansions if nothing
+// stopped them. The last text is `leaf`.
+std::vector<uint8_t> FanOutPack(const std::string& leaf)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int level = 0; level < 12; ++level)
+    {
+        const std::string next = "#text#f" + std::to_string(level + 1) + "#";
+        texts.push_back({"f" + std::to_string(level), next + next + next + next});
+    }
+    texts.push_back({"f12", leaf});
+    return BaseTest::MakeTextPack(texts);
+}
+
+class TokenFanOutTest : public BaseTest::QuietTextTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(TokenFanOutTest, StopsAfterItsBudgetReportsAndKeepsTheRestOfTheLine)
+{
+    const std::vector<uint8_t> pack = FanOutPack(GetParam());
+    Base::TextHandler texts;
+    ASSERT_TRUE(texts.RegisterTextPack(1, pack.data(), pack.size()));
+    Base::TokenReplacerAdapterTextHandler textAdapter(&texts);
+    CountingAdapter counting(textAdapter);
+    Base::TokenReplacer replacer('#');
+    replacer.AddAdapter(Base::TokenReplacer::MakeCode("text"), &counting);
+
+    const std::string source = "start #text#f0# end";
+    std::vector<char> out(1 << 16);
+    ::testing::internal::CaptureStdout();
+    const int n = replacer.Replace(source.data(), int(source.size()), out.data(), int(out.size()));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_LE(counting.calls, Base::TokenReplacer::MAX_EXPANSIONS);
+    const std::string result(out.data(), size_t(n));
+    EXPECT_EQ(0u, result.find("start ")) << result.substr(0, 40);
+    EXPECT_EQ(result.size() - 4, result.rfind(" end")) << result.substr(result.size() - 40);
+    EXPECT_NE(std::string::npos, printed.find("more than 1024 tokens")) << printed;
+
+    // The budget is per text: the next one expands in full.
+    counting.calls = 0;
+    const std::string small = "#text#f11#";
+    const int m = replacer.Replace(small.data(), int(small.size()), out.data(), int(out.size()));
+    EXPECT_EQ(5, counting.calls);
+    EXPECT_EQ(4 * std::string(GetParam()).size(), size_t(m));
+}
+
+// Empty leaves never fill the output, so only the budget ends the work; with text they do.
+INSTANTIATE_TEST_SUITE_P(Leaves, TokenFanOutTest, ::testing::Values("", "x", "0123456789"));
+} // namespace

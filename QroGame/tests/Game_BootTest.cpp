@@ -209,6 +209,42 @@ TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
     EXPECT_NE(run.output.find("cannot open 'global_variables.ini'"), std::string::npos) << run.output;
 }
 
+// The advice image missing or cut short: reported, and the boot goes on with a blank advice.
+struct DamagedAdvice
+{
+    const char* name;
+    long keptBytes; // -1: the file is removed
+};
+
+class BootAdviceTest : public ::testing::TestWithParam<DamagedAdvice>
+{
+};
+
+TEST_P(BootAdviceTest, IsReportedAndTheBootGoesOn)
+{
+    const std::string image = "Data/Startup/strapA_English.bmp";
+    std::string disc;
+    if (GetParam().keptBytes < 0)
+    {
+        disc = DiscWithout(std::string("qro_boot_advice_") + GetParam().name, {image});
+    }
+    else
+    {
+        disc = DiscWithout(std::string("qro_boot_advice_") + GetParam().name, {});
+        ASSERT_EQ(truncate((disc + "/" + image).c_str(), GetParam().keptBytes), 0);
+    }
+    const GameRun run = RunGame("--disc " + disc + " --frames 30 --quit menu");
+    ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
+    EXPECT_NE(run.output.find("advice image 'strapA_English.bmp' is missing or cannot be read"),
+              std::string::npos)
+        << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BootAdviceTest,
+                         ::testing::Values(DamagedAdvice{"Missing", -1}, DamagedAdvice{"HeaderOnly", 20},
+                                           DamagedAdvice{"Empty", 0}),
+                         [](const ::testing::TestParamInfo<DamagedAdvice>& info) { return info.param.name; });
+
 TEST(BootTest, EnlargedArenasRunTheSameBoot)
 {
     const GameRun run = RunGame("--arena-scale 2 --frames 30 --quit menu");

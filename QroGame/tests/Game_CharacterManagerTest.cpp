@@ -15,6 +15,7 @@
 #include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -370,4 +371,146 @@ TEST_F(CharacterTest, ContestantsLoadTheirVoicesAndDropThemWithTheCharacter)
     EXPECT_TRUE(judith->SoundsUnloaded());
     EXPECT_FALSE(voices.resources->getResourceByName(judith->GetWonSoundName(1), "Characters")->isLoaded());
 }
+} // namespace
+
+namespace
+{
+// One step of a contestant's life, taken between frames.
+struct LifeStep
+{
+    enum Kind
+    {
+        LOAD,   // LoadCharacter and UpdateCurrentAnimationList(list)
+        UPDATE, // UpdateAllCandidates(list)
+        SOUNDS, // LoadSounds
+        CLEAR,  // ClearCharacter
+        FRAMES  // `frames` frames
+    };
+    Kind kind;
+    std::vector<unsigned long> list;
+    int frames;
+};
+
+LifeStep Load(std::vector<unsigned long> list)
+{
+    return {LifeStep::LOAD, std::move(list), 0};
+}
+LifeStep Update(std::vector<unsigned long> list)
+{
+    return {LifeStep::UPDATE, std::move(list), 0};
+}
+const LifeStep Sounds = {LifeStep::SOUNDS, {}, 0};
+const LifeStep Clear = {LifeStep::CLEAR, {}, 0};
+LifeStep Frames(int n)
+{
+    return {LifeStep::FRAMES, {}, n};
+}
+
+struct LifeCase
+{
+    const char* name;
+    std::vector<LifeStep> steps;
+};
+
+class CharacterLifeTest : public CharacterTest, public ::testing::WithParamInterface<LifeCase>
+{
+};
+
+// Whatever happened in between, once the updates settle the character is loaded exactly when its
+// last request was a load, and its linked slots are the current list.
+TEST_P(CharacterLifeTest, SettlesOnTheLastRequest)
+{
+    Sys::DebugControl::ScopedOutputCapture quiet;
+    Voices voices;
+    mManager->Init(OgreWiiTest::SceneManager(), &voices.audio, GameTest::Disc::Root() + "/");
+    auto* judith = static_cast<Game::CharacterCandidate*>(mManager->GetCharacter(4));
+
+    bool wanted = false;
+    bool sounds = false;
+    std::vector<unsigned long> list;
+    for (const LifeStep& step : GetParam().steps)
+    {
+        switch (step.kind)
+        {
+        case LifeStep::LOAD:
+            mManager->LoadCharacter(4);
+            judith->UpdateCurrentAnimationList(step.list);
+            wanted = true;
+            list = step.list;
+            break;
+        case LifeStep::UPDATE:
+            mManager->UpdateAllCandidates(step.list);
+            list = step.list;
+            break;
+        case LifeStep::SOUNDS:
+            judith->LoadSounds();
+            sounds = true;
+            break;
+        case LifeStep::CLEAR:
+            mManager->ClearCharacter(judith);
+            wanted = false;
+            sounds = false;
+            break;
+        case LifeStep::FRAMES:
+            for (int i = 0; i < step.frames; ++i)
+                Frame();
+            break;
+        }
+    }
+    ASSERT_TRUE(FramesUntil([&] { return mManager->AllCandidateUpdatesComplete(); })) << "never settles";
+    mManager->EndUpdateAllCandidates();
+
+    EXPECT_EQ(wanted, judith->IsLoaded());
+    EXPECT_EQ(!wanted, judith->IsUnloaded());
+    if (wanted && sounds)
+    {
+        EXPECT_TRUE(FramesUntil([&] { return judith->SoundsLoaded(); }));
+    }
+    if (!wanted)
+    {
+        EXPECT_TRUE(judith->SoundsUnloaded());
+    }
+    std::size_t linked = 0;
+    for (unsigned long slot = 0; slot < judith->GetNumAnimations(); ++slot)
+    {
+        const bool listed = wanted && std::find(list.begin(), list.end(), slot) != list.end();
+        const Game::CharacterAnimationData& data = judith->GetAnimationData(slot);
+        EXPECT_EQ(listed, data.animation != nullptr) << "slot " << slot;
+        // A loaded character keeps skeleton files it unlinked until it unloads; unloaded, none stays.
+        if (listed || !wanted)
+        {
+            EXPECT_EQ(listed, SkeletonLoaded(data.animationName)) << "slot " << slot;
+        }
+        linked += listed ? 1 : 0;
+    }
+    if (wanted)
+    {
+        ASSERT_TRUE(judith->GetSkeleton());
+        EXPECT_EQ(linked, judith->GetSkeleton()->getLinkedSkeletonAnimationSources().size());
+    }
+    mManager.reset(); // its voices quit while their audio manager still runs
+}
+
+const LifeCase LIVES[] = {
+    {"LoadOnly", {Load({0, 3}), Frames(2)}},
+    {"LoadThenClear", {Load({0, 3}), Frames(2), Clear, Frames(2)}},
+    {"ClearedWhileLoading", {Load({0, 3}), Clear, Frames(2)}},
+    {"ClearedWhileLoadingThenLoadedAgain", {Load({0, 3}), Clear, Load({1}), Frames(3)}},
+    {"ClearedInTheFrameTheVoicesStart", {Load({0}), Frames(2), Sounds, Clear, Frames(3)}},
+    {"VoicesClearedThenLoadedAgain", {Load({0}), Frames(2), Sounds, Clear, Frames(3), Load({0}), Sounds}},
+    {"VoicesClearedAFrameLater", {Load({0}), Frames(2), Sounds, Frames(1), Clear, Frames(3)}},
+    {"ClearedDuringAListUpdate", {Load({0}), Frames(2), Update({3, 4}), Clear, Frames(3)}},
+    {"ClearedDuringAListUpdateThenReloaded",
+     {Load({0}), Frames(2), Update({3, 4}), Clear, Frames(3), Load({0}), Frames(2)}},
+    {"ClearedDuringAListUpdateReloadedAtOnce", {Load({0}), Frames(2), Update({3, 4}), Clear, Load({0})}},
+    {"ReloadedAtOnceWithTheSameList", {Load({0}), Frames(2), Update({3, 4}), Clear, Load({3, 4})}},
+    {"ReloadedAFrameLaterWithAnOverlap",
+     {Load({0}), Frames(2), Update({3, 4}), Clear, Frames(1), Load({4, 5}), Frames(1)}},
+    {"TwoUpdatesThenClearAndReload",
+     {Load({0}), Frames(1), Update({1, 2}), Update({2, 3}), Frames(1), Clear, Frames(1), Load({0, 2})}},
+    {"UpdateWhileUnloading", {Load({0}), Frames(2), Clear, Update({3}), Frames(2)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Character, CharacterLifeTest, ::testing::ValuesIn(LIVES),
+                         [](const ::testing::TestParamInfo<LifeCase>& info) { return info.param.name; });
 } // namespace

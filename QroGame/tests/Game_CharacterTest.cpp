@@ -262,18 +262,26 @@ TEST_F(CharacterAnimationTest, SetCurrentAnimationStartsAtOnceAtTheGivenTime)
     EXPECT_FLOAT_EQ(2.0f, bernd->AnimationGetLenght());
     EXPECT_EQ(1u, bernd->GetNumSequences());
 
-    // With blending the new animation fades in from its start; the time goes to the outgoing one.
+    // Blended in, the new animation starts at the time too; the outgoing one is left where it was.
     bernd->SetCurrentAnimation(1, 0.25f, 1, 1, 0.3f, 0);
     EXPECT_EQ(State(1), bernd->GetAnimationBlender().GetTarget());
     EXPECT_EQ(AnimationBlender::BM_BLEND_WHILE_ANIMATING, bernd->GetAnimationBlender().GetTransition());
-    EXPECT_FLOAT_EQ(0.0f, State(1)->getTimePosition());
-    EXPECT_FLOAT_EQ(0.25f, State(2)->getTimePosition());
+    EXPECT_FLOAT_EQ(0.25f, State(1)->getTimePosition());
+    EXPECT_FLOAT_EQ(0.25f, bernd->AnimationGetTimePos());
+    EXPECT_FLOAT_EQ(1.5f, State(2)->getTimePosition());
     Run(0.4f);
     EXPECT_EQ(State(1), bernd->GetAnimationBlender().GetSource());
+    EXPECT_NEAR(0.65f, State(1)->getTimePosition(), 1e-4f);
     // It loops.
     Run(1.5f);
     EXPECT_EQ(State(1), bernd->GetAnimationBlender().GetSource());
     EXPECT_LT(State(1)->getTimePosition(), 1.0f);
+
+    // 1.5 s into the 2.0 s animation, blended in from the one that plays.
+    bernd->SetCurrentAnimation(2, 1.5f, 0, 1, 0.3f, 0);
+    EXPECT_EQ(State(2), bernd->GetAnimationBlender().GetTarget());
+    EXPECT_FLOAT_EQ(1.5f, State(2)->getTimePosition());
+    EXPECT_FLOAT_EQ(1.5f, bernd->AnimationGetTimePos());
 }
 
 TEST_F(CharacterAnimationTest, ExclusiveModeLeavesTheAnimationToTheCaller)

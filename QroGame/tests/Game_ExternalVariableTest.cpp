@@ -220,3 +220,24 @@ TEST_F(ExternalVariableFileTest, AResourceAppliesTheFileEachTimeItLoads)
     m_manager->remove(resource);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ExternalVariableTest, NaNIsRefusedAndReported)
+{
+    Sys::TypedExternalVariable<float> scale("EVT_NAN_SCALE", "", 1.0f, Sys::Range<float>(1.0f, 0.0f));
+    Sys::DebugControl::ScopedAssertionRecorder reports;
+    EXPECT_FALSE(Parse("EVT_NAN_SCALE = nan\nEVT_NAN_SCALE = -NaN\nEVT_NAN_SCALE = nan(0x1)\n"));
+    EXPECT_FLOAT_EQ(scale.GetValue(), 1.0f);
+    EXPECT_TRUE(m_recorder.names.empty());
+    if (Sys::DebugControl::kReportsEnabled)
+    {
+        EXPECT_EQ(reports.Count(), 3u);
+    }
+    // Other numbers are taken; beyond float they become infinity, which conversions saturate.
+    EXPECT_TRUE(Parse("EVT_NAN_SCALE = -1\n"));
+    EXPECT_FLOAT_EQ(scale.GetValue(), -1.0f);
+    EXPECT_TRUE(Parse("EVT_NAN_SCALE = 1e30\n"));
+    EXPECT_FLOAT_EQ(scale.GetValue(), 1e30f);
+}
+} // namespace

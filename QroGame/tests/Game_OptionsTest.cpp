@@ -3,12 +3,14 @@
 #include "Game_Options.h"
 
 #include "Sys_DebugControl.h"
+#include "Sys_ExternalVariable.h"
 
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,5 +243,109 @@ TEST_F(OptionsTest, DefaultVolumeTunablesReachTheRecordAndTheJackpotStaysLive)
     EXPECT_EQ(m_options.GetSaveData().jackpot, 500000u);
     Options::ms_defaultVolumeSpeech.SetValue("1.0");
     Options::ms_jackpot.SetValue("500000");
+}
+} // namespace
+
+namespace
+{
+// A tuning file may set any text (an empty value reads as 0): the options answer within their
+// ranges, and the save record written after it reads back.
+struct TunedValue
+{
+    const char* name;
+    const char* text;
+    std::function<float(const Options&)> read;
+    float expected;
+};
+
+class OptionsTuningTest : public OptionsTest, public ::testing::WithParamInterface<TunedValue>
+{
+};
+
+TEST_P(OptionsTuningTest, StaysInRangeAndTheRecordReadsBack)
+{
+    const TunedValue& c = GetParam();
+    Sys::ExternalVariableBase* variable = Sys::ExternalVariableBase::GetByName(c.name);
+    ASSERT_NE(variable, nullptr);
+    variable->SetValue(c.text);
+    m_options.OnExternalVariablesChanged(variable);
+    EXPECT_FLOAT_EQ(c.read(m_options), c.expected);
+
+    m_options.SaveCurrentGame(Game::GM_DUELL, nullptr);
+    m_options.SaveCurrentGame(Game::GM_PARTY, nullptr);
+    const std::vector<u8> bytes = Written(m_options.GetSaveData());
+    Options target;
+    std::string error;
+    EXPECT_TRUE(target.GetSaveData().Read(bytes.data(), bytes.size(), &error)) << error;
+
+    // The volume defaults are shared by every Options: put them back.
+    Options::ms_defaultVolumeSpeech.SetValue("1.0");
+    Options::ms_defaultVolumeMusicJingles.SetValue("0.5");
+}
+
+float Players(const Options& o)
+{
+    return float(o.GetNumPlayer());
+}
+float Control(const Options& o)
+{
+    return float(o.GetControlMode());
+}
+float PlayerMode(const Options& o)
+{
+    return float(o.GetPlayerMode());
+}
+float Difficulty(const Options& o)
+{
+    return float(o.GetDifficulty());
+}
+float GameMode(const Options& o)
+{
+    return float(o.GetGameMode());
+}
+float Voice(const Options& o)
+{
+    return o.GetSaveData().volumeGroups[Options::VG_VOICE];
+}
+float Music(const Options& o)
+{
+    return o.GetSaveData().volumeGroups[Options::VG_MUSIC];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OptionsTuningTest,
+                         ::testing::Values(TunedValue{"OPTIONS_NUMPLAYERS", "", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "x", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "0", Players, 1},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "9", Players, 4},
+                                           TunedValue{"OPTIONS_NUMPLAYERS", "-5", Players, 1},
+                                           TunedValue{"OPTIONS_CONTROLMODE", "7", Control, 1},
+                                           TunedValue{"OPTIONS_CONTROLMODE", "-1", Control, 0},
+                                           TunedValue{"OPTIONS_PLAYERMODE", "5", PlayerMode, 1},
+                                           TunedValue{"OPTIONS_DIFFICULTY", "99", Difficulty, 2},
+                                           TunedValue{"OPTIONS_GAMEMODE", "-3", GameMode, 0},
+                                           TunedValue{"OPTIONS_GAMEMODE", "3000000000", GameMode, 2},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "1.5", Voice, 1.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "-2", Voice, 0.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeSpeech", "nan", Voice, 1.0f},
+                                           TunedValue{"OPTIONS_DefaultVolumeMusicJingles", "1e30", Music,
+                                                      1.0f}));
+
+// An unsaved show is not checked, but its values are cast into the enumerations only when they
+// are values of them.
+TEST_F(OptionsTest, AnUnsavedShowsSettingsOutOfRangeReadAsTheFirstValues)
+{
+    std::vector<u8> bytes = Written(m_options.GetSaveData());
+    const size_t party = 336;
+    PutU32(bytes, party + 284, 9);  // control mode
+    PutU32(bytes, party + 288, 9);  // player mode
+    PutU32(bytes, party + 292, 9);  // difficulty
+    PutU32(bytes, party + 300, 99); // game mode
+    Options target;
+    ASSERT_TRUE(target.GetSaveData().Read(bytes.data(), bytes.size()));
+    const Game::MiniGameConfig& config = target.GetSaveData().partyGame.config;
+    EXPECT_EQ(config.controlMode, Game::CM_SINGLE_CONTROL);
+    EXPECT_EQ(config.playerMode, Game::PM_SINGLEPLAYER);
+    EXPECT_EQ(config.difficulty, Game::D_EASY);
+    EXPECT_EQ(config.gameMode, Game::GM_DUELL);
 }
 } // namespace

@@ -7,7 +7,10 @@
 #include "Base_RenderSurface.h"
 #include "Sys_DebugControl.h"
 
-#include "OgreCodec.h"
+#include "OgreGXTexture.h"
+#include "gx/gx.h"
+#include "OgreHardwarePixelBuffer.h"
+#include "OgreImage.h"
 #include "OgreImage.h"
 #include "OgreMaterialManager.h"
 #include "OgreResourceGroupManager.h"
@@ -279,24 +282,23 @@ TEST_F(PointerTest, APackLoadsItsTexturesAndLeavesANullEntryEmpty)
     EXPECT_FALSE(white->isLoaded());
 }
 
-TEST(SampleDiscCursors, TheTenDefaultCursorsAreImagesTheEnginesCodecReads)
+TEST(SampleDiscCursors, TheTenDefaultCursorsAreTexturePalettesTheConsoleTexturesRead)
 {
     GameGuiTest::RequireGroups();
-    if (!Ogre::Codec::isCodecRegistered("psd"))
-    {
-        const char* folder = std::getenv("QRO_OGRE_PLUGIN_DIR");
-        Ogre::Root::getSingleton().loadPlugin(
-            std::string(folder ? folder : "/usr/lib/x86_64-linux-gnu/OGRE") + "/Codec_STBI");
-    }
     for (const char* file : Game::CursorPack::DEFAULT_CURSOR_FILES)
     {
-        Ogre::Image image;
-        image.load(file, COMMON_GROUP);
-        EXPECT_EQ(64u, image.getWidth()) << file;
-        EXPECT_EQ(64u, image.getHeight()) << file;
-        EXPECT_TRUE(Ogre::PixelUtil::hasAlpha(image.getFormat())) << file;
+        // As the console's texture manager loads it, without one installed in this root.
+        Ogre::GXTexture texture(nullptr, file, 0, COMMON_GROUP, false, nullptr);
+        texture.load();
+        ASSERT_TRUE(texture.isLoaded()) << file;
+        EXPECT_EQ(64u, texture.getWidth()) << file;
+        EXPECT_EQ(64u, texture.getHeight()) << file;
+        EXPECT_EQ(u32(GX_TF_RGBA8), texture.getGXFormat()) << file;
+        Ogre::Image image(Ogre::PF_R8G8B8A8, 64, 64);
+        texture.getBuffer()->blitToMemory(image.getPixelBox());
         EXPECT_EQ(0.0f, image.getColourAt(63, 0, 0).a) << file; // transparent beside the arrow
         EXPECT_EQ(1.0f, image.getColourAt(2, 10, 0).a) << file;
+        texture.unload();
     }
 }
 } // namespace

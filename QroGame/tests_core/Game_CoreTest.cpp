@@ -11,7 +11,9 @@
 #include "OgreWiiHalfFloat.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiRootFrameStats.h"
+#include "Sys_DebugControl.h"
 #include "Sys_ExternalVariable.h"
+#include "VC_VirtualController.h"
 
 #include "QroTestFiles.h"
 
@@ -24,6 +26,7 @@
 #include "OgreOverlay.h"
 #include "OgreOverlayElement.h"
 #include "OgreOverlayManager.h"
+#include "OgreLogManager.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
@@ -33,12 +36,14 @@
 #include "OgreViewport.h"
 
 #include "dvd/dvd_control.h"
+#include "kpad/kpad_control.h"
 #include "gx/gx_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -357,6 +362,69 @@ TEST_F(CoreTest, EachViewerEnteredAndLeftTwiceLeavesNothingBehind)
     }
 }
 
+TEST_F(CoreTest, TheRemoteLibraryTakesItsWorkMemoryFromTheConsoleCoresAllocator)
+{
+    Core();
+    EXPECT_EQ(KPADControlGetAllocator(), &Game::WiiCore::WPADAlloc32);
+    EXPECT_EQ(KPADControlGetFree(), &Game::WiiCore::WPADFree32);
+    EXPECT_NE(KPADControlGetWorkMemory(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(KPADControlGetWorkMemory()) % 32, 0u);
+}
+
+TEST_F(CoreTest, ConfigureControllerLoadsTheFileAndBindsTheRemotes)
+{
+    // The controller outlives the test: the core's configuration manager keeps pointing at it.
+    static VirtualController controller;
+    Core().ConfigureController(controller, 1, "GFx.vcc");
+    EXPECT_GT(controller.GetNumButtons(), 0);
+    EXPECT_NE(controller.GetButtonByID(7), nullptr);
+    EXPECT_GT(controller.GetNumAxes(), 0);
+    EXPECT_EQ(controller.GetHardwareController(0), Core().GetHardwareController());
+    EXPECT_EQ(controller.GetHardwareController(1), nullptr);
+    if (Sys::DebugControl::kReportsEnabled)
+    {
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        static VirtualController second;
+        Core().ConfigureController(second, 2, "GFx.vcc");
+        ASSERT_EQ(reports.Count(), 1u);
+        EXPECT_EQ(reports.Reports()[0].message, "Currently, a controller can only be for player 1");
+    }
+}
+
+TEST_F(CoreTest, TheEnginesLogReachesTheConsoleOutput)
+{
+    // Traces (debug) and reports (release) both end on the console output.
+    ::testing::internal::CaptureStdout();
+    Ogre::LogManager::getSingleton().logWarning("a probe of the engine's log");
+    Ogre::LogManager::getSingleton().logError("an error of the engine's log");
+    const std::string all = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(all.find("a probe of the engine's log"), std::string::npos) << all;
+    EXPECT_NE(all.find("an error of the engine's log"), std::string::npos) << all;
+}
+
+// NaN is refused; a negative or huge scale runs the game with that time, and every conversion of
+// it saturates (the sanitizer build checks that), while the console's own frame time stays.
+TEST_F(CoreTest, ABadTimeStepScaleNeverBreaksTheFrame)
+{
+    Sys::ExternalVariableBase* scale = Sys::ExternalVariableBase::GetByName("GAMECORE_TIMESTEPSCALE");
+    ASSERT_NE(scale, nullptr);
+    {
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        scale->SetValue("nan");
+    }
+    ASSERT_TRUE(Frame());
+    EXPECT_NEAR(Core().GetUpdateTime(), FIELD_SECONDS, 1e-4f);
+    for (const char* value : {"-1", "1e30", "inf"})
+    {
+        scale->SetValue(value);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(Frame()) << value;
+        EXPECT_NEAR(Core().GetFrameTime(), FIELD_SECONDS, 1e-4f) << value;
+    }
+    scale->SetValue("1.0");
+    ASSERT_TRUE(Frame());
+}
+
 // The last alpha of the black quad drawn over the window, or -1.
 int LastFadeAlpha()
 {
@@ -366,6 +434,10 @@ int LastFadeAlpha()
 
 TEST_F(CoreTest, TheButtonsFadeToBlackForOneSecondWhileTheGameRuns)
 {
+    // One second of the console's time, whatever the time-step scale says.
+    Sys::ExternalVariableBase* scale = Sys::ExternalVariableBase::GetByName("GAMECORE_TIMESTEPSCALE");
+    ASSERT_NE(scale, nullptr);
+    scale->SetValue("-1");
     OSControlPressReset();
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
     for (int i = 0; i < 30; ++i)
@@ -393,6 +465,7 @@ TEST_F(CoreTest, TheButtonsFadeToBlackForOneSecondWhileTheGameRuns)
     EXPECT_GE(frames, 58);
     EXPECT_LE(frames, 61);
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+    scale->SetValue("1.0");
 }
 
 TEST_F(CoreTest, TheShowsOwnEndSchedulesTheQuit)

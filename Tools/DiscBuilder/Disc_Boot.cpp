@@ -2,6 +2,7 @@
 // in each language with an image, five logos) and the content folders the start-up registers
 // that no other area fills yet.
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include <cstring>
 #include <filesystem>
@@ -35,55 +36,23 @@ const char* const LOGOS[] = {"logo_publisher.bmp", "logo_developer.bmp", "logo_e
 // Registered by the start-up; nothing in them yet.
 const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale"};
 
-void PutLE16(std::vector<uint8_t>& out, uint16_t v)
+// A texture palette file of one RGBA8 image (power-of-two sizes, which the console samples
+// unscaled): a diagonal band of `colour` over white, so each image is told apart. The file
+// keeps the name the boot code asks for, as on the console's disc.
+std::vector<uint8_t> MakeBootImage(uint16_t width, uint16_t height, const uint8_t colour[3])
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutLE32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutLE16(out, static_cast<uint16_t>(v));
-    PutLE16(out, static_cast<uint16_t>(v >> 16));
-}
-
-// A 24-bit uncompressed bitmap (the format is little-endian by definition; power-of-two sizes,
-// which the console render system needs unscaled): a diagonal band of
-// `colour` over white, so each image is told apart.
-std::vector<uint8_t> MakeBitmap(uint32_t width, uint32_t height, const uint8_t colour[3])
-{
-    const uint32_t rowSize = (width * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowSize * height;
-    std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    PutLE32(out, 54 + pixelBytes);
-    PutLE32(out, 0);
-    PutLE32(out, 54);
-    PutLE32(out, 40);
-    PutLE32(out, width);
-    PutLE32(out, height);
-    PutLE16(out, 1);
-    PutLE16(out, 24);
-    PutLE32(out, 0);
-    PutLE32(out, pixelBytes);
-    PutLE32(out, 2835);
-    PutLE32(out, 2835);
-    PutLE32(out, 0);
-    PutLE32(out, 0);
+    DiscBuilder::TplImage image{GX_TF_RGBA8, width, height, {{}}};
+    std::vector<uint8_t>& texels = image.levels[0];
     for (uint32_t y = 0; y < height; ++y)
-    {
         for (uint32_t x = 0; x < width; ++x)
         {
             const bool band = (x + y) % 16 < 6;
-            out.push_back(band ? colour[2] : 255);
-            out.push_back(band ? colour[1] : 255);
-            out.push_back(band ? colour[0] : 255);
+            texels.push_back(255); // alpha, red, green, blue
+            texels.push_back(band ? colour[0] : 255);
+            texels.push_back(band ? colour[1] : 255);
+            texels.push_back(band ? colour[2] : 255);
         }
-        for (uint32_t pad = width * 3; pad < rowSize; ++pad)
-            out.push_back(0);
-    }
-    return out;
+    return DiscBuilder::MakeTpl({image});
 }
 
 void WriteBoot(const std::string& discRoot)
@@ -95,11 +64,12 @@ void WriteBoot(const std::string& discRoot)
     const std::string startup = discRoot + "/Data/Startup/";
     const uint8_t adviceColour[3] = {40, 90, 200};
     for (const char* language : STRAP_LANGUAGES)
-        DiscBuilder::WriteBytes(startup + "strapA_" + language + ".bmp", MakeBitmap(128, 64, adviceColour));
+        DiscBuilder::WriteBytes(startup + "strapA_" + language + ".bmp",
+                                MakeBootImage(128, 64, adviceColour));
     for (unsigned int i = 0; i < sizeof(LOGOS) / sizeof(LOGOS[0]); ++i)
     {
         const uint8_t colour[3] = {static_cast<uint8_t>(50 * i), static_cast<uint8_t>(200 - 30 * i), 120};
-        DiscBuilder::WriteBytes(startup + LOGOS[i], MakeBitmap(64, 64, colour));
+        DiscBuilder::WriteBytes(startup + LOGOS[i], MakeBootImage(64, 64, colour));
     }
 
     for (const char* folder : EMPTY_FOLDERS)

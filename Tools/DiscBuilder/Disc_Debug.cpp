@@ -1,6 +1,7 @@
 // The developer overlays of the sample disc ("Debug/Console", "Debug/Overlay", "Viewer/Overlay")
 // with a small image font, and the HOME-menu files in the menu stand-in's format.
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include "hbm/hbm_control.h"
 
@@ -16,20 +17,17 @@ constexpr unsigned ROWS = 6;
 constexpr unsigned FIRST_CODE = 32;
 constexpr unsigned LAST_CODE = 127;
 
-// An uncompressed 32-bit true-colour image (origin top left), as the engine's image codec reads.
+// The sheet as a texture palette (the console's texture files), white glyphs on transparency.
 std::vector<uint8_t> MakeFontSheet()
 {
-    const unsigned width = COLUMNS * CELL, height = ROWS * CELL;
-    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    out.push_back(uint8_t(width & 0xFF));
-    out.push_back(uint8_t(width >> 8));
-    out.push_back(uint8_t(height & 0xFF));
-    out.push_back(uint8_t(height >> 8));
-    out.push_back(32);   // bits per pixel
-    out.push_back(0x28); // 8 alpha bits, top-left origin
-    for (unsigned y = 0; y < height; ++y)
+    DiscBuilder::TplImage image;
+    image.format = GX_TF_RGBA8;
+    image.width = COLUMNS * CELL;
+    image.height = ROWS * CELL;
+    std::vector<uint8_t> texels;
+    for (unsigned y = 0; y < image.height; ++y)
     {
-        for (unsigned x = 0; x < width; ++x)
+        for (unsigned x = 0; x < image.width; ++x)
         {
             // Each glyph shows its code's seven bits as a column of dots inside a frame, so
             // every character is told apart on screen.
@@ -40,15 +38,16 @@ std::vector<uint8_t> MakeFontSheet()
                 on = cx == 0 || cy == 0 || cx == CELL - 2 || cy == CELL - 2 ||
                      (cx == 3 && cy >= 1 && cy <= 6 && ((code >> (cy - 1)) & 1u));
             const uint8_t v = on ? 255 : 0;
-            out.insert(out.end(), {v, v, v, v}); // blue, green, red, alpha
+            texels.insert(texels.end(), {v, 255, 255, 255}); // alpha, red, green, blue
         }
     }
-    return out;
+    image.levels.push_back(texels);
+    return DiscBuilder::MakeTpl({image});
 }
 
 std::string FontDefinition()
 {
-    std::string text = "font DebugFont\n{\n    type image\n    source DebugFont.tga\n";
+    std::string text = "font DebugFont\n{\n    type image\n    source DebugFont.tpl\n";
     char line[96];
     for (unsigned code = FIRST_CODE; code <= LAST_CODE; ++code)
     {
@@ -80,7 +79,7 @@ std::string Overlay(const char* name, const char* panel, const char* text, int z
 void WriteDebug(const std::string& discRoot)
 {
     const std::string common = discRoot + "/Data/Common/";
-    DiscBuilder::WriteBytes(common + "DebugFont.tga", MakeFontSheet());
+    DiscBuilder::WriteBytes(common + "DebugFont.tpl", MakeFontSheet());
     DiscBuilder::WriteText(common + "DebugFont.fontdef", FontDefinition());
     DiscBuilder::WriteText(common + "Debug.overlay",
                            Overlay("Debug/Console", "Debug/Console/Panel", "Debug/Console/Text", 600, 8, 200, 620,

@@ -2,6 +2,7 @@
 // movie kit stand-in's writer) in "Data/Scaleform", and the players' pointer material with its
 // ten cursor textures in "Data/Common" (the default resource group).
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
 #include "movie/movie_control.h"
 
@@ -46,7 +47,7 @@ const Cursor CURSORS[] = {
     {"cursor_schwarz.psd", 20, 20, 20},    {"cursor_weiss.psd", 250, 250, 250},
 };
 
-constexpr uint32_t CURSOR_SIZE = 64;
+constexpr uint16_t CURSOR_SIZE = 64;
 
 // An arrow pointing to the top left corner: opaque inside, transparent outside.
 bool InsideArrow(uint32_t x, uint32_t y)
@@ -54,35 +55,22 @@ bool InsideArrow(uint32_t x, uint32_t y)
     return x <= y && x + y < CURSOR_SIZE + CURSOR_SIZE / 4;
 }
 
-// An uncompressed 8-bit RGBA image in the layered image format the engine's image codec reads:
-// header, empty colour-mode, resource and layer sections, then the planar channels.
+// A texture palette file of one RGBA8 image under the cursor's ".psd" name, as on the console's
+// disc: the arrow opaque in the cursor's colour, transparent outside.
 std::vector<uint8_t> MakeCursorImage(const Cursor& cursor)
 {
-    const char signature[] = "8BPS";
-    std::vector<uint8_t> out(signature, signature + 4);
-    DiscBuilder::PutU16(out, 1);           // version
-    out.insert(out.end(), 6, 0);           // reserved
-    DiscBuilder::PutU16(out, 4);           // channels
-    DiscBuilder::PutU32(out, CURSOR_SIZE); // height
-    DiscBuilder::PutU32(out, CURSOR_SIZE); // width
-    DiscBuilder::PutU16(out, 8);           // bits per channel
-    DiscBuilder::PutU16(out, 3);           // RGB colour mode
-    DiscBuilder::PutU32(out, 0);           // colour-mode data
-    DiscBuilder::PutU32(out, 0);           // image resources
-    DiscBuilder::PutU32(out, 0);           // layers and masks
-    DiscBuilder::PutU16(out, 0);           // raw image data
-    const uint8_t colour[3] = {cursor.r, cursor.g, cursor.b};
-    for (int channel = 0; channel < 4; ++channel)
-        for (uint32_t y = 0; y < CURSOR_SIZE; ++y)
-            for (uint32_t x = 0; x < CURSOR_SIZE; ++x)
-            {
-                const bool inside = InsideArrow(x, y);
-                if (channel == 3)
-                    out.push_back(inside ? 255 : 0);
-                else
-                    out.push_back(inside ? colour[channel] : 0);
-            }
-    return out;
+    DiscBuilder::TplImage image{GX_TF_RGBA8, CURSOR_SIZE, CURSOR_SIZE, {{}}};
+    std::vector<uint8_t>& texels = image.levels[0];
+    for (uint32_t y = 0; y < CURSOR_SIZE; ++y)
+        for (uint32_t x = 0; x < CURSOR_SIZE; ++x)
+        {
+            const bool inside = InsideArrow(x, y);
+            texels.push_back(inside ? 255 : 0); // alpha, red, green, blue
+            texels.push_back(inside ? cursor.r : 0);
+            texels.push_back(inside ? cursor.g : 0);
+            texels.push_back(inside ? cursor.b : 0);
+        }
+    return DiscBuilder::MakeTpl({image});
 }
 
 void WriteGui(const std::string& discRoot)

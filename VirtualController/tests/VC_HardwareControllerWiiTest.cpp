@@ -83,7 +83,7 @@ TEST_F(HardwareControllerWiiTest, ButtonsAndReachability)
     EXPECT_TRUE(hc.GetDeviceObjectDown(3, 12));
 }
 
-TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsAnswersNothing)
+TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsKeepsItsLastData)
 {
     Script("0 remote 1 buttons B pointer 0.5 0 nunchuk on stick 1 0\n"
            "0 remote 2 connect\n0 remote 3 connect\n0 remote 4 connect\n"
@@ -94,21 +94,33 @@ TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsAnswersNothing)
     EXPECT_EQ(MODE_RESULT_OK, hc.Update());
     EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
     EXPECT_EQ(ONE, hc.GetDeviceObjectValue(21, 0));
+    const int32_t pointerX = hc.GetDeviceObjectValue(11, 1);
+    EXPECT_NE(0, pointerX);
     NextFrame();
     NextFrame();
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, NextFrame());
     EXPECT_FALSE(hc.GetWiimoteReachable(0));
-    EXPECT_FALSE(hc.GetDeviceObjectDown(1, 7));
-    EXPECT_EQ(0, hc.GetDeviceObjectValue(11, 1));
-    EXPECT_EQ(0, hc.GetDeviceObjectValue(21, 0));
-    EXPECT_EQ(KPAD_BUTTON_B, hc.GetKPADStatus(0)->hold); // the samples themselves stay
+    EXPECT_FALSE(hc.GetDeviceIDReachable(1));
+    // the remote, its pointer and its Nunchuk answer from the last samples
+    EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
+    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(1, 7));
+    EXPECT_EQ(pointerX, hc.GetDeviceObjectValue(11, 1));
+    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(21, 0));
+    EXPECT_EQ(KPAD_BUTTON_B, hc.GetKPADStatus(0)->hold);
     NextFrame();
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, NextFrame()); // busy keeps the last probe
     EXPECT_EQ(WPAD_ERR_NO_CONTROLLER, hc.GetWiimoteProbeStatus(0));
+    EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
     NextFrame();
     EXPECT_EQ(MODE_RESULT_OK, NextFrame());
     EXPECT_TRUE(hc.GetWiimoteReachable(0));
     EXPECT_FALSE(hc.GetDeviceObjectDown(1, 7));
+
+    // after Quit nothing answers, whatever the samples hold
+    hc.Quit();
+    EXPECT_FALSE(hc.GetDeviceObjectDown(3, 1));
+    EXPECT_EQ(0, hc.GetDeviceObjectValue(11, 1));
+    EXPECT_EQ(0, hc.GetDeviceObjectValue(21, 0));
 }
 
 TEST_F(HardwareControllerWiiTest, MotionPointerAndNunchukValues)

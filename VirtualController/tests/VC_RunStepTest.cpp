@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <climits>
 
 namespace
@@ -352,5 +355,28 @@ TEST_F(RunStepTest, ResetAllClearsValues)
     EXPECT_EQ(0, b->GetPushValueLF());
     EXPECT_EQ(0x10000000, vc().GetAxisByID(2)->GetDeflection());
     EXPECT_EQ(0, vc().GetBrpByIndex(0)->GetIntervalTime());
+}
+} // namespace
+
+namespace
+{
+// A frame time scaled far beyond any sense (a tuning file's 1e30) must not overflow the step.
+TEST(TimeStep, SecondsBecomeUnitsSaturatedAndNaNIsNone)
+{
+    const struct
+    {
+        float seconds;
+        int32_t units;
+    } cases[] = {
+        {1.0f / 60.0f, 68},
+        {0.5f, 2048},
+        {-0.25f, -1024},
+        {1e30f, INT32_MAX},
+        {-1e30f, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), INT32_MAX},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.units, VCTimeFromSeconds(c.seconds)) << c.seconds;
 }
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
 
 // The installed engine marks the object-space light transforms deprecated; scene files still set them.
@@ -285,8 +286,21 @@ void OgreMaxUtilities::LoadBoundingVolume(const TiXmlElement* objectElement, Typ
     volume.type = ParseBoundingVolumeType(GetStringAttribute(objectElement, "type"));
     volume.sphereRadius = GetRealAttribute(objectElement, "radius", 0);
     const int faceCount = GetIntAttribute(objectElement, "faceCount", 0);
+    // The count is only the file's word: never more faces than its "faces" elements hold.
+    size_t given = 0;
+    for (const TiXmlElement* child = IterateChildElements(objectElement, nullptr); child != nullptr;
+         child = IterateChildElements(objectElement, child))
+    {
+        if (child->ValueStr() != "faces")
+            continue;
+        size_t faces = 0;
+        for (const TiXmlElement* face = IterateChildElements(child, nullptr); face != nullptr;
+             face = IterateChildElements(child, face))
+            ++faces;
+        given = std::max(given, faces);
+    }
     if (faceCount > 0)
-        volume.meshFaces.resize(static_cast<size_t>(faceCount));
+        volume.meshFaces.resize(std::min(static_cast<size_t>(faceCount), given));
     for (const TiXmlElement* child = IterateChildElements(objectElement, nullptr); child != nullptr;
          child = IterateChildElements(objectElement, child))
     {

@@ -1,9 +1,25 @@
 #include "Version.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace OgreMax
 {
+namespace
+{
+// A version in a file may be any number: held within int instead of wrapping.
+int Saturated(long long value)
+{
+    return static_cast<int>(std::max<long long>(std::min<long long>(value, INT_MAX), INT_MIN));
+}
+
+long long Weighted(const int (&components)[3])
+{
+    return components[0] * 10000LL + components[1] * 100LL + components[2];
+}
+} // namespace
+
 Version::Version() : components{0, 0, 0} {}
 
 Version::Version(int major, int minor, int patch) : components{major, minor, patch} {}
@@ -15,7 +31,7 @@ Version::Version(const std::string& text) : components{0, 0, 0}
     {
         const size_t dot = text.find('.', position);
         // Reading stops at the first character that cannot continue the number.
-        components[part] = static_cast<int>(std::strtol(text.c_str() + position, nullptr, 10));
+        components[part] = Saturated(std::strtoll(text.c_str() + position, nullptr, 10));
         if (dot == std::string::npos)
             break;
         position = dot + 1;
@@ -50,12 +66,12 @@ std::string Version::ToString() const
 
 int Version::ToInt() const
 {
-    return components[0] * 10000 + components[1] * 100 + components[2];
+    return Saturated(Weighted(components));
 }
 
 int Version::Compare(const Version& a, const Version& b)
 {
-    return a.ToInt() - b.ToInt();
+    return Saturated(Weighted(a.components) - Weighted(b.components));
 }
 
 bool Version::operator>(const Version& other) const

@@ -17,6 +17,7 @@ public:
     void ToString(std::string& text) const;
     std::string ToString() const;
     // 10000 * first + 100 * second + third; parts of 100 or more overlap the next part's weight.
+    // Held within int (saturated), as is Compare's difference of the two.
     int ToInt() const;
     static int Compare(const Version& a, const Version& b);
     bool operator>(const Version& other) const;

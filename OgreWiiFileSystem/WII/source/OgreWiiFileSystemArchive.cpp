@@ -38,15 +38,25 @@ time_t WiiFileSystemArchive::getModifiedTime(const String&) const
     return 0;
 }
 
+namespace
+{
+// Closes an open folder however the reading ends.
+struct FolderCloser
+{
+    DVDDir* dir;
+    ~FolderCloser() { DVDCloseDir(dir); }
+};
+} // namespace
+
 void WiiFileSystemArchive::readFolder(const String& path, std::vector<FolderEntry>& entries) const
 {
     DVDDir dir;
     if (!DVDOpenDir(fullPath(path).c_str(), &dir))
         OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND, "Failed to open dir! " + fullPath(path), kSource);
+    const FolderCloser closer{&dir};
     DVDDirEntry entry;
     while (DVDReadDir(&dir, &entry))
         entries.push_back(FolderEntry{entry.name, entry.isDir != FALSE});
-    DVDCloseDir(&dir);
 }
 
 size_t WiiFileSystemArchive::fileLength(const String& path) const

@@ -33,8 +33,17 @@ FileInfoListPtr ListingArchive::findFileInfo(const String& pattern, bool recursi
 void ListingArchive::listRek(const String& pattern, StringVector* names, FileInfoList* infos, bool recursive,
                              bool dirs) const
 {
+    // No name holds a zero byte, and the drive would read the path only up to it.
+    if (pattern.find('\0') != String::npos)
+        return;
     String mask, path;
     StringUtil::splitFilename(pattern, mask, path);
+    listFolder(path, mask, names, infos, recursive, dirs);
+}
+
+void ListingArchive::listFolder(const String& path, const String& mask, StringVector* names,
+                                FileInfoList* infos, bool recursive, bool dirs) const
+{
     std::vector<FolderEntry> entries;
     readFolder(path, entries);
     for (const FolderEntry& entry : entries)
@@ -42,8 +51,10 @@ void ListingArchive::listRek(const String& pattern, StringVector* names, FileInf
         const String fullName = path + entry.name;
         if (entry.isDir)
         {
+            // The folder's own path goes down as it stands: split again, a name with a backslash
+            // would name another folder (or this one, without end).
             if (recursive)
-                listRek(fullName + "/" + mask, names, infos, recursive, dirs);
+                listFolder(fullName + "/", mask, names, infos, recursive, dirs);
             if (dirs && names && StringUtil::match(entry.name, mask))
                 names->push_back(fullName);
             continue;

@@ -42,6 +42,9 @@ private:
     // Fills exactly one of `names` and `infos`.
     void listRek(const String& pattern, StringVector* names, FileInfoList* infos, bool recursive,
                  bool dirs) const;
+    // One folder (`path` empty or ending in "/") and, when recursive, the folders below it.
+    void listFolder(const String& path, const String& mask, StringVector* names, FileInfoList* infos,
+                    bool recursive, bool dirs) const;
 };
 } // namespace Wii
 } // namespace Ogre

@@ -1,11 +1,13 @@
 #include "OgreGXRenderSystem.h"
 #include "OgreGXAssert.h"
 #include "OgreGXMappings.h"
-#include "OgreGXMemoryTextureManager.h"
+#include "OgreGXGpuProgramManager.h"
+#include "OgreGXHardwareBufferManager.h"
+#include "OgreGXHardwarePixelBuffer.h"
+#include "OgreGXTextureManager.h"
 #include "OgreGXRenderWindow.h"
 
 #include <OgreCamera.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreException.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -123,14 +125,41 @@ GXRenderSystem::GXRenderSystem()
       mpHardwareBufferManager(nullptr), mpGpuProgramManager(nullptr), mPreRetraceCallback(nullptr),
       mPostRetraceCallback(nullptr), mCurrentToken(0), mProfilingEnabled(false), mProfileRuns(),
       mProfileRunReadIndex(0), mProfileRunWriteIndex(0), mProfileRunCurrentIndex(NUM_PROFILE_RUNS),
-      mLastProfileResult(0), mDrawSyncCallback(nullptr), mCallbacksInstalled(false), mNearClip(0),
-      mFarClip(0), mDepthTest(true), mDepthWrite(true), mDepthFunc(CMPF_LESS_EQUAL), mColourWrite(true),
-      mAlphaWrite(true)
+      mLastProfileResult(0), mDrawSyncCallback(nullptr), mCallbacksInstalled(false),
+      mCurrentCulling(CULL_NONE), mCurrentFormat(0), mViewMatrix(Matrix4::IDENTITY),
+      mWorldMatrix(Matrix4::IDENTITY), mProjectionMatrix(Matrix4::IDENTITY),
+      mModelViewMatrix(Matrix4::IDENTITY), mInvXposModelViewMatrix(), mCurrentPolygonMode(PM_SOLID),
+      mColorUpdate(1), mAlphaUpdate(1), mDepthTest(1), mDepthWrite(1), mDepthFunc(GX_NEVER),
+      mFogMode(FOG_NONE), mFogColor{0, 0, 0, 0}, mFogStart(0), mFogEnd(1), mNearClip(0), mFarClip(0),
+      mAlphaCompareFnc(GX_ALWAYS), mAlphaCompareValue(0), mPointSprites(0), mpProg(nullptr),
+      mLightingEnabled(0), mUseSpecular(0), mCurrentTracking(0), mMaterialColors(), mShininess(0), mLights(),
+      mGlobalAmbient(1, 1, 1, 1), mCurrentLights(0), mDiffuseMask(0), mSpecularMask(0), mSpecularPointMask(0),
+      mLightInfos(), mTextureInfos(), mNumStages(0), mLightLimit(0)
 {
     if (msSingleton)
         OGRE_EXCEPT(Exception::ERR_RT_ASSERTION_FAILED, "There can be only one GXRenderSystem",
                     "GXRenderSystem::GXRenderSystem");
     SetIdentity(mProjection);
+    for (size_t unit = 0; unit < MAX_TEXTURE_UNITS; ++unit)
+    {
+        TextureInfo& info = mTextureInfos[unit];
+        info.texGenSrc = GX_TG_TEX0;
+        info.calcMethod = TEXCALC_NONE;
+        info.filterOptions[0] = info.filterOptions[1] = FO_LINEAR;
+        info.filterOptions[2] = FO_POINT;
+        info.wrapModes[0] = info.wrapModes[1] = GX_REPEAT;
+        for (int r = 0; r < 3; ++r)
+            info.texMtx[r][r] = 1.0f;
+        // Texture modulated with what came before, as the engine's default unit does.
+        LayerBlendModeEx mode;
+        mode.operation = LBX_MODULATE;
+        mode.source1 = LBS_TEXTURE;
+        mode.source2 = LBS_CURRENT;
+        mode.blendType = LBT_COLOUR;
+        _setTextureBlendMode(unit, mode);
+        mode.blendType = LBT_ALPHA;
+        _setTextureBlendMode(unit, mode);
+    }
 
     // The root reads these two to create its automatic window; the console's own options
     // are known but not listed.
@@ -203,11 +232,11 @@ void GXRenderSystem::_initialise()
 {
     RenderSystem::_initialise();
     if (!mpHardwareBufferManager)
-        mpHardwareBufferManager = new DefaultHardwareBufferManager();
+        mpHardwareBufferManager = new GXHardwareBufferManager();
     if (!mTextureManager)
-        mTextureManager = new GXMemoryTextureManager();
+        mTextureManager = new GXTextureManager();
     if (!mpGpuProgramManager)
-        mpGpuProgramManager = new GpuProgramManager();
+        mpGpuProgramManager = new GXGpuProgramManager();
 
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetLineWidth(6, GX_TO_ZERO);
@@ -358,14 +387,16 @@ void GXRenderSystem::_endFrame()
     }
     if (!buffer)
         return;
-    const uint32 width = buffer->getWidth(), height = buffer->getHeight();
-    const PixelBox& box = buffer->lock(Box(0, 0, width, height), HardwareBuffer::HBL_DISCARD);
+    // The processor copies the picture into the tiled surface itself.
+    GXHardwarePixelBuffer* surface = static_cast<GXHardwarePixelBuffer*>(buffer);
+    const uint32 width = surface->getWidth(), height = surface->getHeight();
+    uint8* texels = surface->gxLock(HardwareBuffer::HBL_DISCARD);
     GXSetTexCopySrc(0, 0, static_cast<u16>(width), static_cast<u16>(height));
     GXSetTexCopyDst(static_cast<u16>(width), static_cast<u16>(height),
-                    GXMappings::getGXFormat(buffer->getFormat()), GX_FALSE);
-    GXCopyTex(box.data, GX_FALSE);
+                    static_cast<GXTexFmt>(surface->getGXFormat()), GX_FALSE);
+    GXCopyTex(texels, GX_FALSE);
     GXPixModeSync();
-    buffer->unlock();
+    surface->gxUnlock();
 }
 
 void GXRenderSystem::_setRenderTarget(RenderTarget* target)
@@ -492,29 +523,9 @@ void GXRenderSystem::clearFrameBuffer(unsigned int buffers, const ColourValue& c
     GXEnd();
 
     GXSetProjection(mProjection, mProjection[3][3] != 0.0f ? GX_ORTHOGRAPHIC : GX_PERSPECTIVE);
-    GXSetZMode(mDepthTest, GXMappings::getCompareFunc(mDepthFunc), mDepthWrite);
-    GXSetColorUpdate(mColourWrite);
-    GXSetAlphaUpdate(mAlphaWrite);
-}
-
-void GXRenderSystem::setColourBlendState(const ColourBlendState& state)
-{
-    mCurrentBlend = state;
-    mColourWrite = state.writeR || state.writeG || state.writeB;
-    mAlphaWrite = state.writeA;
-}
-
-void GXRenderSystem::_setDepthBufferParams(bool depthTest, bool depthWrite, CompareFunction depthFunction)
-{
-    mDepthTest = depthTest;
-    mDepthWrite = depthWrite;
-    mDepthFunc = depthFunction;
-}
-
-void GXRenderSystem::_convertProjectionMatrix(const Matrix4& matrix, Matrix4& dest, bool)
-{
-    // The depth mapping of the processor is applied where projections are loaded.
-    dest = matrix;
+    GXSetZMode(mDepthTest, mDepthFunc, mDepthWrite);
+    GXSetColorUpdate(mColorUpdate);
+    GXSetAlphaUpdate(mAlphaUpdate);
 }
 
 // ---- the render-ahead queue ------------------------------------------------------------

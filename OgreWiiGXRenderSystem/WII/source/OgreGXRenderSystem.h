@@ -1,7 +1,7 @@
 // The engine's render system on the console's GX graphics processor: frames, the
 // render-ahead queue driven by the processor's breakpoint and the video retraces,
-// draw-sync tokens, viewports, clears, options and capabilities. Drawing records only
-// until the render-state and drawing code arrives.
+// draw-sync tokens, viewports, clears, options and capabilities; render state and drawing
+// (in OgreGXRenderSystemDraw.cpp and OgreGXRenderSystemLighting.cpp).
 #pragma once
 
 #include "gx/gx.h"
@@ -10,6 +10,7 @@
 
 #include "OgreWiiRenderSystemProfiling.h"
 
+#include <OgreLight.h>
 #include <OgreRenderSystem.h>
 
 namespace Ogre
@@ -80,26 +81,51 @@ public:
                           Real depth = 1.0f, unsigned short stencil = 0) override;
     void setScissorTest(bool enabled, const Rect& rect = Rect()) override;
 
-    // Render state: recorded until the drawing code arrives.
-    void _setSampler(size_t, Sampler&) override {}
-    void _setTexture(size_t, bool, const TexturePtr&) override {}
+    // Render state. Most setters record; _render applies what they recorded.
+    void _setSampler(size_t unit, Sampler& sampler) override;
+    void _setTexture(size_t unit, bool enabled, const TexturePtr& texture) override;
+    void _setTextureCoordSet(size_t unit, size_t index) override;
+    void _setTextureCoordCalculation(size_t unit, TexCoordCalcMethod method,
+                                     const Frustum* frustum = 0) override;
+    void _setTextureBlendMode(size_t unit, const LayerBlendModeEx& mode) override;
+    void _setTextureMatrix(size_t unit, const Matrix4& xform) override;
+    // Blending is set at once.
     void setColourBlendState(const ColourBlendState& state) override;
-    void _setAlphaRejectSettings(CompareFunction, unsigned char, bool) override {}
+    void _setAlphaRejectSettings(CompareFunction func, unsigned char value, bool alphaToCoverage) override;
     DepthBuffer* _createDepthBufferFor(RenderTarget*) override
     {
         return nullptr;
     } // one embedded depth buffer
-    void _setCullingMode(CullingMode mode) override { mCullingMode = mode; }
+    // Culling is set at once (flipped when the target's texture flipping differs from the
+    // winding inversion).
+    void _setCullingMode(CullingMode mode) override;
     void _setDepthBufferParams(bool depthTest, bool depthWrite, CompareFunction depthFunction) override;
-    void _setDepthBias(float, float) override {}
+    void _setDepthBias(float constantBias, float slopeScaleBias) override;
+    // Row 2 becomes (row 2 - row 3) x 0.5: clip depth from -1..1 to the processor's range.
     void _convertProjectionMatrix(const Matrix4& matrix, Matrix4& dest, bool forGpuProgram = false) override;
-    void _setPolygonMode(PolygonMode) override {}
+    void _setPolygonMode(PolygonMode mode) override { mCurrentPolygonMode = mode; }
+    void _setPointSpritesEnabled(bool enabled) override { mPointSprites = enabled; }
     void setStencilCheckEnabled(bool) override {} // no stencil buffer
     void setStencilBufferParams(CompareFunction, uint32, uint32, uint32, StencilOperation, StencilOperation,
                                 StencilOperation, bool, bool) override
     {
     }
-    void bindGpuProgramParameters(GpuProgramType, const GpuProgramParametersPtr&, uint16) override {}
+    // Matrices, surface colours, point size, ambient light, lights and fog, decoded by
+    // constant type for the groups in the mask.
+    void applyFixedFunctionParams(const GpuProgramParametersPtr& params, uint16 variabilityMask) override;
+    // Keeps the pass's fog mode; colour tracking is not supported and ignored.
+    const GpuProgramParametersPtr& getFixedFunctionParams(TrackVertexColourType tracking,
+                                                          FogMode fog) override;
+    void _useLights(unsigned short limit) override;
+    void setLightingEnabled(bool enabled) override { mLightingEnabled = enabled; }
+    void setShadingType(ShadeOptions) override {} // the processor shades Gouraud only
+    void bindGpuProgram(GpuProgram* prg) override;
+    void bindGpuProgramParameters(GpuProgramType gptype, const GpuProgramParametersPtr& params,
+                                  uint16 variabilityMask) override;
+    // Also resets what a program may have changed: indirect stages, swap tables, dithering.
+    void unbindGpuProgram(GpuProgramType gptype) override;
+    void _render(const RenderOperation& op) override;
+
     Real getHorizontalTexelOffset() override { return 0.0f; }
     Real getVerticalTexelOffset() override { return 0.0f; }
     Real getMinimumDepthInputValue() override { return -0.5f; }
@@ -141,6 +167,64 @@ public:
     Real getFarClip() const { return mFarClip; }
     uint16 getCurrentToken() const { return mCurrentToken; }
 
+    // Fixed-function state of the current pass, as _render reads it.
+    static constexpr size_t MAX_LIGHTS = 8;
+    enum LightTypeBits
+    {
+        LIGHT_POINT = 1,
+        LIGHT_DIRECTIONAL = 2,
+        LIGHT_SPOT = 4,
+        LIGHT_DIFFUSE = 8,
+        LIGHT_SPECULAR = 16
+    };
+    struct LightInfo
+    {
+        uint32 type;
+        GXColor specularLightColor;
+        float position[3];
+        float direction[3];
+        float a0, a1, a2;
+        float k0, k1, k2;
+    };
+    struct TEVOp
+    {
+        uint8 op, bias, scale;
+        uint8 factor;          // konstant colour selection of a manual blend
+        int8 manualPos[2];     // argument slot of manual source 1 and 2, or -1
+        int8 colorChannelUsed; // -1 none, 0 diffuse, 1 specular
+        int blendManually;
+        int wasSet;
+    };
+    struct TextureInfo
+    {
+        uint8 enabled, stageEnabled;
+        uint8 texGenSrc;
+        TexCoordCalcMethod calcMethod;
+        const Frustum* pFrustum;
+        TexturePtr pTex;
+        float mipMapBias;
+        uint32 maxAnisotropy;
+        FilterOptions filterOptions[3]; // minification, magnification, mipmap
+        uint8 wrapModes[2];
+        float texMtx[3][4];
+        TEVOp tevOp[2]; // colour, alpha
+        uint8 colorArgs[4];
+        uint8 alphaArgs[4];
+        GXColor manual[2]; // manual colour of the colour and the alpha operation
+    };
+    static constexpr size_t MAX_TEXTURE_UNITS = 8;
+    const TextureInfo& getTextureInfo(size_t unit) const { return mTextureInfos[unit]; }
+    uint32 getNumHardwareLights() const { return mCurrentLights; }
+    const LightInfo& getLightInfo(size_t n) const { return mLightInfos[n]; }
+    uint32 getDiffuseMask() const { return mDiffuseMask; }
+    uint32 getSpecularMask() const { return mSpecularMask; }
+    bool getLightingEnabled() const { return mLightingEnabled != 0; }
+    // The GX fog type of a pass's fog mode (none while depth testing is off), perspective or
+    // orthographic by the projection.
+    GXFogType getGXFogType() const;
+    // The konstant selection of a manual blend factor: 1/8 to 7/8, quantised.
+    static GXTevKColorSel manualBlendSelection(Real factor);
+
     static GXRenderSystem& getSingleton();
     static GXRenderSystem* getSingletonPtr();
 
@@ -158,6 +242,16 @@ private:
     void setNextBreakPt();
     void drawSync(uint16 token);
     void releaseManagers();
+
+    // Drawing (one draw's set-up, in _render's order).
+    void setupFog();
+    void setupLightAndSurface(const Matrix4& world);
+    void setupTextureEnvironments();
+    void setupTexture(size_t unit, size_t map);
+    void setGXLight(const Light::LightTypes type, const Vector4& position, const Vector3& direction,
+                    const ColourValue& diffuse, const ColourValue& specular, const Vector4& attenuation,
+                    const Vector4& spot);
+    void loadModelView();
 
     uint32 mNumPolysPerPivot;
     int mUseDisplayLists;
@@ -189,12 +283,40 @@ private:
     uint32 mLastProfileResult;
     GXDrawSyncCallback mDrawSyncCallback;
 
-    // Render state the clear restores (kept here until the drawing code owns it).
     bool mCallbacksInstalled;
-    Real mNearClip, mFarClip;
     f32 mProjection[4][4];
-    bool mDepthTest, mDepthWrite;
-    CompareFunction mDepthFunc;
-    bool mColourWrite, mAlphaWrite;
+
+    // Render state (the clear restores the depth and update flags).
+    CullingMode mCurrentCulling;
+    uint32 mCurrentFormat;
+    Matrix4 mViewMatrix, mWorldMatrix, mProjectionMatrix, mModelViewMatrix;
+    f32 mInvXposModelViewMatrix[3][4];
+    PolygonMode mCurrentPolygonMode;
+    uint8 mColorUpdate, mAlphaUpdate, mDepthTest, mDepthWrite;
+    GXCompare mDepthFunc;
+    FogMode mFogMode;
+    GXColor mFogColor;
+    float mFogStart, mFogEnd;
+    Real mNearClip, mFarClip;
+    GXCompare mAlphaCompareFnc;
+    uint8 mAlphaCompareValue;
+    int mPointSprites;
+    class GXGpuProgram* mpProg;
+    GpuProgramParametersPtr mProgParams;
+
+    // Lighting and texture units.
+    uint8 mLightingEnabled;
+    uint8 mUseSpecular;
+    int mCurrentTracking;
+    GXColor mMaterialColors[4]; // ambient, diffuse, specular, emissive
+    float mShininess;
+    GXLightObj mLights[MAX_LIGHTS];
+    ColourValue mGlobalAmbient;
+    uint32 mCurrentLights;
+    uint32 mDiffuseMask, mSpecularMask, mSpecularPointMask;
+    LightInfo mLightInfos[MAX_LIGHTS];
+    TextureInfo mTextureInfos[MAX_TEXTURE_UNITS];
+    uint32 mNumStages;
+    unsigned short mLightLimit;
 };
 } // namespace Ogre

@@ -10,6 +10,8 @@
 #include <vector>
 
 // Counts the program's allocations while a test asks, to show that logging allocates nothing.
+// The replacement pairs malloc with free itself, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace
 {
 std::atomic<bool> g_countAllocations{false};
@@ -100,6 +102,7 @@ TEST_F(GXTest, CallLogIsABoundedRingThatAllocatesNothingPerCall)
     EXPECT_EQ(double(calls - GX_CONTROL_LOG_LIMIT + 1), log.front().args[0]) << "the oldest were dropped";
     EXPECT_EQ((std::vector<double>{double(calls - 1), 0, 640, 480}), GXControlLastCall("GXSetScissor")->args);
     EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, GXControlCountCalls("GXSetScissor"));
+    EXPECT_EQ(calls, GXControlCountIssued("GXSetScissor")) << "the tally keeps what the ring dropped";
     std::size_t n = 0;
     double previous = double(calls - GX_CONTROL_LOG_LIMIT);
     for (const GXCallRecord& call : log)
@@ -112,6 +115,7 @@ TEST_F(GXTest, CallLogIsABoundedRingThatAllocatesNothingPerCall)
     EXPECT_EQ(GX_CONTROL_LOG_LIMIT - 1, n);
     GXControlClearCalls();
     EXPECT_TRUE(GXControlCalls().empty());
+    EXPECT_EQ(0u, GXControlCountIssued("GXSetScissor"));
     EXPECT_EQ(nullptr, GXControlLastCall("GXSetScissor"));
 }
 
@@ -258,5 +262,74 @@ TEST(GXScaleTest, YScaleAndLines)
     EXPECT_FLOAT_EQ(1.0f, GXGetYScaleFactor(528, 528));
     EXPECT_EQ(480, GXGetNumXfbLines(480, 1.0f));
     EXPECT_EQ(528, GXGetNumXfbLines(264, GXGetYScaleFactor(264, 528)));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GXTest, LightingFogTextureAndKonstantCallsDecodeIntoTheStateMirror)
+{
+    GXControlSetGPMode(GX_GP_MANUAL);
+    GXLightObj light{};
+    GXInitLightColor(&light, GXColor{10, 20, 30, 255});
+    GXInitLightPos(&light, 1, 2, 3);
+    GXInitLightDir(&light, 0, 0, -1);
+    GXInitLightAttn(&light, 0.5f, 1, 0, 1, 0.25f, 0);
+    GXLoadLightObjImm(&light, GX_LIGHT3);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT3 | GX_LIGHT0, GX_DF_CLAMP,
+                  GX_AF_SPOT);
+    GXSetChanMatColor(GX_COLOR1A1, GXColor{1, 2, 3, 4});
+    GXSetFog(GX_FOG_ORTHO_EXP2, 0, 8, 1, 1000, GXColor{9, 8, 7, 6});
+    GXSetPointSize(18, GX_TO_ZERO);
+    GXSetZScaleOffset(1.5f, -2.0f);
+    GXSetTevKColor(GX_KCOLOR2, GXColor{5, 6, 7, 8});
+    GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K2);
+    GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_1_8);
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_ALPHA, GX_CH_BLUE, GX_CH_GREEN, GX_CH_RED);
+    GXSetTevSwapMode(GX_TEVSTAGE2, GX_TEV_SWAP1, GX_TEV_SWAP0);
+    GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX1, GX_TRUE, GX_PTTEXMTX0);
+    alignas(32) static u8 texels[64];
+    GXTexObj tex;
+    GXInitTexObj(&tex, texels, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_MIRROR, GX_FALSE);
+    GXInitTexObjLOD(&tex, GX_NEAR, GX_LINEAR, 0, 0, 0.25f, GX_FALSE, GX_TRUE, GX_ANISO_2);
+    GXLoadTexObj(&tex, GX_TEXMAP5);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    const GXVtxDescList desc[] = {{GX_VA_POS, GX_INDEX16}, {GX_VA_TEX0, GX_INDEX16}, {GX_VA_NULL, GX_NONE}};
+    GXSetVtxDescv(desc);
+    const GXVtxAttrFmtList fmt[] = {{GX_VA_POS, GX_POS_XYZ, GX_S16, 0}, {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
+    GXSetVtxAttrFmtv(GX_VTXFMT0, fmt);
+    GXFlush();
+    EXPECT_EQ(GX_FOG_NONE, GXControlState().fog.type) << "nothing executed yet";
+    GXControlRunGP();
+
+    const GXState& s = GXControlState();
+    EXPECT_EQ(20, s.lights[3].color.g);
+    EXPECT_EQ(3.0f, s.lights[3].pos[2]);
+    EXPECT_EQ(0.25f, s.lights[3].k1);
+    EXPECT_EQ(u32(GX_LIGHT3 | GX_LIGHT0), s.chans[GX_ALPHA0].lightMask) << "COLOR0A0 sets both halves";
+    EXPECT_EQ(GX_AF_SPOT, s.chans[GX_COLOR0].attnFn);
+    EXPECT_EQ(3, s.chanMatColor[1].b);
+    EXPECT_EQ(GX_FOG_ORTHO_EXP2, s.fog.type);
+    EXPECT_EQ(1000.0f, s.fog.farZ);
+    EXPECT_EQ(18, s.pointSize);
+    EXPECT_EQ(-2.0f, s.zOffset);
+    EXPECT_EQ(7, s.kColors[2].b);
+    EXPECT_EQ(GX_TEV_KCSEL_K2, s.tev[1].kColorSel);
+    EXPECT_EQ(GX_TEV_KASEL_1_8, s.tev[1].kAlphaSel);
+    EXPECT_EQ(GX_CH_ALPHA, s.swapTable[1][0]);
+    EXPECT_EQ(GX_TEV_SWAP1, s.tev[2].rasSwap);
+    EXPECT_EQ(GX_TG_NRM, s.texGens[1].src);
+    EXPECT_EQ(u32(GX_PTTEXMTX0), s.texGens[1].postMtx);
+    EXPECT_EQ(texels, s.texMaps[5].image);
+    EXPECT_EQ(GX_MIRROR, s.texMaps[5].wrapT);
+    EXPECT_EQ(GX_ANISO_2, s.texMaps[5].maxAniso);
+    EXPECT_EQ(0.25f, s.texMaps[5].lodBias);
+    EXPECT_EQ(GX_CC_TEXC, s.tev[0].colorIn[3]) << "replace passes the texture";
+    EXPECT_EQ(GX_INDEX16, s.vtxDesc[GX_VA_TEX0]);
+    EXPECT_EQ(GX_S16, s.vtxAttrFmt[0][GX_VA_POS].type);
+    EXPECT_EQ(1u, GXControlCountCalls("GXSetTevOp"));
+    EXPECT_EQ(0u, GXControlCountCalls("GXSetTevColorIn")) << "a convenience call logs once";
+    EXPECT_EQ((std::vector<double>{GX_VA_POS, GX_INDEX16, GX_VA_TEX0, GX_INDEX16}),
+              GXControlLastCall("GXSetVtxDescv")->args);
 }
 } // namespace

@@ -191,3 +191,47 @@ TEST_F(KpadScriptTest, LoadsFromAFile)
     EXPECT_EQ(path + ": cannot open the input script", error);
 }
 } // namespace
+
+namespace
+{
+struct Blocks
+{
+    int allocated = 0;
+    int freed = 0;
+    u32 size = 0;
+    alignas(32) unsigned char memory[KPAD_WORK_MEMORY_SIZE];
+} g_blocks;
+
+void* CountingAlloc(u32 size)
+{
+    ++g_blocks.allocated;
+    g_blocks.size = size;
+    return g_blocks.memory;
+}
+
+u8 CountingFree(void* block)
+{
+    EXPECT_EQ(block, g_blocks.memory);
+    ++g_blocks.freed;
+    return 1;
+}
+
+TEST(KpadAllocatorTest, KPADInitTakesItsWorkMemoryThroughTheRegisteredAllocatorOnce)
+{
+    KPADControlReset();
+    g_blocks = Blocks();
+    WPADRegisterAllocator(&CountingAlloc, &CountingFree);
+    EXPECT_EQ(&CountingAlloc, KPADControlGetAllocator());
+    EXPECT_EQ(&CountingFree, KPADControlGetFree());
+    EXPECT_EQ(nullptr, KPADControlGetWorkMemory());
+    KPADInit();
+    KPADInit();
+    EXPECT_EQ(1, g_blocks.allocated);
+    EXPECT_EQ(KPAD_WORK_MEMORY_SIZE, g_blocks.size);
+    EXPECT_EQ(g_blocks.memory, KPADControlGetWorkMemory());
+    KPADControlReset();
+    EXPECT_EQ(1, g_blocks.freed);
+    EXPECT_EQ(nullptr, KPADControlGetAllocator());
+    EXPECT_EQ(nullptr, KPADControlGetWorkMemory());
+}
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -193,6 +194,48 @@ TEST_F(MovieTest, CompressedMovieNeedsZlibSupport)
     GFxLoader bare{GPtr<GFxFileOpenerBase>(m_opener.GetPtr())};
     bare.SetLog(m_log);
     EXPECT_EQ(nullptr, bare.CreateMovie("packed.gfx"));
+}
+
+// A compressed movie's length is the file's word: 26 bytes cannot claim 32 MiB of memory, and a
+// plain one is refused before its body is allocated.
+TEST_F(MovieTest, ADeclaredLengthIsAllocatedOnlyWhenTheBytesCanFillIt)
+{
+    struct PeakAlloc : GSysAlloc
+    {
+        void GetInfo(Info*) const override {}
+        void* Alloc(unsigned long size, unsigned long) override
+        {
+            used += size;
+            peak = std::max(peak, used);
+            return std::malloc(size);
+        }
+        bool Free(void* p, unsigned long size, unsigned long) override
+        {
+            return used -= size, std::free(p), true;
+        }
+        unsigned long used = 0;
+        unsigned long peak = 0;
+    } alloc;
+    const u32 claimed = 32u << 20;
+    std::vector<u8> packed = MovieControlMakeFile("CWS");
+    packed.resize(26);
+    std::vector<u8> plain = MovieControlMakeFile("FWS");
+    plain.resize(26);
+    for (std::vector<u8>* bytes : {&packed, &plain})
+    {
+        for (int i = 0; i < 4; ++i)
+            (*bytes)[4 + i] = static_cast<u8>(claimed >> (8 * i));
+    }
+    GFxSystem system(&alloc);
+    for (const std::vector<u8>& bytes : {packed, plain})
+    {
+        m_log->lines.clear();
+        EXPECT_FALSE(Load("claims.gfx", bytes).GetPtr());
+        ASSERT_EQ(1u, m_log->lines.size());
+        EXPECT_NE(std::string::npos, m_log->lines[0].find("byte offset 8")) << m_log->lines[0];
+        EXPECT_LT(alloc.peak, 1u << 20);
+        EXPECT_EQ(0u, alloc.used);
+    }
 }
 
 TEST_F(MovieTest, MovieBodyLivesInTheSystemAllocator)

@@ -11,6 +11,7 @@
 #include "OgreWiiScopedLock.h"
 
 #include "Sys_Debug.h"
+#include "VC_Types.h"
 
 #include "OgreRenderQueue.h"
 #include "OgreRenderQueueInvocation.h"
@@ -123,7 +124,7 @@ void Core::Update(float dt)
     if (!m_initialized)
         return;
     UpdateRenderer(dt);
-    m_virtualController.Update(static_cast<long>(dt * UI_TIME_UNITS_PER_SECOND));
+    m_virtualController.Update(VCTimeFromSeconds(dt));
     for (unsigned int i = 0; i < m_numMouseHandlers; ++i)
         m_mouseHandlers[i].Update();
     // A movie's call may destroy views (its own or others) while the events are handed out.

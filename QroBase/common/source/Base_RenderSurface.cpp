@@ -126,6 +126,9 @@ Ogre::Matrix4 RenderSurface::makePixelProjection(Ogre::Real width, Ogre::Real he
     projection[0][3] = -1;
     projection[1][1] = -2 / height;
     projection[1][3] = 1;
+    // Every pixel lies on the near plane. The tiny depth slope keeps the matrix invertible:
+    // the engine inverts it for the frustum of the quad's camera.
+    projection[2][2] = 1e-7f;
     projection[2][3] = -1;
     projection[3][3] = 1;
     return projection;

@@ -2,6 +2,8 @@
 
 #include "Sys_Debug.h"
 
+#include "os/os.h"
+
 #include <cstring>
 
 namespace Base
@@ -29,16 +31,18 @@ void TokenReplacer::AddAdapter(unsigned long code, WeakPtr<TokenReplacerAdapter>
 
 int TokenReplacer::Replace(const char* source, int sourceLength, char* output, int outputSize) const
 {
-    return ReplaceImpl(source, sourceLength, output, outputSize, false, nullptr, 0);
+    int expansionsLeft = MAX_EXPANSIONS;
+    return ReplaceImpl(source, sourceLength, output, outputSize, false, nullptr, 0, expansionsLeft);
 }
 
 int TokenReplacer::ReplaceToUTF8(const char* source, int sourceLength, char* output, int outputSize) const
 {
-    return ReplaceImpl(source, sourceLength, output, outputSize, true, nullptr, 0);
+    int expansionsLeft = MAX_EXPANSIONS;
+    return ReplaceImpl(source, sourceLength, output, outputSize, true, nullptr, 0, expansionsLeft);
 }
 
 int TokenReplacer::ReplaceImpl(const char* source, int sourceLength, char* output, int outputSize,
-                               bool toUTF8, const Frame* parent, int depth) const
+                               bool toUTF8, const Frame* parent, int depth, int& expansionsLeft) const
 {
     if (!source || !output)
         return 0;
@@ -102,11 +106,22 @@ int TokenReplacer::ReplaceImpl(const char* source, int sourceLength, char* outpu
             continue;
         }
 
+        if (expansionsLeft <= 0)
+        {
+            if (expansionsLeft == 0)
+                OSReport("TokenReplacer: more than %d tokens in one text; '%.*s' and the rest are left out\n",
+                         MAX_EXPANSIONS, idLength, id);
+            expansionsLeft = -1;
+            continue;
+        }
+        --expansionsLeft;
+
         const char* text = nullptr;
         int textLength = 0;
         adapterIt->second->GetToken(id, idLength, &text, &textLength);
         const Frame frame{code, id, idLength, parent};
-        w += ReplaceImpl(text, textLength, output + w, outputSize - w, toUTF8, &frame, depth + 1);
+        w += ReplaceImpl(text, textLength, output + w, outputSize - w, toUTF8, &frame, depth + 1,
+                         expansionsLeft);
     }
     return w;
 }

@@ -18,6 +18,10 @@ public:
     // Expansion depth beyond which a token is dropped: texts nest a few levels at most, and
     // a chain this deep is a cycle the self-reference test missed.
     static constexpr int MAX_DEPTH = 16;
+    // Tokens expanded for one source, nested ones included: texts that name several tokens each
+    // would otherwise grow exponentially with the depth. The tokens beyond are left out and
+    // reported; the plain text of the rest is still copied.
+    static constexpr int MAX_EXPANSIONS = 1024;
 
     explicit TokenReplacer(char separator);
     TokenReplacer(const TokenReplacer&) = delete;
@@ -38,6 +42,7 @@ public:
     // programming errors, reported in the debug configuration: a malformed one is copied as
     // it stands, one with an unknown code, one without its closing separator, and one that
     // refers to a text being expanded are left out; the rest of the source is still expanded.
+    // Tokens past MAX_EXPANSIONS are left out as well, reported once on the console output.
     int Replace(const char* source, int sourceLength, char* output, int outputSize) const;
 
     // The same for a UTF-8 source: texts from the adapters are ISO 8859-1 (the packs' encoding)
@@ -49,7 +54,7 @@ public:
 private:
     struct Frame;
     int ReplaceImpl(const char* source, int sourceLength, char* output, int outputSize, bool toUTF8,
-                    const Frame* parent, int depth) const;
+                    const Frame* parent, int depth, int& expansionsLeft) const;
 
     std::map<u32, WeakPtr<TokenReplacerAdapter>> m_adapters;
     char m_seperator;

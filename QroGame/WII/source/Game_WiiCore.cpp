@@ -5,6 +5,7 @@
 #include "Base_WiiMCSWriteStream.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
+#include "OgreGXSecondArena.h"
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiRootFrameStats.h"
@@ -18,6 +19,7 @@
 #include "OgreRoot.h"
 
 #include "gx/gx.h"
+#include "kpad/kpad.h"
 #include "os/os.h"
 #include "sc/sc.h"
 #include "vi/vi.h"
@@ -72,8 +74,8 @@ bool WiiCore::Init()
 {
     // The locked cache speeds up the console's matrix code only; the host has nothing to enable.
     VIInit();
-    // The remote stand-in keeps its samples itself and takes no allocator; WPADAlloc32 and
-    // WPADFree32 are what the console's remote library would be given.
+    // The remote library takes its work memory from MEM2 through these, at KPADInit.
+    WPADRegisterAllocator(&WPADAlloc32, &WPADFree32);
 
     m_audioMemory = Base::WiiMemory::AllocFromHeap(Base::WiiMemory::HEAP_MEM2, AUDIO_MEMORY_SIZE, 4);
     m_audioManager.Init(AUDIO_MIX_RATE, AUDIO_CHANNELS, 1, static_cast<unsigned char*>(m_audioMemory),
@@ -84,6 +86,8 @@ bool WiiCore::Init()
     // The loader thread starts once the root has its window.
     new Ogre::Wii::ResourceBackgroundQueue(root, true);
 
+    // Static buffers, display lists and textures live in the second arena's heap.
+    Ogre::GXSetSecondArenaAllocator(AllocFromMEM2, FreeToMEM2);
     m_gxRenderSystem = new Ogre::GXRenderSystem();
     m_gxRenderSystem->setConfigOption("GXRS Use DisplayLists", "Off");
     root->addRenderSystem(m_gxRenderSystem);
@@ -182,7 +186,8 @@ bool WiiCore::ProcessRequest()
     if (m_request == REQ_NONE || IsReadyToQuit())
         return false;
     m_fadeAlpha = static_cast<int>(255.0f * Sys::Saturate(m_requestTimer));
-    m_requestTimer += GetUpdateTime();
+    // Always one second of the console's time, whatever the time-step scale says.
+    m_requestTimer += GetFrameTime();
     DrawFade(static_cast<u8>(m_fadeAlpha));
     return m_requestTimer > REQUEST_FADE_TIME;
 }

@@ -43,8 +43,15 @@ Character::~Character()
 {
     if (!IsUnloaded())
         Unload();
-    for (CharacterAnimationDataLoader* loader : m_animationDataLoader)
-        delete loader;
+    // A loader whose request is still queued must live on until it is served.
+    for (auto* list : {&m_animationDataLoader, &m_abandonedLoaders})
+    {
+        for (CharacterAnimationDataLoader* loader : *list)
+        {
+            loader->Load();
+            delete loader;
+        }
+    }
     delete m_renderDataLoader;
 }
 
@@ -94,6 +101,9 @@ void Character::EndLoadImpl()
 
 void Character::BeginUnloadImpl()
 {
+    // Loads of an animation-list update still under way end unlinked.
+    while (!m_animationDataLoader.empty())
+        AbandonLoader(m_animationDataLoader.begin());
     m_animationBlender.Quit();
     Ogre::SkeletonManager& skeletons = Ogre::SkeletonManager::getSingleton();
     for (std::uint32_t slot = 0; slot < m_modelData.numAnimations; ++slot)
@@ -113,7 +123,9 @@ void Character::BeginUnloadImpl()
 
 bool Character::IsUnloadedImpl()
 {
-    return m_renderDataLoader->IsUnloaded();
+    // The abandoned loads finish first, so the sweep below finds their skeletons unreferenced.
+    const bool reaped = ReapAbandonedLoaders();
+    return m_renderDataLoader->IsUnloaded() && reaped;
 }
 
 void Character::EndUnloadImpl()

@@ -148,8 +148,8 @@ public:
 
     // Animation queue.
     // Replaces the queue with one entry (BM_BLEND_WHILE_ANIMATING when `blend`, else BM_SWITCH),
-    // starts it at once and sets the time position of the blender's source (with `blend`, the
-    // outgoing animation). `exclusive`: the caller drives the animation from now on.
+    // starts it at once at `timePosition` seconds (with `blend`, the blend target starts there).
+    // `exclusive`: the caller drives the animation from now on.
     void SetCurrentAnimation(std::uint32_t slot, float timePosition, int loop, int blend, float blendTime,
                              int exclusive);
     void ClearAnimationSequence();
@@ -196,6 +196,10 @@ private:
     // Removes the slot's linked animation source from the character's skeleton.
     void UnlinkAnimation(std::uint32_t slot);
     void DeleteFinishedAnimationLoaders();
+    // Moves the loader to the abandoned ones: its result is dropped.
+    void AbandonLoader(std::list<CharacterAnimationDataLoader*>::iterator loader);
+    // Deletes the abandoned loaders whose loads are done; true when none is left.
+    bool ReapAbandonedLoaders();
     void StartPendingSequence();
 
     std::string m_characterName;
@@ -203,6 +207,8 @@ private:
     CharacterRenderDataLoader* m_renderDataLoader;
     CharacterRenderData m_modelData;
     std::list<CharacterAnimationDataLoader*> m_animationDataLoader;
+    // Loaders of slots no longer wanted (a new list, an unload) whose loads are still under way.
+    std::list<CharacterAnimationDataLoader*> m_abandonedLoaders;
     std::vector<CharacterAnimationData> m_animationData;
     Ogre::SceneNode* m_sceneNode;
     Ogre::SkeletonPtr m_pSkeleton;

@@ -71,15 +71,31 @@ void Character::UpdateCurrentAnimationList(const std::vector<unsigned long>& ani
             wanted.push_back(&m_animationData[index].animationName);
     }
 
+    auto isWanted = [&](const CharacterAnimationData& data)
+    {
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&](const std::string* name) { return *name == data.animationName; });
+    };
+    // Loads of an earlier list that this one no longer wants must not be linked when they end.
+    for (auto it = m_animationDataLoader.begin(); it != m_animationDataLoader.end();)
+    {
+        auto next = std::next(it);
+        if (!isWanted(*(*it)->GetData()))
+            AbandonLoader(it);
+        it = next;
+    }
+
     std::vector<std::uint32_t> missing;
     bool unlinked = false;
     for (std::uint32_t slot = 0; slot < m_modelData.numAnimations; ++slot)
     {
         CharacterAnimationData& data = m_animationData[slot];
-        const bool needed = std::any_of(wanted.begin(), wanted.end(),
-                                        [&](const std::string* name) { return *name == data.animationName; });
+        const bool needed = isWanted(data);
         const bool loaded = data.animation != nullptr;
-        if (needed && !loaded && !data.refreshAnimation)
+        const bool loading = std::any_of(m_animationDataLoader.begin(), m_animationDataLoader.end(),
+                                         [&](const CharacterAnimationDataLoader* loader)
+                                         { return loader->GetData() == &data; });
+        if (needed && !loaded && !data.refreshAnimation && !loading)
         {
             missing.push_back(slot);
         }
@@ -106,12 +122,34 @@ void Character::UpdateCurrentAnimationList(const std::vector<unsigned long>& ani
 
 bool Character::UpdateCurrentAnimationListComplete()
 {
+    // Every loader is polled, so all advance.
+    bool complete = ReapAbandonedLoaders();
     for (CharacterAnimationDataLoader* loader : m_animationDataLoader)
+        complete = (loader->GetLoad() ? loader->IsLoaded() : loader->IsUnloaded()) && complete;
+    return complete;
+}
+
+void Character::AbandonLoader(std::list<CharacterAnimationDataLoader*>::iterator loader)
+{
+    (*loader)->Abandon();
+    m_abandonedLoaders.splice(m_abandonedLoaders.end(), m_animationDataLoader, loader);
+}
+
+bool Character::ReapAbandonedLoaders()
+{
+    for (auto it = m_abandonedLoaders.begin(); it != m_abandonedLoaders.end();)
     {
-        if (loader->GetLoad() ? !loader->IsLoaded() : !loader->IsUnloaded())
-            return false;
+        if ((*it)->IsLoaded())
+        {
+            delete *it;
+            it = m_abandonedLoaders.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
     }
-    return true;
+    return m_abandonedLoaders.empty();
 }
 
 void Character::EndUpdateCurrentAnimationList()
@@ -197,10 +235,12 @@ void Character::SetCurrentAnimation(std::uint32_t slot, float timePosition, int 
     AddAnimationSequence(entry);
     m_updateAnimationSequence = 1;
     UpdateAnimationSequence();
-    if (Ogre::AnimationState* source = m_animationBlender.GetSource())
+    // The new animation starts at the given time, also when it is blended in.
+    if (Ogre::AnimationState* started = m_animationBlender.GetLatest())
     {
-        source->setTimePosition(timePosition);
-        m_lastSequenceTimePos = source->getTimePosition();
+        started->setTimePosition(timePosition);
+        if (started == m_lastSequenceState)
+            m_lastSequenceTimePos = started->getTimePosition();
     }
     m_animationExclusiveMode = exclusive;
 }

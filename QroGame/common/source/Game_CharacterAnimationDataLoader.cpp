@@ -28,7 +28,8 @@ void CharacterAnimationDataLoader::BeginLoadImpl()
 
 void CharacterAnimationDataLoader::EndLoadImpl()
 {
-    m_data->refreshAnimation = 1;
+    if (!m_abandoned)
+        m_data->refreshAnimation = 1;
 }
 
 void CharacterAnimationDataLoader::BeginUnloadImpl()

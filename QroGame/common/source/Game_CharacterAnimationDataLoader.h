@@ -22,6 +22,9 @@ public:
     ~CharacterAnimationDataLoader() override;
 
     int GetLoad() const { return m_load; }
+    // The load goes on (the loader thread reads this object until it is done) but its result is
+    // no longer wanted: the slot is not marked for linking.
+    void Abandon() { m_abandoned = 1; }
     WeakPtr<CharacterAnimationData> GetData() const { return m_data; }
 
 protected:
@@ -39,5 +42,6 @@ private:
     Base::AsyncOgreResource m_animationLoader;
     Ogre::Wii::BackgroundProcessTicket m_loadingTicket;
     int m_load;
+    int m_abandoned = 0;
 };
 } // namespace Game

@@ -63,11 +63,12 @@ bool CharacterCandidate::SoundsLoaded()
 
 void CharacterCandidate::UnloadSounds()
 {
+    // Sounds still loading are quit too: they unload once their load is done.
     for (int i = 0; i < NUM_VOICE_SOUNDS; ++i)
     {
-        if (m_sfxLost[i].IsLoaded())
+        if (!m_sfxLost[i].IsUnloaded())
             m_sfxLost[i].Quit(0);
-        if (m_sfxWon[i].IsLoaded())
+        if (!m_sfxWon[i].IsUnloaded())
             m_sfxWon[i].Quit(0);
     }
 }

@@ -79,7 +79,7 @@ public:
     // Starts the background loads of the three lose and then the three win sounds.
     void LoadSounds();
     bool SoundsLoaded();
-    // Quits (not blocking) every loaded sound.
+    // Quits (not blocking) every sound that is not unloaded, those still loading included.
     void UnloadSounds();
     bool SoundsUnloaded();
     // One of the three, chosen by the console's 15-bit rand modulo 3.

@@ -21,6 +21,18 @@ template <typename T> Sys::Range<T> Unbounded(T low, T high)
 {
     return Sys::Range<T>(high, low);
 }
+
+// A tuning file may give any number: the nearest value of the option's range is used.
+int Within(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+// The save record holds volumes of 0..1 only.
+float Volume(float value)
+{
+    return !(value >= 0.0f) ? 0.0f : value > 1.0f ? 1.0f : value;
+}
 } // namespace
 
 Sys::TypedExternalVariable<int> Options::ms_jackpot("OPTIONS_JACKPOT", "jackpot", 500000, Unbounded(0, 1));
@@ -58,10 +70,10 @@ Options::Options()
     m_saveData.money = static_cast<u32>(ms_defaultMoney.GetValue());
     m_saveData.jackpot = static_cast<u32>(ms_jackpot.GetValue());
     m_saveData.flags = 0;
-    m_saveData.volumeGroups[VG_MUSIC] = ms_defaultVolumeMusicJingles;
-    m_saveData.volumeGroups[VG_EFFECT] = ms_defaultVolumeSoundeffects;
-    m_saveData.volumeGroups[VG_AMBIENT] = ms_defaultVolumeAmbient;
-    m_saveData.volumeGroups[VG_VOICE] = ms_defaultVolumeSpeech;
+    m_saveData.volumeGroups[VG_MUSIC] = Volume(ms_defaultVolumeMusicJingles);
+    m_saveData.volumeGroups[VG_EFFECT] = Volume(ms_defaultVolumeSoundeffects);
+    m_saveData.volumeGroups[VG_AMBIENT] = Volume(ms_defaultVolumeAmbient);
+    m_saveData.volumeGroups[VG_VOICE] = Volume(ms_defaultVolumeSpeech);
 
     SaveDataUnlockData& unlock = m_saveData.unlockData;
     for (unsigned int i = 0; i < AVAILABLE_MINIGAMES; ++i)
@@ -76,6 +88,32 @@ Options::Options()
 }
 
 Options::~Options() {}
+
+u32 Options::GetNumPlayer() const
+{
+    return static_cast<u32>(Within(m_numPlayer.GetValue(), 1, static_cast<int>(NUM_PLAYER_SLOTS)));
+}
+
+ControlMode Options::GetControlMode() const
+{
+    return static_cast<ControlMode>(
+        Within(m_controlMode.GetValue(), CM_SINGLE_CONTROL, CM_MULTIPLE_CONTROLS));
+}
+
+PlayerMode Options::GetPlayerMode() const
+{
+    return static_cast<PlayerMode>(Within(m_playerMode.GetValue(), PM_SINGLEPLAYER, MAX_PLAYERMODES - 1));
+}
+
+GameMode Options::GetGameMode() const
+{
+    return static_cast<GameMode>(Within(m_gameMode.GetValue(), GM_DUELL, MAX_GAME_MODE - 1));
+}
+
+Difficulty Options::GetDifficulty() const
+{
+    return static_cast<Difficulty>(Within(m_difficulty.GetValue(), D_EASY, MAX_DIFFICULTY - 1));
+}
 
 Options::MiniGames Options::GetAvailableMiniGame(unsigned int index)
 {
@@ -193,7 +231,10 @@ void Options::LoadSavedGame(const SaveDataGameProgress& progress)
 {
     std::memcpy(m_miniGameOrder, progress.gameOrder, sizeof(m_miniGameOrder));
     for (unsigned int slot = 0; slot < NUM_PLAYER_SLOTS; ++slot)
-        m_candidates[slot] = static_cast<CharacterManager::CharacterType>(progress.candidates[slot]);
+    {
+        if (progress.candidates[slot] < CharacterManager::MAX_CHARACTER)
+            m_candidates[slot] = static_cast<CharacterManager::CharacterType>(progress.candidates[slot]);
+    }
     std::memcpy(m_miniGameResults, progress.gameWinners, sizeof(m_miniGameResults));
     m_currentMiniGame = progress.currentGame;
     m_victoryPoints = progress.victoryPoints;
@@ -207,13 +248,13 @@ void Options::LoadSavedGame(const SaveDataGameProgress& progress)
 int Options::OnExternalVariablesChanged(void* variable)
 {
     if (variable == &ms_defaultVolumeSoundeffects)
-        m_saveData.volumeGroups[VG_EFFECT] = ms_defaultVolumeSoundeffects;
+        m_saveData.volumeGroups[VG_EFFECT] = Volume(ms_defaultVolumeSoundeffects);
     else if (variable == &ms_defaultVolumeMusicJingles)
-        m_saveData.volumeGroups[VG_MUSIC] = ms_defaultVolumeMusicJingles;
+        m_saveData.volumeGroups[VG_MUSIC] = Volume(ms_defaultVolumeMusicJingles);
     else if (variable == &ms_defaultVolumeAmbient)
-        m_saveData.volumeGroups[VG_AMBIENT] = ms_defaultVolumeAmbient;
+        m_saveData.volumeGroups[VG_AMBIENT] = Volume(ms_defaultVolumeAmbient);
     else if (variable == &ms_defaultVolumeSpeech)
-        m_saveData.volumeGroups[VG_VOICE] = ms_defaultVolumeSpeech;
+        m_saveData.volumeGroups[VG_VOICE] = Volume(ms_defaultVolumeSpeech);
     else
         return 0;
     return 1;

@@ -119,15 +119,16 @@ public:
     Options(const Options&) = delete;
     Options& operator=(const Options&) = delete;
 
-    u32 GetNumPlayer() const { return static_cast<u32>(m_numPlayer.GetValue()); }
+    // The settings come from tuning files too: each getter answers within its option's range.
+    u32 GetNumPlayer() const;
     void SetNumPlayer(u32 numPlayers) { m_numPlayer = numPlayers; }
-    ControlMode GetControlMode() const { return static_cast<ControlMode>(m_controlMode.GetValue()); }
+    ControlMode GetControlMode() const;
     void SetControlMode(ControlMode mode) { m_controlMode = mode; }
-    PlayerMode GetPlayerMode() const { return static_cast<PlayerMode>(m_playerMode.GetValue()); }
+    PlayerMode GetPlayerMode() const;
     void SetPlayerMode(PlayerMode mode) { m_playerMode = mode; }
-    GameMode GetGameMode() const { return static_cast<GameMode>(m_gameMode.GetValue()); }
+    GameMode GetGameMode() const;
     void SetGameMode(GameMode mode) { m_gameMode = mode; }
-    Difficulty GetDifficulty() const { return static_cast<Difficulty>(m_difficulty.GetValue()); }
+    Difficulty GetDifficulty() const;
     void SetDifficulty(Difficulty difficulty) { m_difficulty = difficulty; }
     int GetMiniGame() const { return m_miniGame.GetValue(); }
     // The show enters "OPTIONS_MINIGAME" directly.

@@ -138,10 +138,13 @@ void ReadProgress(RecordReader& r, Options::SaveDataGameProgress& p, bool saved)
             "config.numPlayers", "out of range");
     const u32 gameMode = r.U32("config.gameMode");
     r.Check(!saved || gameMode < MAX_GAME_MODE, "config.gameMode", "out of range");
-    p.config.controlMode = static_cast<ControlMode>(controlMode);
-    p.config.playerMode = static_cast<PlayerMode>(playerMode);
-    p.config.difficulty = static_cast<Difficulty>(difficulty);
-    p.config.gameMode = static_cast<GameMode>(gameMode);
+    // An unsaved show may hold anything: only values of the enumerations are cast into them.
+    p.config.controlMode =
+        controlMode <= CM_MULTIPLE_CONTROLS ? static_cast<ControlMode>(controlMode) : CM_SINGLE_CONTROL;
+    p.config.playerMode =
+        playerMode < MAX_PLAYERMODES ? static_cast<PlayerMode>(playerMode) : PM_SINGLEPLAYER;
+    p.config.difficulty = difficulty < MAX_DIFFICULTY ? static_cast<Difficulty>(difficulty) : D_EASY;
+    p.config.gameMode = gameMode < MAX_GAME_MODE ? static_cast<GameMode>(gameMode) : GM_DUELL;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Base_RenderSurface.h"
 #include "OgreWiiEngineLock.h"
 #include "Sys_Debug.h"
+#include "VC_Types.h"
 
 #include "OgreException.h"
 #include "OgreMaterialManager.h"
@@ -193,7 +194,7 @@ void Pointer::GetAxisValues(float& horizontal, float& vertical) const
 
 void Pointer::Update(float dt)
 {
-    m_virtualController.Update(static_cast<long>(dt * 4096.0f));
+    m_virtualController.Update(VCTimeFromSeconds(dt));
     if (!GetVisible())
         return;
 

@@ -17,6 +17,8 @@
 #include "OgreTextureUnitState.h"
 #include "OgreViewport.h"
 
+#include "os/os.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -215,6 +217,12 @@ void Startup::StateStrapUsageFadeIn(Sys::ProcessState ps)
                 ? technique->getPass(0)->getTextureUnitState(0)
                 : nullptr;
         const Ogre::TexturePtr& texture = unit ? unit->_getTexturePtr() : Ogre::TexturePtr();
+        // A missing or unreadable image leaves the engine's blank texture in the unit.
+        const bool shown =
+            unit && texture && texture->isLoaded() && texture->getName() == unit->getTextureName();
+        if (!shown)
+            OSReport("Startup: the advice image '%s' is missing or cannot be read; the advice shows blank\n",
+                     unit ? unit->getTextureName().c_str() : "");
         if (texture)
             FitToScreen(m_adviceSurface, static_cast<float>(texture->getWidth()),
                         static_cast<float>(texture->getHeight()));

@@ -3,6 +3,7 @@
 #include "Sys_Debug.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -76,9 +77,14 @@ bool Parse(const char* text, bool& out)
     return true;
 }
 
+// NaN is refused: every comparison with it fails, so no range, clamp or timer could hold it.
 bool Parse(const char* text, float& out)
 {
-    out = static_cast<float>(std::strtod(text, nullptr));
+    const double value = std::strtod(text, nullptr);
+    SYS_ASSERT(!std::isnan(value), "ExternalVariable: '%s' is not a number", text);
+    if (std::isnan(value))
+        return false;
+    out = static_cast<float>(value);
     return true;
 }
 

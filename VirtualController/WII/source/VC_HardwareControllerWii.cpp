@@ -144,11 +144,13 @@ bool HardwareControllerWii::ButtonDown(int channel, unsigned long objectID) cons
 bool HardwareControllerWii::GetDeviceObjectDown(unsigned long deviceID, unsigned long objectID)
 {
     int c = Channel(deviceID, DEVICE_WIIMOTE_MIN, DEVICE_WIIMOTE_MAX);
+    // A remote that stops answering keeps its last samples: the pause on a lost remote and the
+    // HOME-button menu read them, so only initialisation gates the answers.
     if (c >= 0)
-        return GetWiimoteReachable(c) && ButtonDown(c, objectID);
+        return m_isInitialized && ButtonDown(c, objectID);
     c = Channel(deviceID, DEVICE_WIIPOINTER_MIN, DEVICE_WIIPOINTER_MAX);
     if (c >= 0)
-        return GetWiimoteReachable(c) && objectID == 4 && m_ppWiimoteData[c]->dpd_valid_fg < 1;
+        return m_isInitialized && objectID == 4 && m_ppWiimoteData[c]->dpd_valid_fg < 1;
     return false; // the Nunchuk has values only
 }
 
@@ -157,7 +159,7 @@ int32_t HardwareControllerWii::GetDeviceObjectValue(unsigned long deviceID, unsi
     int c = Channel(deviceID, DEVICE_WIIMOTE_MIN, DEVICE_WIIMOTE_MAX);
     if (c >= 0)
     {
-        if (!GetWiimoteReachable(c))
+        if (!m_isInitialized)
             return 0;
         const KPADStatus& s = *m_ppWiimoteData[c];
         const float x = s.acc.x / ACC_FULL_SCALE;
@@ -203,7 +205,7 @@ int32_t HardwareControllerWii::GetDeviceObjectValue(unsigned long deviceID, unsi
     c = Channel(deviceID, DEVICE_WIIPOINTER_MIN, DEVICE_WIIPOINTER_MAX);
     if (c >= 0)
     {
-        if (!GetWiimoteReachable(c))
+        if (!m_isInitialized)
             return 0;
         KPADStatus& s = *m_ppWiimoteData[c];
         switch (objectID)
@@ -223,9 +225,9 @@ int32_t HardwareControllerWii::GetDeviceObjectValue(unsigned long deviceID, unsi
         }
     }
     c = Channel(deviceID, DEVICE_NUNCHUCK_MIN, DEVICE_NUNCHUCK_MAX);
-    if (c >= 0 && GetWiimoteReachable(c))
+    if (c >= 0 && m_isInitialized)
     {
-        // delivered while its remote is there, though the Nunchuk never counts as reachable
+        // delivered like its remote's, though the Nunchuk never counts as reachable
         const KPADStatus& s = *m_ppWiimoteData[c];
         const KPADNunchukStatus& n = s.ex_status.fs;
         switch (objectID)

@@ -35,7 +35,8 @@ public:
     bool GetAllObjectIDsReachable(const VirtualController* controller) override;
     bool GetAllDeviceIDsReachable(const VirtualController* controller) override;
     bool GetNextInputParameters(Slot* _pStorageSlot, bool fullAxes) override;
-    // A remote that is not reachable answers not down and 0, for its pointer and Nunchuk too.
+    // A remote that stops answering keeps answering from its last samples (pointer and Nunchuk
+    // too); before Init and after Quit: not down and 0.
     bool GetDeviceObjectDown(unsigned long deviceID, unsigned long objectID) override;
     int32_t GetDeviceObjectValue(unsigned long deviceID, unsigned long objectID) override;
     bool GetDeviceObjectName(unsigned long deviceID, unsigned long objectID, char* buffer,

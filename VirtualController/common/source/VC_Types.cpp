@@ -12,6 +12,18 @@ int32_t VCSaturate(int64_t value)
     return static_cast<int32_t>(value);
 }
 
+int32_t VCTimeFromSeconds(float seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    const double units = double(seconds) * VC_TIME_UNITS_PER_SECOND;
+    if (units >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (units <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(units);
+}
+
 int32_t VCFixedFromFloat(float value)
 {
     if (std::isnan(value))

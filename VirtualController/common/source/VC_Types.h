@@ -15,6 +15,9 @@ constexpr int32_t VC_TIME_UNITS_PER_SECOND = 4096;
 int32_t VCFixedFromFloat(float value);
 // A 64-bit intermediate held within the 32-bit range.
 int32_t VCSaturate(int64_t value);
+// Seconds as a time step in VC_TIME_UNITS_PER_SECOND, truncated toward zero and held within the
+// 32-bit range (a frame time scaled far beyond it must not overflow); NaN is 0.
+int32_t VCTimeFromSeconds(float seconds);
 
 // One hardware input: a device and an object of it, numbered by the hardware controller.
 struct Slot

@@ -1,17 +1,18 @@
-// The texture manager that serves until the console's texture Part takes over: textures
-// keep their texels in memory in the engine's own formats.
+// The engine's texture manager on the console: creates GXTexture objects; formats the
+// processor samples are native, others unsupported.
 #pragma once
 
 #include <OgreTextureManager.h>
 
 namespace Ogre
 {
-class GXMemoryTextureManager : public TextureManager
+class GXTextureManager : public TextureManager
 {
 public:
-    GXMemoryTextureManager();
-    ~GXMemoryTextureManager();
+    GXTextureManager();
+    ~GXTextureManager();
 
+    // `format` for 2D textures with a GX format, else PF_UNKNOWN.
     PixelFormat getNativeFormat(TextureType ttype, PixelFormat format, int usage) override;
     bool isHardwareFilteringSupported(TextureType, PixelFormat, int, bool) override { return true; }
 
