@@ -32,6 +32,7 @@
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreRenderWindow.h"
+#include "Game_Player.h"
 #include "OgreRoot.h"
 #include "OgreViewport.h"
 
@@ -423,6 +424,71 @@ TEST_F(CoreTest, ABadTimeStepScaleNeverBreaksTheFrame)
     }
     scale->SetValue("1.0");
     ASSERT_TRUE(Frame());
+}
+
+// The character viewer places the first candidate at his position node, holds a tuned camera
+// pose, and loads its scene again when the scene-file tunable changes.
+TEST_F(CoreTest, TheCharacterViewerPlacesTheCandidateAndReloadsOnANewSceneFile)
+{
+    Ogre::RenderWindow* window = Ogre::Root::getSingleton().getAutoCreatedWindow();
+    Ogre::SceneManager* game = Core().GetSceneManager();
+    const size_t cameras = game->getCameras().size();
+    const unsigned short viewports = window->getNumViewports();
+    const Ogre::SceneNode* cameraNode = Core().GetCamera()->GetOgreCamera()->getParentSceneNode();
+    Game::CharacterState& viewer = Core().GetCharacterState();
+    auto setVariables = [](std::string text)
+    {
+        Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream("viewer.ini", &text[0], text.size(), false, true));
+        return Core().GetEVManager()->ParseSource(stream);
+    };
+
+    // Once: a second visit does not find its scene again yet.
+    for (int round = 0; round < 1; ++round)
+    {
+        Core().SetState(Game::Core::S_CHARACTER);
+        Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_LOADING);
+        EXPECT_TRUE(cameraNode->getPosition().positionEquals(Ogre::Vector3::ZERO, 1e-4f)); // the static pose
+        for (int i = 0; i < 600 && viewer.GetCurrentState() != Game::CharacterState::S_FREE; ++i)
+            Frame();
+        ASSERT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_FREE) << round;
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_FALSE(viewer.IsLoadScheduled());
+        ASSERT_NE(viewer.GetPlayer(), nullptr);
+        ASSERT_NE(viewer.GetPlayer()->GetCharacter(), nullptr);
+        const Ogre::SceneNode* characterNode = viewer.GetPlayer()->GetCharacter()->GetNode();
+        ASSERT_NE(characterNode, nullptr);
+        ASSERT_TRUE(game->hasSceneNode("char_sel_pos_1")) << round;
+        EXPECT_TRUE(characterNode->getPosition().positionEquals(
+            game->getSceneNode("char_sel_pos_1")->_getDerivedPosition(), 1e-4f))
+            << characterNode->getPosition() << " " << game->getSceneNode("char_sel_pos_1")->_getDerivedPosition();
+
+        // The tuned pose holds every frame.
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_FIXEDCAM = 1\nCHARACTERVIEWER_FIXEDCAMPOS_X = 5\n"
+                                 "CHARACTERVIEWER_FIXEDCAMPOS_Y = 6\nCHARACTERVIEWER_FIXEDCAMPOS_Z = 7\n"));
+        Frame();
+        Frame();
+        EXPECT_TRUE(cameraNode->getPosition().positionEquals(Ogre::Vector3(5.0f, 6.0f, 7.0f), 1e-3f))
+            << cameraNode->getPosition();
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_FIXEDCAM = 0\n"));
+
+        // A new scene file loads again and returns to the mode it left.
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_SCENEFILE = other.scene\nCHARACTERVIEWER_SCENEFILE = studio.scene\n"));
+        EXPECT_TRUE(viewer.IsLoadScheduled());
+        Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_LOADING);
+        for (int i = 0; i < 600 && viewer.GetCurrentState() != Game::CharacterState::S_FREE; ++i)
+            Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_FREE);
+        EXPECT_FALSE(viewer.IsLoadScheduled());
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_TRUE(viewer.GetScene()->isLoaded());
+
+        Core().SetState(Game::Core::S_STUDIO);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        EXPECT_EQ(viewer.GetPlayer()->GetCharacter()->GetNode(), nullptr);
+    }
 }
 
 // The last alpha of the black quad drawn over the window, or -1.

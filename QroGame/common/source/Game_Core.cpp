@@ -483,6 +483,16 @@ void Core::StateViewer(Sys::ProcessState ps)
         m_viewerState.Quit();
 }
 
+void Core::StateCharacter(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_characterState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_characterState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_characterState.Quit();
+}
+
 void Core::StateGFxViewer(Sys::ProcessState ps)
 {
     if (ps == Sys::PS_ENTER)
@@ -501,7 +511,7 @@ const Core::Definition& Core::GetStatemachineDefinition()
         "Game::Core",
         {{&Core::StateStartup, {{&Core::TransitionStartupToStudio, S_STUDIO}}},
          {&Core::StateViewer, {}},
-         {nullptr, {}},
+         {&Core::StateCharacter, {}},
          {&Core::StateStudio, {}},
          {&Core::StateGFxViewer, {}},
          {nullptr, {}}}};

@@ -13,6 +13,7 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_CharacterAnimationManager.h"
 #include "Game_CharacterManager.h"
+#include "Game_CharacterState.h"
 #include "Game_CursorPack.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_GFxViewerState.h"
@@ -194,6 +195,7 @@ public:
     StudioState& GetStudioState() { return m_studioState; }
     ViewerState& GetViewerState() { return m_viewerState; }
     GFxViewerState& GetGFxViewerState() { return m_gfxViewerState; }
+    CharacterState& GetCharacterState() { return m_characterState; }
     Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
     Ogre::Root* GetRoot() { return m_root; }
     Sys::LogManager& GetLogManager();
@@ -218,6 +220,7 @@ protected:
     void StateStudio(Sys::ProcessState ps);
     void StateViewer(Sys::ProcessState ps);
     void StateGFxViewer(Sys::ProcessState ps);
+    void StateCharacter(Sys::ProcessState ps);
     bool TransitionStartupToStudio();
     static const Definition& GetStatemachineDefinition();
 
@@ -265,6 +268,7 @@ protected:
     // The developer viewers: states the normal program never enters.
     ViewerState m_viewerState;
     GFxViewerState m_gfxViewerState;
+    CharacterState m_characterState;
     StudioState m_studioState;
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;

@@ -54,7 +54,8 @@ void RegisterStudioGroup(const char* group)
         groups.createResourceGroup(group);
     if (!groups.resourceLocationExists(STUDIO_FOLDER, group))
         groups.addResourceLocation(STUDIO_FOLDER, "FileSystem", group, false);
-    groups.initialiseResourceGroup(group);
+    if (!groups.isResourceGroupInitialised(group))
+        groups.initialiseResourceGroup(group);
 }
 
 // Enables and collects the animation states of every entity below the node.
