@@ -5,6 +5,7 @@
 #include "Game_CharacterManager.h"
 #include "Game_Core.h"
 #include "Game_Player.h"
+#include "Game_ViewerState.h"
 
 #include "Base_MaxSceneFileManager.h"
 #include "Sys_Debug.h"
@@ -22,10 +23,6 @@
 
 namespace Game
 {
-// Shared with the scene viewer (Game_ViewerState.cpp).
-void RegisterStudioGroup(const char* group);
-void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states);
-
 namespace
 {
 const char* const GROUP = "Studio";
@@ -195,18 +192,16 @@ void CharacterState::ScheduleReload()
 
 u32 CharacterState::OnExternalVariableChanged(void* payload) const
 {
-    if (payload != static_cast<const void*>(&m_sceneFile))
+    if (!IsSceneFileChange(payload, m_sceneFile, m_verbose.GetValue()))
         return 0;
-    if (m_verbose.GetValue())
-        SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Scenefilename changed to %s\n", m_sceneFile.GetValue().c_str());
+    // The delegate's function is const; the viewer it serves is not.
     const_cast<CharacterState*>(this)->ScheduleReload();
     return 1;
 }
 
 u32 CharacterState::OnSceneLoad(void* payload) const
 {
-    *static_cast<Ogre::SceneManager**>(payload) = Core::GetSingleton().GetSceneManager();
-    return 1;
+    return Core::GetSingleton().OnSceneLoad(payload);
 }
 
 void CharacterState::GatherAnimations(Ogre::SceneNode* node)

@@ -46,7 +46,6 @@ bool Down(const WeakPtr<Button>& button)
 }
 } // namespace
 
-// Registers a disc folder with a group once and initialises the group (the viewers share it).
 void RegisterStudioGroup(const char* group)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -58,7 +57,6 @@ void RegisterStudioGroup(const char* group)
         groups.initialiseResourceGroup(group);
 }
 
-// Enables and collects the animation states of every entity below the node.
 void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states)
 {
     if (!node)
@@ -78,6 +76,15 @@ void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationSt
     }
     for (Ogre::Node* child : node->getChildren())
         GatherEntityAnimations(static_cast<Ogre::SceneNode*>(child), states);
+}
+
+bool IsSceneFileChange(const void* payload, const ExternalVariableString& sceneFile, bool verbose)
+{
+    if (payload != static_cast<const void*>(&sceneFile))
+        return false;
+    if (verbose)
+        SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Scenefilename changed to %s\n", sceneFile.GetValue().c_str());
+    return true;
 }
 
 ViewerState::ViewerState()
@@ -232,10 +239,8 @@ void ViewerState::ScheduleReload()
 
 u32 ViewerState::OnExternalVariableChanged(void* payload) const
 {
-    if (payload != static_cast<const void*>(&m_sceneFile))
+    if (!IsSceneFileChange(payload, m_sceneFile, m_verbose.GetValue()))
         return 0;
-    if (m_verbose.GetValue())
-        SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Scenefilename changed to %s\n", m_sceneFile.GetValue().c_str());
     // The delegate's function is const; the viewer it serves is not.
     const_cast<ViewerState*>(this)->ScheduleReload();
     return 1;
@@ -243,8 +248,7 @@ u32 ViewerState::OnExternalVariableChanged(void* payload) const
 
 u32 ViewerState::OnSceneLoad(void* payload) const
 {
-    *static_cast<Ogre::SceneManager**>(payload) = Core::GetSingleton().GetSceneManager();
-    return 1;
+    return Core::GetSingleton().OnSceneLoad(payload);
 }
 
 void ViewerState::GatherAnimations(Ogre::SceneNode* node)

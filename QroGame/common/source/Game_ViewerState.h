@@ -32,6 +32,13 @@ class Viewport;
 
 namespace Game
 {
+// What the developer viewers share: the studio folder registered with a group once, the
+// animation states of every entity below a node (enabled), and the test whether a tunable
+// change is a viewer's scene file (traced when verbose).
+void RegisterStudioGroup(const char* group);
+void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states);
+bool IsSceneFileChange(const void* payload, const ExternalVariableString& sceneFile, bool verbose);
+
 class ViewerState : public Sys::StatemachineOwner<ViewerState>
 {
     friend class Sys::StatemachineOwner<ViewerState>;
