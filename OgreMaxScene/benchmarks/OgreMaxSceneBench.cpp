@@ -30,6 +30,13 @@ struct Engine
                                                       1, 1, 1, Ogre::Vector3::UNIT_Z);
         sceneManager = root->createSceneManager();
     }
+    // The root's meshes give their buffers back to the buffer manager: it goes after the root.
+    ~Engine()
+    {
+        root.reset();
+        buffers.reset();
+        log.reset();
+    }
     std::unique_ptr<Ogre::LogManager> log;
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;

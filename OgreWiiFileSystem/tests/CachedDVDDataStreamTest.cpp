@@ -1,9 +1,14 @@
 #include "DiscFixture.h"
 
+#include "OgreWiiEngineLock.h"
+#include "OgreWiiResourceBackgroundQueue.h"
+
 #include "OgreException.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -204,5 +209,116 @@ TEST_F(CachedDVDDataStreamTest, OpenMissingFileThrowsAndClosingReleasesTheFile)
         EXPECT_EQ(1, DVDControlGetOpenFileCount());
     }
     EXPECT_EQ(0, DVDControlGetOpenFileCount());
+}
+
+// Reads a whole disc file on the loader thread, inside the request.
+class ReadInThread : public Ogre::Wii::ResourceBackgroundQueue::Listener
+{
+public:
+    explicit ReadInThread(const char* path) : m_path(path) {}
+    void operationCompleted(Ogre::Wii::BackgroundProcessTicket) override {}
+    void operationCompletedInThread(Ogre::Wii::BackgroundProcessTicket) override
+    {
+        CachedDVDDataStream stream(m_path);
+        data.resize(stream.size());
+        data.resize(stream.read(&data[0], data.size()));
+    }
+
+    std::string data;
+
+private:
+    const char* m_path;
+};
+
+class LoaderWaitTest : public CachedDVDDataStreamTest, public ::testing::WithParamInterface<s32>
+{
+};
+
+// The main thread's frames, each ending with the pause that lets the loader thread in, go on
+// while a loader read waits for the drive; the read completes once the drive is ready.
+TEST_P(LoaderWaitTest, ALoaderReadWaitingForTheDriveLetsTheMainThreadRunFrames)
+{
+    constexpr int kFramesWhileWaiting = 120;
+    constexpr OSTime kField = OS_TIMER_CLOCK / 60;
+    OSControlSetClockMode(OS_CLOCK_VIRTUAL);
+    CachedDVDDataStream::setLoaderThreadQuery(nullptr); // the queue says which thread loads
+    Ogre::Wii::ResourceBackgroundQueue queue(nullptr, true);
+    queue.initialise(); // the main thread now holds the engine lock between frames
+    DVDControlSetDriveStatus(GetParam());
+
+    // Before the fix the main thread never got the lock back: a watchdog lets the drive
+    // recover after a while of real time, so that the test fails instead of hanging.
+    std::mutex watch;
+    std::condition_variable done;
+    bool framesDone = false;
+    bool watchdogFired = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(watch);
+            if (!done.wait_for(lock, std::chrono::seconds(10), [&] { return framesDone; }))
+            {
+                watchdogFired = true;
+                DVDControlSetDriveStatus(DVD_STATE_END);
+            }
+        });
+
+    ReadInThread reader("Data/big.bin");
+    const Ogre::Wii::BackgroundProcessTicket ticket = queue.listenThread(reader);
+    int frames = 0;
+    for (; frames < kFramesWhileWaiting && !queue.isProcessComplete(ticket); ++frames)
+    {
+        OSControlAdvanceTime(kField);
+        queue._endOfFrame();
+    }
+    {
+        std::lock_guard<std::mutex> lock(watch);
+        framesDone = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired) << "the main thread ran no frame while the drive reported " << GetParam();
+    EXPECT_EQ(kFramesWhileWaiting, frames);
+    EXPECT_EQ(0u, DVDControlGetReadCount());
+    EXPECT_EQ(1u, Ogre::Wii::EngineLock::heldLevels());
+
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    for (int more = 0; more < 10000 && !queue.isProcessComplete(ticket); ++more)
+    {
+        OSControlAdvanceTime(kField);
+        queue._endOfFrame();
+    }
+    EXPECT_TRUE(queue.isProcessComplete(ticket));
+    queue.shutdown();
+    EXPECT_EQ(0u, Ogre::Wii::EngineLock::heldLevels());
+    EXPECT_TRUE(reader.data == Pattern(kBigLength)) << "the bytes read after the wait differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveProblems, LoaderWaitTest,
+                         ::testing::Values(DVD_STATE_COVER_OPEN, DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK,
+                                           DVD_STATE_RETRY, DVD_STATE_BUSY));
+
+TEST_F(CachedDVDDataStreamTest, ACancelledReadFailsAndTheStreamStillClosesItsFile)
+{
+    // The drive reports the command cancelled while it is queued: the read fails with the
+    // engine's exception and the stream closes without a drive command left running.
+    EXPECT_EXIT(
+        {
+            {
+                CachedDVDDataStream stream("Data/tail.bin");
+                DVDControlSetDriveStatus(DVD_STATE_CANCELED);
+                char buffer[8];
+                try
+                {
+                    stream.read(buffer, sizeof buffer);
+                    std::exit(3);
+                }
+                catch (const Ogre::InternalErrorException&)
+                {
+                }
+            }
+            std::exit(DVDControlGetOpenFileCount() == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace

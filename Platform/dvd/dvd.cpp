@@ -299,6 +299,14 @@ s32 DVDGetCommandBlockStatus(DVDCommandBlock* block)
     return state;
 }
 
+s32 DVDCancel(DVDCommandBlock* block)
+{
+    std::lock_guard<std::mutex> lock(State().guard);
+    if (block->state == DVD_STATE_BUSY)
+        block->state = DVD_STATE_CANCELED;
+    return 0;
+}
+
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio)
 {
     DVDReadAsyncPrio(fileInfo, addr, length, offset, nullptr, prio);

@@ -77,6 +77,10 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 p
 // the command waits for the disc, DVD_STATE_FATAL_ERROR when it failed for good.
 s32 DVDGetCommandBlockStatus(DVDCommandBlock* block);
 
+// Ends the block's command at once: a queued transfer is dropped (its callback is not
+// called) and the block reports DVD_STATE_CANCELED. A block without a running command keeps
+// its state. Returns 0.
+s32 DVDCancel(DVDCommandBlock* block);
 // What the drive does now: DVD_STATE_END when idle, DVD_STATE_PAUSING while paused, or
 // the error a test injected.
 s32 DVDGetDriveStatus();

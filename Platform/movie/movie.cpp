@@ -150,6 +150,12 @@ void GFxMovieView::Advance(float deltaSeconds, unsigned)
 
 void GFxMovieView::DeliverDueCalls()
 {
+    {
+        // The common case, every frame of every view: nothing raised, nothing to look up.
+        std::lock_guard<std::recursive_mutex> lock(State().mutex);
+        if (State().pending.empty())
+            return;
+    }
     GPtr<GFxMovieView> keep(this); // a call may make the owner drop the view
     const std::string name = Lower(MovieName(this));
     for (;;)
@@ -193,7 +199,10 @@ void GFxMovieView::DeliverDueCalls()
 void GFxMovieView::Display()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    State().displays.push_back(MovieDisplayRecord{this, MovieName(this), m_visible});
+    StoredDisplay& record = State().displays.Push();
+    record.view = this;
+    CopyMovieName(this, record.movie);
+    record.drawn = m_visible;
 }
 
 int GFxMovieView::HandleEvent(const GFxEvent& event)
@@ -202,25 +211,58 @@ int GFxMovieView::HandleEvent(const GFxEvent& event)
         return HE_NotHandled;
     {
         std::lock_guard<std::recursive_mutex> lock(State().mutex);
-        State().events.push_back(
-            MovieEventRecord{this, MovieName(this), static_cast<const GFxMouseEvent&>(event)});
+        StoredEvent& record = State().events.Push();
+        record.view = this;
+        CopyMovieName(this, record.movie);
+        record.event = static_cast<const GFxMouseEvent&>(event);
     }
     DeliverDueCalls();
     return HE_Handled;
 }
 
+namespace
+{
+// Appends `length` bytes of `text` to the record's text, cut to the room left.
+uint16_t StoreText(StoredInvoke& record, const char* text, size_t length)
+{
+    const size_t room = RECORD_TEXT_BYTES - record.textUsed;
+    const size_t n = std::min(length, room);
+    std::memcpy(record.text + record.textUsed, text, n);
+    record.textUsed = static_cast<uint16_t>(record.textUsed + n);
+    return static_cast<uint16_t>(n);
+}
+} // namespace
+
 bool GFxMovieView::Invoke(const char* path, GFxValue* result, const GFxValue* args, unsigned numArgs)
 {
-    MovieInvokeRecord record;
-    record.view = this;
-    record.movie = MovieName(this);
-    record.path = path ? path : "";
-    for (unsigned i = 0; i < numArgs && args; ++i)
-        record.args.push_back(MovieValue(args[i]));
+    if (!path)
+        path = "";
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     MovieState& s = State();
-    const auto answer = s.answers.find(std::make_pair(Lower(record.movie), record.path));
-    s.invokes.push_back(std::move(record));
+    StoredInvoke& record = s.invokes.Push();
+    record.view = this;
+    CopyMovieName(this, record.movie);
+    record.textUsed = 0;
+    record.pathLength = StoreText(record, path, std::strlen(path));
+    record.argCount = 0;
+    for (unsigned i = 0; i < numArgs && args && i < RECORD_MAX_ARGS; ++i)
+    {
+        StoredValue& value = record.args[record.argCount++];
+        value.type = args[i].GetType();
+        value.number = args[i].GetNumber();
+        value.boolean = args[i].GetBool();
+        value.textAt = record.textUsed;
+        value.textLength = 0;
+        if (args[i].IsString())
+        {
+            const char* text = args[i].GetString();
+            value.textLength = StoreText(record, text, std::strlen(text));
+        }
+    }
+    // Tests set answers; the game's own runs look nothing up.
+    auto answer = s.answers.end();
+    if (!s.answers.empty())
+        answer = s.answers.find(std::make_pair(Lower(record.movie), std::string(path)));
     if (result)
         *result = answer == s.answers.end() ? GFxValue() : answer->second.result.ToGFxValue();
     return answer == s.answers.end() || answer->second.takesPlace;
@@ -228,39 +270,42 @@ bool GFxMovieView::Invoke(const char* path, GFxValue* result, const GFxValue* ar
 
 bool GFxMovieView::Invoke(const char* path, const char* format, ...)
 {
-    std::vector<MovieValue> values;
+    // The arguments stay where the caller has them: strings are not copied.
+    constexpr unsigned kMaxArgs = 32;
+    GFxValue values[kMaxArgs];
+    unsigned count = 0;
     va_list list;
     va_start(list, format);
     for (const char* f = format; f && *f; ++f)
     {
         if (*f != '%' || !f[1])
             continue;
+        if (count == kMaxArgs)
+            OSPanic(__FILE__, __LINE__, "GFxMovieView::Invoke: more than %u arguments", kMaxArgs);
+        GFxValue& value = values[count++];
         switch (*++f)
         {
         case 'd':
-            values.push_back(MovieValue(double(va_arg(list, int))));
+            value.SetNumber(double(va_arg(list, int)));
             break;
         case 'u':
-            values.push_back(MovieValue(double(va_arg(list, unsigned))));
+            value.SetNumber(double(va_arg(list, unsigned)));
             break;
         case 'f':
-            values.push_back(MovieValue(va_arg(list, double)));
+            value.SetNumber(va_arg(list, double));
             break;
         case 's':
-            values.push_back(MovieValue(va_arg(list, const char*)));
+            value.SetString(va_arg(list, const char*));
             break;
         case 'b':
-            values.push_back(MovieValue(va_arg(list, int) != 0));
+            value.SetBoolean(va_arg(list, int) != 0);
             break;
         default:
             OSPanic(__FILE__, __LINE__, "GFxMovieView::Invoke: format '%%%c' not supported", *f);
         }
     }
     va_end(list);
-    std::vector<GFxValue> args;
-    for (const MovieValue& v : values)
-        args.push_back(v.ToGFxValue());
-    return Invoke(path, nullptr, args.empty() ? nullptr : args.data(), unsigned(args.size()));
+    return Invoke(path, nullptr, count ? values : nullptr, count);
 }
 
 bool GFxMovieView::SetVariable(const char* path, const GFxValue& value)

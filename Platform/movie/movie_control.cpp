@@ -51,9 +51,9 @@ void MovieControlReset()
 {
     MovieState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.invokes.clear();
-    s.displays.clear();
-    s.events.clear();
+    s.invokes.Clear();
+    s.displays.Clear();
+    s.events.Clear();
     s.answers.clear();
     s.pending.clear();
 }
@@ -61,27 +61,56 @@ void MovieControlReset()
 std::vector<MovieInvokeRecord> MovieControlGetInvokes()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().invokes;
+    const auto& ring = State().invokes;
+    std::vector<MovieInvokeRecord> records(ring.Size());
+    for (size_t i = 0; i < ring.Size(); ++i)
+    {
+        const StoredInvoke& stored = ring[i];
+        MovieInvokeRecord& record = records[i];
+        record.view = stored.view;
+        record.movie = stored.movie;
+        record.path.assign(stored.text, stored.pathLength);
+        for (uint8_t a = 0; a < stored.argCount; ++a)
+        {
+            const StoredValue& v = stored.args[a];
+            MovieValue value;
+            value.type = v.type;
+            value.number = v.number;
+            value.boolean = v.boolean;
+            if (v.type == GFxValue::VT_String)
+                value.string.assign(stored.text + v.textAt, v.textLength);
+            record.args.push_back(value);
+        }
+    }
+    return records;
 }
 
 std::vector<MovieDisplayRecord> MovieControlGetDisplays()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().displays;
+    const auto& ring = State().displays;
+    std::vector<MovieDisplayRecord> records;
+    for (size_t i = 0; i < ring.Size(); ++i)
+        records.push_back(MovieDisplayRecord{ring[i].view, ring[i].movie, ring[i].drawn});
+    return records;
 }
 
 std::vector<MovieEventRecord> MovieControlGetEvents()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().events;
+    const auto& ring = State().events;
+    std::vector<MovieEventRecord> records;
+    for (size_t i = 0; i < ring.Size(); ++i)
+        records.push_back(MovieEventRecord{ring[i].view, ring[i].movie, ring[i].event});
+    return records;
 }
 
 void MovieControlClearRecords()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    State().invokes.clear();
-    State().displays.clear();
-    State().events.clear();
+    State().invokes.Clear();
+    State().displays.Clear();
+    State().events.Clear();
 }
 
 void MovieControlSetInvokeAnswer(const std::string& movie, const std::string& path, bool takesPlace,

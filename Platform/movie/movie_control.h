@@ -55,6 +55,8 @@ struct MovieEventRecord
 // Forgets every record, answer and pending call. Views and movies that still exist stay.
 void MovieControlReset();
 
+// The records of the newest calls, oldest first: the stand-in keeps the last 1024 of each
+// kind, and of each Invoke the first 12 arguments and up to 448 bytes of path and strings.
 std::vector<MovieInvokeRecord> MovieControlGetInvokes();
 std::vector<MovieDisplayRecord> MovieControlGetDisplays();
 std::vector<MovieEventRecord> MovieControlGetEvents();

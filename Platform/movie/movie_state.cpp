@@ -1,6 +1,7 @@
 #include "movie_state.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace MovieStandIn
@@ -26,6 +27,17 @@ std::string MovieName(const GFxMovieView* view)
     std::string url = def->GetFileURL();
     const size_t slash = url.find_last_of("/\\");
     return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+void CopyMovieName(const GFxMovieView* view, char (&out)[RECORD_NAME_BYTES])
+{
+    const GFxMovieDef* def = view ? view->GetMovieDef() : nullptr;
+    const char* url = def ? def->GetFileURL() : "";
+    const char* name = url;
+    for (const char* c = url; *c; ++c)
+        if (*c == '/' || *c == '\\')
+            name = c + 1;
+    std::snprintf(out, RECORD_NAME_BYTES, "%s", name);
 }
 
 std::string ToUTF8(const std::wstring& text)

@@ -4,6 +4,8 @@
 #include "movie/movie.h"
 #include "movie/movie_control.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +19,74 @@ constexpr uint32_t MAX_MOVIE_BYTES = 32u << 20;
 constexpr uint32_t HEADER_BYTES = 8;
 constexpr unsigned long BODY_ALIGN = 16;
 constexpr float TWIPS_PER_PIXEL = 20.0f;
+
+// What the records keep. Longer texts and more arguments are cut: the program's own are far
+// shorter, and the records serve tests, which read them back soon after the calls.
+constexpr size_t RECORD_NAME_BYTES = 64;  // movie file name, terminator included
+constexpr size_t RECORD_TEXT_BYTES = 448; // an Invoke's path and string arguments together
+constexpr size_t RECORD_MAX_ARGS = 12;
+// Records kept of each kind: the newest ones, so a run of hours costs what a minute does.
+constexpr size_t RECORDS_KEPT = 1024;
+
+// The newest N items in a fixed array: pushing never allocates, and once full it overwrites
+// the oldest.
+template <typename T, size_t N> class Ring
+{
+public:
+    // The slot of a new item, the oldest one's once the ring is full.
+    T& Push()
+    {
+        T& slot = m_items[(m_first + m_count) % N];
+        if (m_count < N)
+            ++m_count;
+        else
+            m_first = (m_first + 1) % N;
+        return slot;
+    }
+    size_t Size() const { return m_count; }
+    // Oldest first.
+    const T& operator[](size_t i) const { return m_items[(m_first + i) % N]; }
+    void Clear() { m_first = m_count = 0; }
+
+private:
+    std::array<T, N> m_items{};
+    size_t m_first = 0;
+    size_t m_count = 0;
+};
+
+struct StoredValue
+{
+    GFxValue::ValueType type;
+    double number;
+    bool boolean;
+    uint16_t textAt; // a string's bytes in the record's text
+    uint16_t textLength;
+};
+
+struct StoredInvoke
+{
+    const GFxMovieView* view;
+    char movie[RECORD_NAME_BYTES];
+    uint16_t pathLength; // the path starts the text
+    uint16_t textUsed;
+    uint8_t argCount;
+    StoredValue args[RECORD_MAX_ARGS];
+    char text[RECORD_TEXT_BYTES];
+};
+
+struct StoredDisplay
+{
+    const GFxMovieView* view;
+    char movie[RECORD_NAME_BYTES];
+    bool drawn;
+};
+
+struct StoredEvent
+{
+    const GFxMovieView* view;
+    char movie[RECORD_NAME_BYTES];
+    GFxMouseEvent event;
+};
 
 struct PendingCall
 {
@@ -39,9 +109,9 @@ struct MovieState
     std::recursive_mutex mutex;
     GSysAlloc* allocator = nullptr;
     std::vector<GFxMovieView*> views;
-    std::vector<MovieInvokeRecord> invokes;
-    std::vector<MovieDisplayRecord> displays;
-    std::vector<MovieEventRecord> events;
+    Ring<StoredInvoke, RECORDS_KEPT> invokes;
+    Ring<StoredDisplay, RECORDS_KEPT> displays;
+    Ring<StoredEvent, RECORDS_KEPT> events;
     std::map<std::pair<std::string, std::string>, Answer> answers;
     std::vector<PendingCall> pending;
 };
@@ -51,6 +121,8 @@ MovieState& State();
 std::string Lower(std::string text);
 // The file name without folders: movies are named by it.
 std::string MovieName(const GFxMovieView* view);
+// The same into a record's name, cut to fit; allocates nothing.
+void CopyMovieName(const GFxMovieView* view, char (&out)[RECORD_NAME_BYTES]);
 // Characters outside Unicode become U+FFFD.
 std::string ToUTF8(const std::wstring& text);
 // Malformed sequences become U+FFFD.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,26 @@ TEST_F(WiiMemoryTest, EachRequestGoesToTheUnitHeapOrTheRightEndOfAnExpandedHeap)
         EXPECT_STREQ(RegionName(c.expected), RegionName(Where(block, c.size)));
         EXPECT_EQ(0u, Addr(block) % std::labs(c.alignment ? c.alignment : 1));
         WiiMemory::FreeToHeap(c.heap, block);
+    }
+}
+
+TEST_F(WiiMemoryTest, BlocksGetTheFillPatternsInTheDebugConfigurationOnly)
+{
+    // A block freed and asked for again comes back at the same place: with the patterns its
+    // old bytes are gone, without them nobody paid for writing them.
+    const u8 expected = Sys::DebugControl::kReportsEnabled ? MEM_HEAP_FILL_ALLOC : 0x11;
+    for (WiiMemory::Heaps heap : {WiiMemory::HEAP_MEM1, WiiMemory::HEAP_MEM2})
+    {
+        SCOPED_TRACE(heap);
+        u8* block = static_cast<u8*>(WiiMemory::AllocFromHeap(heap, 256, 32));
+        ASSERT_NE(nullptr, block);
+        std::fill(block, block + 256, u8(0x11));
+        WiiMemory::FreeToHeap(heap, block);
+        u8* again = static_cast<u8*>(WiiMemory::AllocFromHeap(heap, 256, 32));
+        ASSERT_EQ(block, again);
+        EXPECT_EQ(expected, again[0]);
+        EXPECT_EQ(expected, again[255]);
+        WiiMemory::FreeToHeap(heap, again);
     }
 }
 

@@ -1,7 +1,10 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
-// process, booted on the sample disc), and the whole program's wall time from start to the
-// studio state on the virtual clock.
+// process, booted on the sample disc), the whole program's wall time from start to the
+// studio state on the virtual clock, and the main thread's longest wait for the engine lock
+// during a boot on the real clock.
 #include "Game_WiiCore.h"
+
+#include "QroTestFiles.h"
 
 #include "OgreRoot.h"
 
@@ -11,23 +14,43 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <regex>
 #include <string>
 
 namespace
 {
 const std::string& Disc()
 {
-    static const std::string disc = []
+    return QroTest::SampleDisc();
+}
+
+// Remote 1 presses A after a second, which skips most of the advice screen.
+const std::string& InputScript()
+{
+    static const std::string script = []
     {
-        const std::string folder = "/tmp/qro_core_bench_disc_" + std::to_string(getpid());
-        const std::string command = std::string(QRO_MAKE_DISC) + " " + folder + " > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            std::abort();
-        return folder;
+        const std::string path = QroTest::ProgramFolder("core_bench") + "/input.txt";
+        QroTest::WriteFile(path, std::string("0 remote 1 connect\n60 remote 1 buttons A\n"));
+        return path;
     }();
-    return disc;
+    return script;
+}
+
+// Runs the game program on the sample disc until the studio and returns what it printed.
+std::string RunToStudio(const std::string& options)
+{
+    const std::string command = std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " --input " +
+                                InputScript() + " --studio-frames 0 --quit menu " + options + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
 }
 
 Game::WiiCore& CoreInStudio()
@@ -58,22 +81,47 @@ void GameLoopFrameInStudio(benchmark::State& state)
 BENCHMARK(GameLoopFrameInStudio);
 
 // The program is run anew each time: start-up, boot screens with A pressed after one second,
-// second stage, studio, then a shutdown at once.
+// second stage, studio, then a return to the system menu at once.
 void BootToStudioWallTime(benchmark::State& state)
 {
-    const std::string script = "/tmp/qro_core_bench_input_" + std::to_string(getpid()) + ".txt";
-    if (FILE* f = std::fopen(script.c_str(), "w"))
-    {
-        std::fputs("0 remote 1 connect\n60 remote 1 buttons A\n", f);
-        std::fclose(f);
-    }
-    const std::string command = std::string(QRO_GAME_PROGRAM) + " --disc " + Disc() + " --input " + script +
-                                " --studio-frames 0 --quit menu > /dev/null 2>&1";
     for (auto _ : state)
     {
-        if (std::system(command.c_str()) == -1)
-            state.SkipWithError("the game program did not run");
+        if (RunToStudio("").find("OS: return to the system menu") == std::string::npos)
+            state.SkipWithError("the game program did not reach the studio");
     }
 }
 BENCHMARK(BootToStudioWallTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same boot on the host's clock, with the loader thread as fast as the host lets it: the
+// longest time the main thread waited for the engine lock (a frame held up by the loader),
+// over all runs, and the request the loader was serving when it let the lock go. The second
+// case starts with the drive's cover open for the first second.
+void LongestEngineLockWaitDuringBoot(benchmark::State& state, const char* options)
+{
+    const std::regex line("longest engine-lock wait of the main thread: ([0-9.]+) ms \\((.*)\\)");
+    double longest = -1.0;
+    std::string request;
+    for (auto _ : state)
+    {
+        const std::string output = RunToStudio(std::string("--real-clock --lock-waits ") + options);
+        std::smatch match;
+        if (!std::regex_search(output, match, line))
+        {
+            state.SkipWithError("the game program reported no lock waits");
+            break;
+        }
+        const double ms = std::stod(match[1]);
+        if (ms > longest)
+        {
+            longest = ms;
+            request = match[2];
+        }
+    }
+    state.counters["longest_wait_ms"] = longest;
+    state.SetLabel(request);
+}
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, cover_open_1s, "--drive-status coveropen --drive-ready 60")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 } // namespace

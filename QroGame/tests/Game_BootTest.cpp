@@ -195,6 +195,78 @@ TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
     EXPECT_GE(run.lastFrame, run.studioFrame);
     EXPECT_LE(run.lastFrame, run.studioFrame + 2);
 }
+// A drive that reports a problem from the start holds up the loading, never the frames: the
+// frame limit's power button still fades out and ends the run. A run that freezes is ended
+// by `timeout` instead of hanging the test.
+class BootDriveProblemTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(BootDriveProblemTest, FramesGoOnAndThePowerButtonActs)
+{
+    const GameRun run = RunGame(std::string("--drive-status ") + GetParam() + " --frames 120", "timeout 240");
+    ASSERT_EQ(run.status, OS_EXIT_SHUTDOWN) << run.output;
+    EXPECT_GE(run.lastFrame, 120 + FRAMES_PER_SECOND - 2) << run.output;
+    EXPECT_LE(run.lastFrame, 120 + FRAMES_PER_SECOND) << run.output;
+    EXPECT_EQ(run.studioFrame, -1) << "nothing can have loaded without the disc";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, BootDriveProblemTest,
+                         ::testing::Values("nodisk", "coveropen", "wrongdisk", "retry", "busy"));
+
+TEST(BootTest, ABootThatWaitedForTheDriveGoesOnOnceTheDriveIsReady)
+{
+    const GameRun run =
+        RunGame("--drive-status coveropen --drive-ready 600 --studio-frames 1 --input " +
+                    WriteScript("boot_drive.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"),
+                "timeout 240");
+    ASSERT_EQ(run.status, OS_EXIT_SHUTDOWN) << run.output;
+    EXPECT_EQ(FrameOf(run.output, "the drive is ready"), 600) << run.output;
+    EXPECT_GT(run.studioFrame, 600) << run.output;
+}
+
+// Peak use of the two heaps (console sizes) and of the whole process, in MiB, as the run
+// reported them.
+struct PeakMemory
+{
+    double mem1 = -1.0;
+    double mem2 = -1.0;
+    double process = -1.0;
+};
+
+PeakMemory PeakOf(const std::string& output)
+{
+    PeakMemory peak;
+    std::smatch match;
+    if (std::regex_search(output, match,
+                          std::regex("peak memory: MEM1 ([0-9.]+) of [0-9.]+ MiB, MEM2 ([0-9.]+) of")))
+    {
+        peak.mem1 = std::stod(match[1]);
+        peak.mem2 = std::stod(match[2]);
+    }
+    if (std::regex_search(output, match, std::regex("peak process memory: ([0-9.]+) MiB")))
+        peak.process = std::stod(match[1]);
+    return peak;
+}
+
+TEST(BootTest, PeakMemoryStaysFlatOverALongShow)
+{
+    // 100,000 frames in the studio are about 28 minutes of play; what the console's libraries
+    // keep for tests must not grow with them.
+    const std::string input = WriteScript("boot_long.txt", "0 remote 1 connect\n60 remote 1 buttons A\n");
+    const GameRun first = RunGame("--studio-frames 10000 --input " + input);
+    const GameRun later = RunGame("--studio-frames 100000 --input " + input);
+    ASSERT_EQ(first.status, OS_EXIT_SHUTDOWN) << first.output;
+    ASSERT_EQ(later.status, OS_EXIT_SHUTDOWN) << later.output;
+    const PeakMemory a = PeakOf(first.output);
+    const PeakMemory b = PeakOf(later.output);
+    ASSERT_GT(a.mem1, 0.0) << first.output;
+    ASSERT_GT(a.process, 0.0) << first.output;
+    EXPECT_LE(b.mem1 - a.mem1, 0.5) << "MEM1 peak after 10,000 and 100,000 studio frames";
+    EXPECT_LE(b.mem2 - a.mem2, 0.5) << "MEM2 peak after 10,000 and 100,000 studio frames";
+    EXPECT_LE(b.process - a.process, 4.0) << "process peak after 10,000 and 100,000 studio frames";
+}
+
 TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
 {
     const std::string disc = DiscWithout("qro_boot_disc_missing",

@@ -1,5 +1,7 @@
 #include "OgreWiiEngineLock.h"
 
+#include <atomic>
+
 namespace Ogre
 {
 namespace Wii
@@ -8,6 +10,7 @@ namespace
 {
 // Levels of the engine lock held by this thread; only the owner changes its own count.
 thread_local u32 t_levels = 0;
+std::atomic<EngineLock::WaitObserver> g_waitObserver{nullptr};
 } // namespace
 
 Mutex& EngineLock::mutex()
@@ -19,8 +22,24 @@ Mutex& EngineLock::mutex()
 
 void EngineLock::lock()
 {
-    mutex().lock();
+    const WaitObserver observer = g_waitObserver.load(std::memory_order_relaxed);
+    OSMutex* const os = mutex().getOSMutex();
+    if (observer && !OSTryLockMutex(os))
+    {
+        const OSTime start = OSGetTime();
+        OSLockMutex(os);
+        ++t_levels;
+        observer(static_cast<u64>(OSTicksToMicroseconds(OSGetTime() - start)));
+        return;
+    }
+    if (!observer)
+        mutex().lock();
     ++t_levels;
+}
+
+void EngineLock::setWaitObserver(WaitObserver observer)
+{
+    g_waitObserver = observer;
 }
 
 void EngineLock::unlock()

@@ -27,6 +27,12 @@ public:
 
     static void lock();
     static void unlock();
+
+    // Told of every time a thread had to wait for the lock because another thread held it:
+    // the wait in microseconds of the OS clock, on the waiting thread, after it took the
+    // lock. For measurements; null (the default) removes it and costs nothing.
+    typedef void (*WaitObserver)(u64 microseconds);
+    static void setWaitObserver(WaitObserver observer);
     // How many levels the calling thread holds.
     static u32 heldLevels();
 

@@ -195,6 +195,7 @@ bool ResourceBackgroundQueue::_doNextQueuedBackgroundProcess()
             return false; // a wake-up without work is harmless
         req = &mRequestQueue.front();
     }
+    mLastServed = *req;
     // The front request keeps its place while the main thread appends behind it.
     serve(*req);
     if (req->listener && req->type != RT_SHUTDOWN)

@@ -173,6 +173,10 @@ public:
     // True on the loader thread; false when there is none.
     bool isInBackgroundThread() const;
     Thread* getThread() const { return mThread; }
+    // The request the loader thread serves now, or served last (a default request before
+    // the first). Any thread holding the engine lock: the loader sets it under the lock, so
+    // it names what the loader was doing when it last let the lock go. For measurements.
+    const Request& getLastServedRequest() const { return mLastServed; }
     bool isThreaded() const { return mThreaded; }
 
     // Engine hooks: a resource that finished loading or preparing on the loader thread;
@@ -239,6 +243,7 @@ private:
     bool mEverStarted = false;
     bool mServing = false;         // threadless: the owner is serving
     bool mHoldsEngineLock = false; // the main thread's level taken in initialise
+    Request mLastServed;           // guarded by the engine lock
 };
 } // namespace Wii
 } // namespace Ogre

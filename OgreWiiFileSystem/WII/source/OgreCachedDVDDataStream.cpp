@@ -1,5 +1,6 @@
 #include "OgreCachedDVDDataStream.h"
 
+#include "OgreWiiEngineLock.h"
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiScopedLock.h"
 
@@ -11,7 +12,7 @@
 
 namespace Ogre
 {
-u8 CachedDVDDataStream::msCache[CACHE_SIZE];
+alignas(DVD_BUFFER_ALIGNMENT) u8 CachedDVDDataStream::msCache[CACHE_SIZE];
 u64 CachedDVDDataStream::msCachePos = 0;
 u32 CachedDVDDataStream::msCacheSize = 0;
 Mutex CachedDVDDataStream::msMutex;
@@ -45,26 +46,52 @@ CachedDVDDataStream::~CachedDVDDataStream()
 size_t CachedDVDDataStream::read(void* buf, size_t count)
 {
     const LoaderThreadQuery query = msLoaderThreadQuery.load();
-    if (!(query ? query() : QueueSaysLoaderThread()))
+    const bool onLoaderThread = query ? query() : QueueSaysLoaderThread();
+    if (!onLoaderThread)
         OSReport("***********************Synchronous File-IO!\n");
 
     // Computed in 64 bits: neither a huge count nor a position past the end can wrap.
     const u64 end = std::min<u64>(mPos + std::min<u64>(count, mSize), mSize);
     u8* const out = static_cast<u8*>(buf);
     size_t copied = 0;
-    ScopedLock lock(msMutex);
+    for (;;)
+    {
+        {
+            ScopedLock lock(msMutex);
+            copied += copyFromCache(out + copied, end);
+            if (mPos >= end)
+                return copied;
+            if (!onLoaderThread)
+            {
+                // Off the loader thread the caller may be in the middle of engine work: it
+                // keeps every lock it holds while the drive works.
+                readCache(static_cast<u32>(mPos & ~u64(DVD_OFFSET_ALIGNMENT - 1)));
+                continue;
+            }
+        }
+        // The loader thread lets the main thread run frames while the drive works. The window
+        // is refilled under its mutex alone, and the engine lock is taken back only after that
+        // mutex is released (`lock` ends before `released`), so no thread ever waits for the
+        // engine lock while holding the window. What this read builds stays in its loading
+        // state meanwhile; the bytes go to the caller with the engine lock held again.
+        Wii::EngineLock::Released released;
+        ScopedLock lock(msMutex);
+        readCache(static_cast<u32>(mPos & ~u64(DVD_OFFSET_ALIGNMENT - 1)));
+    }
+}
+
+size_t CachedDVDDataStream::copyFromCache(u8* out, u64 end)
+{
+    size_t copied = 0;
     while (mPos < end)
     {
         const s64 offset = static_cast<s64>(discStart() + mPos) - static_cast<s64>(msCachePos);
-        if (offset >= 0 && offset < static_cast<s64>(msCacheSize))
-        {
-            const u64 n = std::min<u64>(msCacheSize - offset, end - mPos);
-            std::memcpy(out + copied, msCache + offset, n);
-            mPos += n;
-            copied += n;
-        }
-        else
-            readCache(static_cast<u32>(mPos & ~u64(DVD_OFFSET_ALIGNMENT - 1)));
+        if (offset < 0 || offset >= static_cast<s64>(msCacheSize))
+            break;
+        const u64 n = std::min<u64>(msCacheSize - offset, end - mPos);
+        std::memcpy(out + copied, msCache + offset, n);
+        mPos += n;
+        copied += n;
     }
     return copied;
 }
@@ -83,8 +110,10 @@ void CachedDVDDataStream::readCache(u32 offset)
             return;
         if (state == DVD_STATE_FATAL_ERROR || state == DVD_STATE_CANCELED)
         {
-            // The drive gave up: nothing valid is cached, and the read cannot go on.
+            // The drive gave up: nothing valid is cached, and the read cannot go on. The
+            // command is ended first, so that the stream can close its file afterwards.
             msCacheSize = 0;
+            DVDCancel(&mFile.cb);
             OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR,
                         "Disc read failed (drive state " + StringConverter::toString(state) + ") in " + mName,
                         "CachedDVDDataStream::read");
@@ -118,6 +147,9 @@ void CachedDVDDataStream::close()
 {
     if (mOpen)
     {
+        // A read that did not finish (its reader gave up) ends before the file closes.
+        if (mFile.cb.state == DVD_STATE_BUSY)
+            DVDCancel(&mFile.cb);
         DVDClose(&mFile);
         mOpen = false;
     }

@@ -17,7 +17,9 @@ namespace Ogre
 //
 // Threads: one stream is used by one thread at a time; the window is shared under its
 // mutex. Reads belong on the loader thread; elsewhere each read prints a warning and
-// proceeds. Takes no engine lock.
+// proceeds. On the loader thread a read that waits for the drive gives up every level of
+// the engine lock it holds for the wait, so frames go on meanwhile, and takes them back
+// before it returns; the engine lock is never taken while the window's mutex is held.
 class CachedDVDDataStream : public DataStream
 {
 public:
@@ -32,7 +34,8 @@ public:
     ~CachedDVDDataStream() override;
 
     // Copies up to `count` bytes from the current position; at or past the end it copies
-    // nothing and touches no drive.
+    // nothing and touches no drive. A drive that fails for good or cancels the read throws
+    // the engine's internal-error exception; the drive command is over by then.
     size_t read(void* buf, size_t count) override;
     // Neither skip nor seek clamps: a position past the end makes eof() true and reads
     // return 0.
@@ -51,6 +54,9 @@ public:
     static void invalidateCache();
 
 private:
+    // Copies what the window holds from the current position on, up to `end`.
+    // Called with msMutex held.
+    size_t copyFromCache(u8* out, u64 end);
     // Fills the window from `offset` (a multiple of 4) of this file; waits while the drive
     // reports a disc problem. Called with msMutex held.
     void readCache(u32 offset);
@@ -61,6 +67,7 @@ private:
     // 64-bit so that no seek can wrap back into the file.
     u64 mPos = 0;
 
+    // The drive writes straight into it.
     alignas(DVD_BUFFER_ALIGNMENT) static u8 msCache[CACHE_SIZE];
     static u64 msCachePos;  // absolute disc position of the first cached byte
     static u32 msCacheSize; // valid bytes; 0 when empty

@@ -229,6 +229,30 @@ TEST_F(DVDTest, ReadsWaitWhileTheDriveReportsAnErrorAndResumeAfter)
     EXPECT_EQ("root file", std::string(reinterpret_cast<char*>(buffer), 9));
 }
 
+TEST_F(DVDTest, CancelEndsAWaitingReadWithoutATransferSoTheFileCloses)
+{
+    DVDFileInfo file;
+    ASSERT_TRUE(DVDOpen("readme.txt", &file));
+    alignas(32) unsigned char buffer[32] = {};
+    DVDControlSetDriveStatus(DVD_STATE_COVER_OPEN);
+    ASSERT_TRUE(DVDReadAsyncPrio(&file, buffer, 32, 0, nullptr, 2));
+    EXPECT_EQ(DVD_STATE_COVER_OPEN, DVDGetCommandBlockStatus(&file.cb));
+    EXPECT_EQ(0, DVDCancel(&file.cb));
+    EXPECT_EQ(DVD_STATE_CANCELED, DVDGetCommandBlockStatus(&file.cb));
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    EXPECT_EQ(DVD_STATE_CANCELED, DVDGetCommandBlockStatus(&file.cb));
+    EXPECT_EQ(0u, DVDControlGetReadCount());
+    EXPECT_EQ(0, buffer[0]);
+    EXPECT_TRUE(DVDClose(&file));
+
+    // A finished command keeps its state.
+    ASSERT_TRUE(DVDOpen("readme.txt", &file));
+    EXPECT_EQ(32, DVDReadPrio(&file, buffer, 32, 0, 2));
+    EXPECT_EQ(0, DVDCancel(&file.cb));
+    EXPECT_EQ(DVD_STATE_END, DVDGetCommandBlockStatus(&file.cb));
+    EXPECT_TRUE(DVDClose(&file));
+}
+
 TEST_F(DVDTest, DriveStatusReportsPauseMissingDiscAndFatalErrors)
 {
     EXPECT_EQ(DVD_STATE_END, DVDGetDriveStatus());

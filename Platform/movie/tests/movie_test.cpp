@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Every allocation of this test program (movie_test_allocations.cpp).
+extern std::atomic<unsigned long> g_allocations;
 
 namespace
 {
@@ -408,5 +412,56 @@ TEST_F(MovieTest, TextFieldsGoThroughTheLoadersTranslator)
     auto view = Instance(Load("t.gfx", MovieControlMakeFile("FWS")));
     EXPECT_EQ("Gr\xC3\xBC\xC3\x9F", MovieControlTranslate(view, L"#text#x#"));
     EXPECT_EQ("plain \xE2\x82\xAC", MovieControlTranslate(view, L"plain \u20AC"));
+}
+TEST_F(MovieTest, RecordingALongRunKeepsTheNewestRecordsAndAllocatesNothingPerCall)
+{
+    // A name too long for any short-string buffer.
+    auto view = Instance(Load("Data/Scaleform/GUI_AVeryLongMovieName.gfx", MovieControlMakeFile("GFX")));
+    GPtr<RecordingInterface> receiver = *new RecordingInterface();
+    view->SetExternalInterface(receiver);
+    const GFxMouseEvent move(GFxEvent::MouseMove, 0, 1.0f, 2.0f, 0.0f, 0);
+    auto frame = [&](int i)
+    {
+        const GFxValue args[] = {GFxValue(double(i)), GFxValue("a string argument longer than sixteen")};
+        view->Invoke("_root.aPathLongerThanSixteenBytes", nullptr, args, 2);
+        view->Invoke("_root.formatted", "%d %s %b", i, "another string argument of some length", 1);
+        view->Advance(1.0f / 60.0f);
+        view->Display();
+        view->HandleEvent(move);
+    };
+    for (int i = 0; i < 100; ++i)
+        frame(i);
+    const unsigned long before = g_allocations;
+    constexpr int kFrames = 100000;
+    for (int i = 100; i < kFrames; ++i)
+        frame(i);
+    EXPECT_EQ(before, g_allocations.load()) << "allocations while recording";
+
+    // The newest records stay, oldest first, whole.
+    const auto invokes = MovieControlGetInvokes();
+    ASSERT_FALSE(invokes.empty());
+    ASSERT_LE(invokes.size(), 2048u);
+    const MovieInvokeRecord& last = invokes.back();
+    EXPECT_EQ("_root.formatted", last.path);
+    EXPECT_EQ("GUI_AVeryLongMovieName.gfx", last.movie);
+    EXPECT_EQ((std::vector<MovieValue>{double(kFrames - 1), "another string argument of some length", true}),
+              last.args);
+    const MovieInvokeRecord& beforeLast = invokes[invokes.size() - 2];
+    EXPECT_EQ("_root.aPathLongerThanSixteenBytes", beforeLast.path);
+    EXPECT_EQ((std::vector<MovieValue>{double(kFrames - 1), "a string argument longer than sixteen"}),
+              beforeLast.args);
+    const double oldest = invokes.front().args.at(0).number;
+    EXPECT_EQ(double(kFrames) - double(invokes.size() / 2), oldest);
+    const auto displays = MovieControlGetDisplays();
+    const auto events = MovieControlGetEvents();
+    EXPECT_LE(displays.size(), 2048u);
+    EXPECT_EQ(displays.size(), events.size());
+    EXPECT_EQ(GFxEvent::MouseMove, events.back().event.Type);
+
+    // Clearing starts them afresh.
+    MovieControlClearRecords();
+    view->Display();
+    EXPECT_EQ(1u, MovieControlGetDisplays().size());
+    EXPECT_TRUE(MovieControlGetInvokes().empty());
 }
 } // namespace

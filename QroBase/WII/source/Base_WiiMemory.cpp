@@ -19,9 +19,14 @@ using Base::WiiMemory;
 constexpr std::size_t kUnitHeapSize = 0x100000; // the unit heap takes the first 1 MiB of MEM1
 constexpr std::size_t kUnitSize = 16;
 constexpr int kUnitAlignment = 16;
-// Option 2 asks the heap library for no locking (our mutexes do it); it fills new and freed
-// blocks with the debug patterns.
+// The heaps take no lock of their own (our mutexes do it). The debug configuration fills new
+// and freed blocks with the debug patterns, so that a read of uninitialised or freed memory
+// shows; the release configuration does not pay for it.
+#ifdef QRO_DEBUG
 constexpr u16 kHeapOptions = MEM_HEAP_OPT_DEBUG_FILL;
+#else
+constexpr u16 kHeapOptions = 0;
+#endif
 constexpr unsigned long kUnitHeapLimit = 16;       // largest size and alignment the unit heap serves
 constexpr unsigned long kTopEndLimit = 32;         // blocks up to this size come from the top end
 constexpr unsigned long kMaxAlignment = 1ul << 30; // larger alignments cannot be met in any arena

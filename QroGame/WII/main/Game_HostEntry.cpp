@@ -8,6 +8,8 @@
 
 #include "OgreFrameListener.h"
 #include "OgreRoot.h"
+#include "OgreWiiEngineLock.h"
+#include "OgreWiiResourceBackgroundQueue.h"
 
 #include "audio/audio_control.h"
 #include "dvd/dvd_control.h"
@@ -22,6 +24,10 @@
 #include <cstring>
 #include <string>
 
+#include <cxxabi.h>
+#include <sys/resource.h>
+#include <thread>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace Game
@@ -41,6 +47,10 @@ const char* const USAGE =
     "  --language NAME     console language: English, German, French, Spanish, Italian, Dutch\n"
     "  --aspect 4:3|16:9   console aspect setting (16:9 by default)\n"
     "  --real-clock        run on the host's clock (default: virtual clock, one field a frame)\n"
+    "  --lock-waits        report the main thread's longest wait for the engine lock\n"
+    "  --drive-status WHAT the drive reports a problem from the start: nodisk, coveropen,\n"
+    "                      wrongdisk, retry or busy\n"
+    "  --drive-ready N     the drive's problem clears after frame N\n"
     "  --wav FILE          mix the audio into a WAV file\n"
     "  --trace FILE        write traces and reports to FILE instead of the console output\n"
     "  --arena-scale N     enlarge both memory arenas N times (peak use is reported)\n";
@@ -59,6 +69,7 @@ struct HostOptions
     QuitHow quit = QUIT_POWER;
     long frames = -1;
     long studioFrames = -1;
+    long driveReadyFrame = -1;
 };
 
 HostOptions& HostConfig()
@@ -101,6 +112,12 @@ public:
     bool frameEnded(const Ogre::FrameEvent&) override
     {
         ++m_frame;
+        const HostOptions& options = HostConfig();
+        if (m_frame == options.driveReadyFrame)
+        {
+            Print("the drive is ready");
+            DVDControlSetDriveStatus(DVD_STATE_END);
+        }
         const unsigned int coreState = m_core.GetCurrentState();
         const unsigned int startupState = m_core.GetStartupState().GetCurrentState();
         if (startupState != m_startupState && coreState == Core::S_STARTUP)
@@ -116,7 +133,6 @@ public:
             if (coreState == Core::S_STUDIO)
                 m_studioFrame = m_frame;
         }
-        const HostOptions& options = HostConfig();
         const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
         const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
                                  m_frame - m_studioFrame >= options.studioFrames;
@@ -181,6 +197,39 @@ private:
     unsigned int m_startupState = 0xFFFFFFFFu;
 };
 ProgressListener* g_listener = nullptr;
+
+// The main thread's longest wait for the engine lock and what the loader thread was serving
+// when it let the lock go.
+struct LockWaits
+{
+    std::thread::id mainThread;
+    u64 longestMicroseconds = 0;
+    char request[256] = "";
+};
+LockWaits g_lockWaits;
+
+void ObserveLockWait(u64 microseconds)
+{
+    if (std::this_thread::get_id() != g_lockWaits.mainThread || microseconds <= g_lockWaits.longestMicroseconds)
+        return;
+    g_lockWaits.longestMicroseconds = microseconds;
+    const Ogre::Wii::ResourceBackgroundQueue* queue = Ogre::Wii::ResourceBackgroundQueue::getSingletonPtr();
+    if (!queue)
+    {
+        std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request), "no loader");
+        return;
+    }
+    // The engine lock is held here, so the loader thread cannot move on meanwhile.
+    const Ogre::Wii::ResourceBackgroundQueue::Request& req = queue->getLastServedRequest();
+    int status = 0;
+    char* listener = req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status)
+                                  : nullptr;
+    std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request),
+                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID, static_cast<int>(req.type),
+                  req.resourceType.c_str(), req.resourceName.c_str(), req.groupName.c_str(),
+                  listener ? listener : "none");
+    std::free(listener);
+}
 } // namespace
 
 bool HostSetUp(int argc, char** argv)
@@ -201,6 +250,12 @@ bool HostSetUp(int argc, char** argv)
             realClock = true;
             continue;
         }
+        if (name == "--lock-waits")
+        {
+            g_lockWaits.mainThread = std::this_thread::get_id();
+            Ogre::Wii::EngineLock::setWaitObserver(ObserveLockWait);
+            continue;
+        }
         if (name == "--help")
         {
             std::fputs(USAGE, stdout);
@@ -218,6 +273,29 @@ bool HostSetUp(int argc, char** argv)
             ok = ParseCount(value, &options.frames);
         else if (name == "--studio-frames")
             ok = ParseCount(value, &options.studioFrames);
+        else if (name == "--drive-ready")
+            ok = ParseCount(value, &options.driveReadyFrame);
+        else if (name == "--drive-status")
+        {
+            static const struct
+            {
+                const char* name;
+                s32 status;
+            } STATUSES[] = {{"nodisk", DVD_STATE_NO_DISK},
+                            {"coveropen", DVD_STATE_COVER_OPEN},
+                            {"wrongdisk", DVD_STATE_WRONG_DISK},
+                            {"retry", DVD_STATE_RETRY},
+                            {"busy", DVD_STATE_BUSY}};
+            ok = false;
+            for (const auto& status : STATUSES)
+            {
+                if (std::strcmp(value, status.name) == 0)
+                {
+                    DVDControlSetDriveStatus(status.status);
+                    ok = true;
+                }
+            }
+        }
         else if (name == "--quit")
         {
             static const char* const NAMES[] = {"power", "reset", "menu", "datamanager", "exit"};
@@ -304,5 +382,11 @@ void HostReport()
     OSReport("[host] peak memory: MEM1 %.1f of %.1f MiB, MEM2 %.1f of %.1f MiB (console sizes)\n",
              Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM1) / mib, OS_MEM1_ARENA_SIZE / mib,
              Base::WiiMemory::GetPeakHeapUsed(Base::WiiMemory::HEAP_MEM2) / mib, OS_MEM2_ARENA_SIZE / mib);
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        OSReport("[host] peak process memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (g_lockWaits.mainThread != std::thread::id())
+        OSReport("[host] longest engine-lock wait of the main thread: %.3f ms (%s)\n",
+                 static_cast<double>(g_lockWaits.longestMicroseconds) / 1000.0, g_lockWaits.request);
 }
 } // namespace Game
