@@ -20,15 +20,19 @@ struct Engine
 {
     Engine()
     {
-        log.reset(new Ogre::LogManager());
-        log->createLog("OgreMaxScene_bench.log", true, false, true);
-        root.reset(new Ogre::Root("", "", ""));
-        buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        Ogre::MaterialManager::getSingleton().initialise();
+        // One root per program: the model benchmark may have made it first.
+        if (Ogre::Root::getSingletonPtr() == nullptr)
+        {
+            log.reset(new Ogre::LogManager());
+            log->createLog("OgreMaxScene_bench.log", true, false, true);
+            root.reset(new Ogre::Root("", "", ""));
+            buffers.reset(new Ogre::DefaultHardwareBufferManager());
+            Ogre::MaterialManager::getSingleton().initialise();
+        }
         Ogre::MeshManager::getSingleton().createPlane("bench.mesh", "General",
                                                       Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 1, 1, 1, 1, true,
                                                       1, 1, 1, Ogre::Vector3::UNIT_Z);
-        sceneManager = root->createSceneManager();
+        sceneManager = Ogre::Root::getSingleton().createSceneManager();
     }
     // The root's meshes give their buffers back to the buffer manager: it goes after the root.
     ~Engine()

@@ -176,7 +176,7 @@ class StudioSceneTest : public OgreMaxTest::SceneTest
 
 TEST_F(StudioSceneTest, BuildsTheStudioGraph)
 {
-    LoadText(ReadStudioFile("studio.scene"));
+    LoadText(ReadStudioFile("scene_loader_studio.scene"));
 
     // The scene's own root hangs under the scene manager's root once loading is over.
     Ogre::SceneNode* root = scene->GetRootNode();
@@ -333,7 +333,7 @@ TEST_F(StudioSceneTest, BuildsTheStudioGraph)
 
 TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
 {
-    LoadText(ReadStudioFile("studio.scene"));
+    LoadText(ReadStudioFile("scene_loader_studio.scene"));
     const std::string tribuneText = std::string(OgreMaxTest::TRIBUNE_FIXTURE);
     std::vector<std::unique_ptr<OgreMaxScene>> tribunes;
     for (int i = 0; i < 8; ++i)
@@ -388,7 +388,7 @@ TEST_F(StudioSceneTest, SpectatorTribuneLoadsEightTimesSideBySide)
 TEST_F(StudioSceneTest, LoadDestroyLoadLeavesNothingBehind)
 {
     const SceneCensus empty(sceneManager);
-    const std::string studio = ReadStudioFile("studio.scene");
+    const std::string studio = ReadStudioFile("scene_loader_studio.scene");
     LoadText(studio);
     const SceneCensus loaded(sceneManager);
     scene->Destroy();
@@ -543,7 +543,7 @@ TEST_F(StudioSceneTest, ObserverSeesTheLoadInOrder)
 {
     RecordingCallback callback;
     callback.entityMaterial = "Studio/Floor";
-    LoadText(ReadStudioFile("studio.scene"), 0, &callback);
+    LoadText(ReadStudioFile("scene_loader_studio.scene"), 0, &callback);
     const auto& calls = callback.calls;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("StartedLoad", calls.front());
@@ -629,7 +629,7 @@ TEST_F(StudioSceneTest, NodesNamesTransformsAndVisibility)
             <position x="5" y="0" z="0" />
         </node>
         <node name="hidden" visibility="hidden"><light name="shown" visible="true" /><node name="kid"><light name="kidLight" /></node></node>
-        <modelInstance name="model" modelName="chair.model"><light name="modelLight" /></modelInstance>
+        <modelInstance name="model" modelName="lamp.model"><light name="modelLight" /></modelInstance>
         <node name="defaults"><light name="plain" visible="" queryFlags="0" /></node>
     </nodes></scene>)");
     // A node without a name gets the prefix alone.
@@ -644,8 +644,9 @@ TEST_F(StudioSceneTest, NodesNamesTransformsAndVisibility)
     // NODE_HIDDEN overrides the node's own objects, not its children's.
     EXPECT_FALSE(sceneManager->getLight("shown")->getVisible());
     EXPECT_TRUE(sceneManager->getLight("kidLight")->getVisible());
-    // A model instance node is built like a node; the model itself is skipped by this build.
+    // A model instance node is built like a node, the model's root objects first, named after it.
     EXPECT_EQ("p_model", sceneManager->getLight("modelLight")->getParentSceneNode()->getName());
+    EXPECT_EQ("p_model", sceneManager->getLight("p_modelbulb")->getParentSceneNode()->getName());
     // Zero flags leave the engine's defaults.
     Ogre::Light* plain = sceneManager->getLight("plain");
     EXPECT_EQ(Ogre::MovableObject::getDefaultQueryFlags(), plain->getQueryFlags());

@@ -1,6 +1,6 @@
-// The one headless engine of the scene-loader tests: the program's headless root with half-float
-// key frames, and the sample disc with its studio folder as resource group "Studio". Created once
-// for the whole test program.
+// The one engine of the scene-loader tests: the program's render system with its window (one root
+// per program), half-float key frames, and the sample disc with its studio folder as resource group
+// "Studio". Created once for the whole test program, shut down after the last test.
 #pragma once
 
 #include "OgreMaxScene.h"
@@ -8,7 +8,7 @@
 #include "OgreMaxTribuneFixture.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
 
-#include "OgreWiiTestRoot.h"
+#include "GXRootHarness.h"
 #include "QroTestFiles.h"
 
 #include <OgreRoot.h>
@@ -34,19 +34,35 @@ public:
     }
 
     const std::string& DiscRoot() const { return mDiscRoot; }
+    Ogre::RenderWindow* Window() const { return GXRootHarness::get().window; }
     std::string StudioFolder() const { return mDiscRoot + "/Data/Studio"; }
 
 private:
     Engine() : mDiscRoot(QroTest::SampleDisc())
     {
         QroTest::WriteFile(StudioFolder() + "/" + TRIBUNE_FIXTURE_FILE, std::string(TRIBUNE_FIXTURE));
-        OgreWiiTest::Root();
+        GXRootHarness::get();
         mKeyFrames.install();
-        OgreWiiTest::BeforeShutdown([this] { mKeyFrames.uninstall(); });
+        ::testing::AddGlobalTestEnvironment(new Shutdown(this));
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(StudioFolder(), "FileSystem", STUDIO_GROUP);
+        groups.addResourceLocation(StudioFolder() + "/Effects", "FileSystem", STUDIO_GROUP);
         groups.initialiseAllResourceGroups();
     }
+
+    class Shutdown : public ::testing::Environment
+    {
+    public:
+        explicit Shutdown(Engine* engine) : mEngine(engine) {}
+        void TearDown() override
+        {
+            mEngine->mKeyFrames.uninstall();
+            GXRootHarness::destroy();
+        }
+
+    private:
+        Engine* mEngine;
+    };
 
     std::string mDiscRoot;
     Ogre::Wii::HalfFloatKeyFrames mKeyFrames;

@@ -6,6 +6,9 @@
 
 #include <tinyxml.h>
 
+// The installed engine marks the scene types deprecated; scene files still name them.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 using OgreMax::OgreMaxUtilities;
 namespace Types = OgreMax::Types;
 
@@ -624,7 +627,7 @@ TEST_F(UtilitiesEngineTest, ReadsXmlDocumentsThroughResourceGroups)
 {
     TiXmlDocument document;
     // Found in its own group, and also when another group is named.
-    OgreMaxUtilities::LoadXmlDocument("studio.scene", document, "General");
+    OgreMaxUtilities::LoadXmlDocument("scene_loader_studio.scene", document, "General");
     ASSERT_NE(nullptr, document.RootElement());
     EXPECT_EQ("scene", document.RootElement()->ValueStr());
 

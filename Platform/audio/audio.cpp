@@ -341,7 +341,8 @@ s32 Interpolate(const FSOUND_SAMPLE& s, u64 position, int channel)
     if (next >= s.frames)
         next = s.loop ? 0 : index;
     const s32 b = s.pcm[next * s.channels + channel];
-    return a + (((b - a) * frac) >> FRACTION_BITS);
+    // 64-bit: full-scale neighbours (a difference of 65535) times a fraction overflow 32 bits.
+    return a + static_cast<s32>((static_cast<s64>(b - a) * frac) >> FRACTION_BITS);
 }
 
 void MixBlock(AudioData& d, u32 frames)

@@ -365,7 +365,16 @@ enum GXTexGenSrc
     GX_TG_TEX4,
     GX_TG_TEX5,
     GX_TG_TEX6,
-    GX_TG_TEX7
+    GX_TG_TEX7,
+    GX_TG_TEXCOORD0,
+    GX_TG_TEXCOORD1,
+    GX_TG_TEXCOORD2,
+    GX_TG_TEXCOORD3,
+    GX_TG_TEXCOORD4,
+    GX_TG_TEXCOORD5,
+    GX_TG_TEXCOORD6,
+    GX_TG_COLOR0,
+    GX_TG_COLOR1
 };
 
 // Matrix memory slots: position/normal matrices at multiples of 3 from 0, texture
@@ -444,7 +453,13 @@ enum GXIndTexMtxID
     GX_ITM_OFF,
     GX_ITM_0,
     GX_ITM_1,
-    GX_ITM_2
+    GX_ITM_2,
+    GX_ITM_S0 = 5, // dynamic matrices of the indirect offset
+    GX_ITM_S1,
+    GX_ITM_S2,
+    GX_ITM_T0 = 9,
+    GX_ITM_T1,
+    GX_ITM_T2
 };
 
 enum GXTevColorArg
@@ -482,7 +497,17 @@ enum GXTevAlphaArg
 enum GXTevOp
 {
     GX_TEV_ADD,
-    GX_TEV_SUB
+    GX_TEV_SUB,
+    GX_TEV_COMP_R8_GT = 8, // compare operations
+    GX_TEV_COMP_R8_EQ,
+    GX_TEV_COMP_GR16_GT,
+    GX_TEV_COMP_GR16_EQ,
+    GX_TEV_COMP_BGR24_GT,
+    GX_TEV_COMP_BGR24_EQ,
+    GX_TEV_COMP_RGB8_GT,
+    GX_TEV_COMP_RGB8_EQ,
+    GX_TEV_COMP_A8_GT = GX_TEV_COMP_RGB8_GT, // on the alpha operation
+    GX_TEV_COMP_A8_EQ = GX_TEV_COMP_RGB8_EQ
 };
 
 enum GXTevBias
@@ -509,6 +534,8 @@ enum GXChannelID
     GX_COLOR0A0,
     GX_COLOR1A1,
     GX_COLOR_ZERO,
+    GX_ALPHA_BUMP,
+    GX_ALPHA_BUMPN,
     GX_COLOR_NULL = 0xFF
 };
 
@@ -713,7 +740,10 @@ enum GXTevKColorSel
     GX_TEV_KCSEL_K0 = 0x0C,
     GX_TEV_KCSEL_K1 = 0x0D,
     GX_TEV_KCSEL_K2 = 0x0E,
-    GX_TEV_KCSEL_K3 = 0x0F
+    GX_TEV_KCSEL_K3 = 0x0F,
+    // One component of a konst colour: the colour index runs fastest, then R, G, B, A.
+    GX_TEV_KCSEL_K0_R = 0x10,
+    GX_TEV_KCSEL_K3_A = 0x1F
 };
 enum GXTevKAlphaSel
 {
@@ -725,6 +755,7 @@ enum GXTevKAlphaSel
     GX_TEV_KASEL_3_8 = 0x05,
     GX_TEV_KASEL_2_8 = 0x06,
     GX_TEV_KASEL_1_8 = 0x07,
+    GX_TEV_KASEL_K0_R = 0x10, // components as with the colour selection
     GX_TEV_KASEL_K0_A = 0x1C,
     GX_TEV_KASEL_K1_A = 0x1D,
     GX_TEV_KASEL_K2_A = 0x1E,
@@ -750,7 +781,16 @@ void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasterised, GXTevSwapSel 
 enum GXTexGenType
 {
     GX_TG_MTX3x4,
-    GX_TG_MTX2x4
+    GX_TG_MTX2x4,
+    GX_TG_BUMP0,
+    GX_TG_BUMP1,
+    GX_TG_BUMP2,
+    GX_TG_BUMP3,
+    GX_TG_BUMP4,
+    GX_TG_BUMP5,
+    GX_TG_BUMP6,
+    GX_TG_BUMP7,
+    GX_TG_SRTG
 };
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
                        u32 postMtx);

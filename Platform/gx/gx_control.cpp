@@ -1,6 +1,7 @@
 // Test control of the GX stand-in.
 #include "gx/gx_internal.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -34,14 +35,23 @@ void GXCallLog::push(std::string_view name, const double* args, std::size_t coun
     }
     mRecords[slot].name = name;
     mRecords[slot].args.assign(args, count);
-    for (std::size_t i = 0; i < mNumTallies; ++i)
-        if (mTallies[i].name == name.data())
+    const char* const key = name.data();
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(key) >> 3) % INDEX_SIZE;
+    while (mIndex[at] != 0)
+    {
+        Tally& tally = mTallies[mIndex[at] - 1];
+        if (tally.name == key)
         {
-            ++mTallies[i].count;
+            ++tally.count;
             return;
         }
+        at = (at + 1) % INDEX_SIZE;
+    }
     if (mNumTallies < MAX_NAMES)
-        mTallies[mNumTallies++] = Tally{name.data(), 1};
+    {
+        mTallies[mNumTallies++] = Tally{key, 1};
+        mIndex[at] = static_cast<unsigned char>(mNumTallies);
+    }
 }
 
 void GXCallLog::clear()

@@ -132,6 +132,10 @@ private:
     std::size_t mCount = 0;
     Tally mTallies[MAX_NAMES] = {};
     std::size_t mNumTallies = 0;
+    // Open-addressed index from a name's address to its tally plus one (0: free), so a call
+    // is counted in constant time however many names have been seen.
+    static constexpr std::size_t INDEX_SIZE = 2 * MAX_NAMES;
+    unsigned char mIndex[INDEX_SIZE] = {};
 };
 
 // How far the graphics processor runs on its own.
@@ -150,6 +154,23 @@ struct GXTevStageState
     u8 kColorSel, kAlphaSel;
     u8 rasSwap, texSwap;
     u8 indirect; // 0 once GXSetTevDirect ran
+};
+
+struct GXIndStageState
+{
+    u8 texCoord, texMap, scaleS, scaleT;
+};
+
+struct GXIndMtxState
+{
+    f32 m[2][3];
+    s8 scaleExp;
+};
+
+// A stage's indirect settings, as GXSetTevIndirect left them (GXSetTevDirect clears `indirect`).
+struct GXTevIndirectState
+{
+    u8 indStage, format, bias, matrix, wrapS, wrapT, addPrev, utcLod, alphaSel;
 };
 
 // One colour or alpha channel: GX_COLOR0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1.
@@ -234,6 +255,11 @@ struct GXState
     u16 texCopyDst[2];
     u8 texCopyFormat, texCopyMipmap;
     u32 miscXfFlush;
+    // indirect texturing and signed TEV registers
+    GXIndStageState indStages[4];
+    GXIndMtxState indMtx[3]; // GX_ITM_0 .. GX_ITM_2
+    GXTevIndirectState tevIndirect[GX_MAX_TEVSTAGE];
+    s16 tevRegsS10[GX_MAX_TEVREG][4];
 };
 
 // What the processor has done so far.

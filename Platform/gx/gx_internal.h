@@ -77,6 +77,13 @@ enum Op : u8
     OP_TEV_SWAP_MODE,
     OP_TEXCOORD_GEN,
     OP_LOAD_TEX_OBJ,
+    // indirect texturing, signed registers, the fast list call (gx_indirect.cpp)
+    OP_IND_TEX_ORDER,
+    OP_IND_TEX_SCALE,
+    OP_IND_TEX_MTX,
+    OP_TEV_INDIRECT,
+    OP_TEV_COLOR_S10,
+    OP_FAST_CALL_DL,
     OP_COUNT
 };
 
@@ -149,4 +156,6 @@ void* ToPtr(double v);
 u32 RunGP(u32 maxCommands);
 // Runs the processor when it runs on its own (automatic mode).
 void AutoRun();
+// Applies the indirect-texturing and signed-register commands to the state mirror.
+void ExecuteIndirect(u8 op, const double* args, GXState& s);
 } // namespace gxi

@@ -484,6 +484,7 @@ void Execute(const u8* cmd, bool nested)
         }
         break;
     case OP_CALL_DL:
+    case OP_FAST_CALL_DL:
         // The processor cannot nest display lists.
         if (!nested)
         {
@@ -492,6 +493,7 @@ void Execute(const u8* cmd, bool nested)
         }
         break;
     default:
+        ExecuteIndirect(op, a, s);
         break;
     }
 }

@@ -73,6 +73,12 @@ const OpInfo kOps[OP_COUNT] = {
     {"GXSetTevSwapMode", "bbb"},
     {"GXSetTexCoordGen2", "bbbwbw"},
     {"GXLoadTexObj", "bpwhhbbbbbfffbbb"}, // map, image, format, size, wraps, mipmap, filters, LOD
+    {"GXSetIndTexOrder", "bbb"},
+    {"GXSetIndTexCoordScale", "bbb"},
+    {"GXSetIndTexMtx", "bffffffb"},           // id, 2 x 3 matrix, exponent (two's complement)
+    {"GXSetTevIndirect", "bbbbbbbbbb"},
+    {"GXSetTevColorS10", "bhhhh"},            // components in two's complement
+    {"GXFastCallDisplayList", "pw"},
 
 };
 

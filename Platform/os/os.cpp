@@ -8,13 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace
+{
+// Priority of the console's start-up thread.
+constexpr s32 kMainThreadPriority = 16;
+} // namespace
+
 struct OSThreadImpl
 {
     OSThreadFunc func = nullptr;
     void* arg = nullptr;
     void* stackTop = nullptr;
     u32 stackSize = 0;
-    std::atomic<s32> priority{16};
+    std::atomic<s32> priority{kMainThreadPriority};
     u16 attr = 0;
     std::thread host;
     std::atomic<bool> started{false};
@@ -24,9 +30,6 @@ struct OSThreadImpl
 
 namespace
 {
-// Priority of the console's start-up thread.
-constexpr s32 kMainThreadPriority = 16;
-
 std::size_t ArenaScaleFromEnvironment()
 {
     const char* text = std::getenv("QRO_ARENA_SCALE");
@@ -45,6 +48,7 @@ struct OSState
     std::atomic<OSPowerCallback> powerCallback{nullptr};
     std::atomic<BOOL> resetButton{FALSE};
     std::atomic<OSFatalHook> fatalHook{nullptr};
+    std::atomic<OSExitHook> exitHook{nullptr}; // wiring: the reset keeps it
 
     std::mutex randGuard;
     u32 randNext = 1;
@@ -417,6 +421,8 @@ void OSFatal(GXColor, GXColor, const char* msg)
     std::fprintf(stderr, "\n*** FATAL ***\n%s\n", msg ? msg : "");
     std::fflush(stdout);
     std::fflush(stderr);
+    if (OSExitHook hook = State().exitHook.exchange(nullptr))
+        hook();
     std::_Exit(OS_EXIT_FATAL);
 }
 
@@ -444,6 +450,8 @@ namespace
     std::printf("OS: %s\n", what);
     std::fflush(stdout);
     std::fflush(stderr);
+    if (OSExitHook hook = State().exitHook.exchange(nullptr))
+        hook();
     std::_Exit(status);
 }
 } // namespace
@@ -452,6 +460,7 @@ void OSRestart(u32) { Leave("restart", OS_EXIT_RESTART); }
 void OSShutdownSystem() { Leave("shutdown", OS_EXIT_SHUTDOWN); }
 void OSReturnToMenu() { Leave("return to the system menu", OS_EXIT_RETURN_TO_MENU); }
 void OSReturnToDataManager() { Leave("return to data management", OS_EXIT_RETURN_TO_DATA_MANAGER); }
+void PPCHalt() { Leave("processor halted", OS_EXIT_HALT); }
 
 // ---- random generator --------------------------------------------------------------------
 
@@ -506,6 +515,7 @@ void OSControlSetArenaSizes(std::size_t mem1, std::size_t mem2)
 OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback) { return State().idleCallback.exchange(callback); }
 
 void OSControlSetFatalHook(OSFatalHook hook) { State().fatalHook = hook; }
+void OSControlSetExitHook(OSExitHook hook) { State().exitHook = hook; }
 
 void OSControlPressReset()
 {

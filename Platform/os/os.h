@@ -154,6 +154,50 @@ BOOL OSGetResetButtonState();
 [[noreturn]] void OSShutdownSystem();
 [[noreturn]] void OSReturnToMenu();
 [[noreturn]] void OSReturnToDataManager();
+// Stops the processor for good; whatever is on the screen stays.
+[[noreturn]] void PPCHalt();
+
+// ---- the console's built-in font -----------------------------------------------------------
+
+constexpr u16 OS_FONT_ENCODE_ANSI = 0; // ISO 8859-1
+constexpr u16 OS_FONT_ENCODE_SJIS = 1;
+// Buffer sizes OSInitFont needs for each encoding.
+constexpr u32 OS_FONT_SIZE_ANSI = 0x20120;
+constexpr u32 OS_FONT_SIZE_SJIS = 0x120F00;
+
+// The font's header at the start of the buffer OSInitFont fills; the width table and the
+// sheet images follow it in the same buffer (offsets from the header's start).
+struct OSFontHeader
+{
+    u16 fontType;
+    u16 firstChar;
+    u16 lastChar;
+    u16 invalChar;
+    u16 ascent;
+    u16 descent;
+    u16 width; // widest advance
+    u16 leading;
+    u16 cellWidth;
+    u16 cellHeight;
+    u32 sheetSize; // bytes of one sheet image
+    u16 sheetFormat; // GX texture format of the sheets
+    u16 sheetColumn; // cells per sheet row
+    u16 sheetRow;    // cell rows per sheet
+    u16 sheetWidth;  // texels
+    u16 sheetHeight;
+    u16 numSheets;
+    u32 widthTable; // offset of one advance width byte per character
+    u32 sheetImage; // offset of the first sheet image (32-byte aligned)
+};
+
+u16 OSGetFontEncode();
+// Fills `fontData` (a 32-byte aligned buffer of OS_FONT_SIZE_ANSI bytes for the ANSI
+// encoding) with the font. TRUE on success.
+BOOL OSInitFont(OSFontHeader* fontData);
+// The character at `string` (stepping over a multi-byte one): the sheet image holding it,
+// the cell's texel position in the sheet and the character's advance width. Returns the
+// next character. Uses the font of the last OSInitFont.
+const char* OSGetFontTexture(const char* string, void** image, s32* x, s32* y, s32* width);
 
 // ---- the console C library's random generator ---------------------------------------------
 

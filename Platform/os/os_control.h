@@ -11,6 +11,7 @@ constexpr int OS_EXIT_RESTART = 80;
 constexpr int OS_EXIT_SHUTDOWN = 81;
 constexpr int OS_EXIT_RETURN_TO_MENU = 82;
 constexpr int OS_EXIT_RETURN_TO_DATA_MANAGER = 83;
+constexpr int OS_EXIT_HALT = 84;
 
 constexpr std::size_t OS_MEM1_ARENA_SIZE = 24u * 1024u * 1024u; // the console's MEM1 arena
 constexpr std::size_t OS_MEM2_ARENA_SIZE = 64u * 1024u * 1024u; // the console's MEM2 arena
@@ -35,6 +36,11 @@ void OSControlSetArenaSizes(std::size_t mem1, std::size_t mem2);
 // Called with the text before OSFatal ends the process (a test may throw from it).
 typedef void (*OSFatalHook)(const char* msg);
 void OSControlSetFatalHook(OSFatalHook hook);
+// Run once by every call that ends the process (fatal screen, halt, restart, shutdown, the
+// returns to the menus), before it ends: the host's clean-up. Wiring, not test state:
+// OSControlReset keeps it.
+typedef void (*OSExitHook)();
+void OSControlSetExitHook(OSExitHook hook);
 
 // Presses the console's buttons: runs the installed callback, if any.
 void OSControlPressReset();

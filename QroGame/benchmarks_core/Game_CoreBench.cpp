@@ -1,7 +1,9 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
-// process, booted on the sample disc), the whole program's wall time from start to the
-// studio state on the virtual clock, and the main thread's longest wait for the engine lock
-// during a boot on the real clock.
+// process, booted on the sample disc), one frame of a minigame's sequencer with the studio's
+// update, the whole program's wall time from start to the studio state on the virtual clock, and
+// the main thread's longest wait for the engine lock during a boot on the real clock.
+#include "Game_PlayerManager.h"
+#include "Game_TestMiniGame.h"
 #include "Game_WiiCore.h"
 
 #include "QroTestFiles.h"
@@ -80,6 +82,30 @@ void GameLoopFrameInStudio(benchmark::State& state)
 }
 BENCHMARK(GameLoopFrameInStudio);
 
+// One frame of a minigame's sequencer with four players (three of them the computer's, so that
+// results and popups end by themselves) on the core's own services, then the studio's update.
+void SequencerFrameWithStudio(benchmark::State& state)
+{
+    Game::WiiCore& core = CoreInStudio();
+    static Game::MiniGameConfig config = GameMiniGameTest::MakeConfig(4, Game::PM_SINGLEPLAYER);
+    for (unsigned long i = 1; i < 4; ++i)
+        core.GetPlayermanager().GetPlayer(i)->SetCpuPlayer(1);
+    GameMiniGameTest::TestMiniGame game(&config);
+    game.numRounds = 1000000;
+    game.scores = {1, 2, 3, 4};
+    game.GetFlow().SetPopupParameter(0.0f, 0.05f);
+    game.StartWithoutLoading();
+    const float dt = 1.0f / 60.0f;
+    for (auto _ : state)
+    {
+        game.OnGameRunUpdate();
+        game.Update(dt);
+        core.GetStudioState().Update();
+    }
+    game.GetFlow().Quit();
+}
+BENCHMARK(SequencerFrameWithStudio);
+
 // The program is run anew each time: start-up, boot screens with A pressed after one second,
 // second stage, studio, then a return to the system menu at once.
 void BootToStudioWallTime(benchmark::State& state)
@@ -91,6 +117,29 @@ void BootToStudioWallTime(benchmark::State& state)
     }
 }
 BENCHMARK(BootToStudioWallTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A long show: 100,000 studio frames (about 28 minutes of play) after the boot; the peaks the
+// program reports, which must stay where a short show leaves them.
+void LongShowPeakMemory(benchmark::State& state)
+{
+    const std::regex peaks("peak memory: MEM1 ([0-9.]+) of [0-9.]+ MiB, MEM2 ([0-9.]+) of");
+    const std::regex process("peak process memory: ([0-9.]+) MiB");
+    for (auto _ : state)
+    {
+        const std::string output = RunToStudio("--studio-frames 100000");
+        std::smatch match;
+        if (!std::regex_search(output, match, peaks))
+        {
+            state.SkipWithError("the game program reported no peak memory");
+            break;
+        }
+        state.counters["mem1_MiB"] = std::stod(match[1]);
+        state.counters["mem2_MiB"] = std::stod(match[2]);
+        if (std::regex_search(output, match, process))
+            state.counters["process_MiB"] = std::stod(match[1]);
+    }
+}
+BENCHMARK(LongShowPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same boot on the host's clock, with the loader thread as fast as the host lets it: the
 // longest time the main thread waited for the engine lock (a frame held up by the loader),

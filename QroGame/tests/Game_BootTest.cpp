@@ -3,6 +3,7 @@
 // way of ending a run reaches its console call.
 #include "QroTestFiles.h"
 
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 
 #include <gtest/gtest.h>
@@ -196,23 +197,34 @@ TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
     EXPECT_LE(run.lastFrame, run.studioFrame + 2);
 }
 // A drive that reports a problem from the start holds up the loading, never the frames: the
-// frame limit's power button still fades out and ends the run. A run that freezes is ended
-// by `timeout` instead of hanging the test.
-class BootDriveProblemTest : public ::testing::TestWithParam<const char*>
+// frame limit's power button still acts. While the disc-error screen shows its message (no
+// disc, wrong disc, retry) the screen has taken the button over and shuts down at once; the
+// other problems keep the one-second fade. A run that freezes is ended by `timeout` instead of
+// hanging the test.
+struct DriveProblem
+{
+    const char* status;
+    int fadeFrames;
+};
+
+class BootDriveProblemTest : public ::testing::TestWithParam<DriveProblem>
 {
 };
 
 TEST_P(BootDriveProblemTest, FramesGoOnAndThePowerButtonActs)
 {
-    const GameRun run = RunGame(std::string("--drive-status ") + GetParam() + " --frames 120", "timeout 240");
+    const DriveProblem problem = GetParam();
+    const GameRun run = RunGame(std::string("--drive-status ") + problem.status + " --frames 120", "timeout 240");
     ASSERT_EQ(run.status, OS_EXIT_SHUTDOWN) << run.output;
-    EXPECT_GE(run.lastFrame, 120 + FRAMES_PER_SECOND - 2) << run.output;
-    EXPECT_LE(run.lastFrame, 120 + FRAMES_PER_SECOND) << run.output;
+    EXPECT_GE(run.lastFrame, 120 + problem.fadeFrames) << run.output;
+    EXPECT_LE(run.lastFrame, 120 + problem.fadeFrames + 2) << run.output;
     EXPECT_EQ(run.studioFrame, -1) << "nothing can have loaded without the disc";
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, BootDriveProblemTest,
-                         ::testing::Values("nodisk", "coveropen", "wrongdisk", "retry", "busy"));
+                         ::testing::Values(DriveProblem{"nodisk", 0}, DriveProblem{"coveropen", FRAMES_PER_SECOND - 2},
+                                           DriveProblem{"wrongdisk", 0}, DriveProblem{"retry", 0},
+                                           DriveProblem{"busy", FRAMES_PER_SECOND - 2}));
 
 TEST(BootTest, ABootThatWaitedForTheDriveGoesOnOnceTheDriveIsReady)
 {
@@ -251,20 +263,21 @@ PeakMemory PeakOf(const std::string& output)
 
 TEST(BootTest, PeakMemoryStaysFlatOverALongShow)
 {
-    // 100,000 frames in the studio are about 28 minutes of play; what the console's libraries
-    // keep for tests must not grow with them.
+    // What the console's libraries keep for tests must not grow with the show. 20,000 studio
+    // frames (about 5.5 minutes of play, every frame drawn and recorded) wrap every recording
+    // ring many times over; the core benchmark's long-show run measures 100,000.
     const std::string input = WriteScript("boot_long.txt", "0 remote 1 connect\n60 remote 1 buttons A\n");
-    const GameRun first = RunGame("--studio-frames 10000 --input " + input);
-    const GameRun later = RunGame("--studio-frames 100000 --input " + input);
+    const GameRun first = RunGame("--studio-frames 2000 --input " + input);
+    const GameRun later = RunGame("--studio-frames 20000 --input " + input);
     ASSERT_EQ(first.status, OS_EXIT_SHUTDOWN) << first.output;
     ASSERT_EQ(later.status, OS_EXIT_SHUTDOWN) << later.output;
     const PeakMemory a = PeakOf(first.output);
     const PeakMemory b = PeakOf(later.output);
     ASSERT_GT(a.mem1, 0.0) << first.output;
     ASSERT_GT(a.process, 0.0) << first.output;
-    EXPECT_LE(b.mem1 - a.mem1, 0.5) << "MEM1 peak after 10,000 and 100,000 studio frames";
-    EXPECT_LE(b.mem2 - a.mem2, 0.5) << "MEM2 peak after 10,000 and 100,000 studio frames";
-    EXPECT_LE(b.process - a.process, 4.0) << "process peak after 10,000 and 100,000 studio frames";
+    EXPECT_LE(b.mem1 - a.mem1, 0.5) << "MEM1 peak after 2,000 and 20,000 studio frames";
+    EXPECT_LE(b.mem2 - a.mem2, 0.5) << "MEM2 peak after 2,000 and 20,000 studio frames";
+    EXPECT_LE(b.process - a.process, 4.0) << "process peak after 2,000 and 20,000 studio frames";
 }
 
 TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
@@ -337,3 +350,33 @@ TEST(BootTest, AnEngineExceptionDuringInitEndsOnTheFatalScreenWithItsFullDescrip
     EXPECT_EQ(run.studioFrame, -1);
 }
 } // namespace
+
+// The flash memory of a run: "--nand" folders as the console's would be after it.
+TEST(BootTest, TheSaveFileIsCreatedOnlyWhenThePlayerSaysYes)
+{
+    const std::string home = std::string(NANDControlHomeDir()) + "/";
+    QroTest::TempFolder declined("nand-declined");
+    const GameRun first = RunGame("--studio-frames 200 --nand " + declined.Path());
+    ASSERT_EQ(first.status, OS_EXIT_SHUTDOWN) << first.output;
+    ASSERT_GT(first.studioFrame, 0) << first.output;
+    // Power with the create popup open: nothing was written.
+    EXPECT_TRUE(QroTest::ReadFile(declined.Path() + home + "savegame.dat").empty());
+    EXPECT_TRUE(QroTest::ReadFile(declined.Path() + home + "banner.bin").empty());
+
+    // The popup opens about one second after the studio starts; "yes" a little later.
+    QroTest::TempFolder accepted("nand-accepted");
+    const long press = first.studioFrame + 90;
+    const GameRun second =
+        RunGame("--studio-frames 200 --nand " + accepted.Path() + " --input " +
+                WriteScript("save_yes.txt", std::to_string(press) + " movie GUI_Popups.gfx button1\n"));
+    ASSERT_EQ(second.status, OS_EXIT_SHUTDOWN) << second.output;
+    EXPECT_EQ(800u, QroTest::ReadFile(accepted.Path() + home + "savegame.dat").size()) << second.output;
+    EXPECT_EQ(61600u, QroTest::ReadFile(accepted.Path() + home + "banner.bin").size()) << second.output;
+}
+
+TEST(BootTest, AFlashMemoryFolderThatCannotBeMadeIsABadOption)
+{
+    const GameRun run = RunGame("--frames 1 --nand /proc/qro-no-nand");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("bad option --nand /proc/qro-no-nand"), std::string::npos) << run.output;
+}

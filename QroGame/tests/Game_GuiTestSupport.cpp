@@ -136,4 +136,28 @@ bool GuiFixture::UnloadAsync(Sys::AsyncObject& object, int limit)
     object.BeginUnload();
     return FramesUntil([&] { return object.IsUnloaded(); }, limit);
 }
+
+std::ostream& operator<<(std::ostream& out, const Call& call)
+{
+    out << call.path << "(";
+    for (const MovieValue& v : call.args)
+    {
+        if (v.type == GFxValue::VT_String)
+            out << '"' << v.string << '"';
+        else if (v.type == GFxValue::VT_Boolean)
+            out << (v.boolean ? "true" : "false");
+        else
+            out << v.number;
+        out << ",";
+    }
+    return out << ")";
+}
+
+std::vector<Call> Invokes()
+{
+    std::vector<Call> calls;
+    for (const MovieInvokeRecord& r : MovieControlGetInvokes())
+        calls.push_back(Call{r.path, r.args});
+    return calls;
+}
 } // namespace GameGuiTest

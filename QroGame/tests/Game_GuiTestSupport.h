@@ -14,10 +14,13 @@
 
 #include "VC_HardwareControllerWii.h"
 
+#include "movie/movie_control.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,4 +88,15 @@ protected:
     FakeServices m_services;
     bool m_registeredTextures = false;
 };
+// One ActionScript call a movie view was given, as the movie stand-in recorded it.
+struct Call
+{
+    std::string path;
+    std::vector<MovieValue> args;
+    bool operator==(const Call& other) const { return path == other.path && args == other.args; }
+};
+std::ostream& operator<<(std::ostream& out, const Call& call);
+// The calls recorded since the stand-in's log was last cleared, oldest first.
+std::vector<Call> Invokes();
+
 } // namespace GameGuiTest

@@ -12,28 +12,8 @@
 
 namespace
 {
-struct Call
-{
-    std::string path;
-    std::vector<MovieValue> args;
-    bool operator==(const Call& other) const { return path == other.path && args == other.args; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& call)
-{
-    out << call.path << "(";
-    for (const MovieValue& v : call.args)
-        out << (v.type == GFxValue::VT_String ? v.string : std::to_string(v.number)) << ",";
-    return out << ")";
-}
-
-std::vector<Call> Invokes()
-{
-    std::vector<Call> calls;
-    for (const MovieInvokeRecord& r : MovieControlGetInvokes())
-        calls.push_back(Call{r.path, r.args});
-    return calls;
-}
+using GameGuiTest::Call;
+using GameGuiTest::Invokes;
 
 class PopupsTest : public GameGuiTest::GuiFixture
 {

@@ -2,6 +2,7 @@
 // driven frame by frame: the game loop's order, the forced pause, the time-step scale, the
 // tuning-file wiring and the road from the boot screens to the studio. One core exists for the
 // whole program (the console never destroys it), so the tests share it in their file order.
+#include "Game_StudioState.h"
 #include "Game_WiiCore.h"
 
 #include "Base_GFx_Core.h"
@@ -18,28 +19,41 @@
 #include "QroTestFiles.h"
 
 #include "OgreAnimation.h"
+#include "OgreAnimationState.h"
 #include "OgreAnimationTrack.h"
 #include "OgreArchiveManager.h"
 #include "OgreCamera.h"
 #include "OgreDataStream.h"
+#include "OgreEntity.h"
+#include "OgreException.h"
 #include "OgreKeyFrame.h"
 #include "OgreOverlay.h"
 #include "OgreOverlayElement.h"
 #include "OgreOverlayManager.h"
+#include "OgreLight.h"
 #include "OgreLogManager.h"
+#include "OgreMaterialManager.h"
+#include "OgrePass.h"
 #include "OgreResourceGroupManager.h"
+#include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreRenderWindow.h"
 #include "Game_Player.h"
+#include "OgreTechnique.h"
+#include "OgreTextureUnitState.h"
 #include "OgreRoot.h"
 #include "OgreViewport.h"
 
+#include "audio/audio_control.h"
 #include "dvd/dvd_control.h"
 #include "kpad/kpad_control.h"
 #include "gx/gx_control.h"
+#include "movie/movie_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
+#include "dvd/dvd.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +74,7 @@ Game::WiiCore& Core()
     {
         OSControlReset();
         EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
+        EXPECT_TRUE(NANDControlSetRoot(QroTest::ProgramFolder("core-nand")));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -275,7 +290,9 @@ TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
     EXPECT_EQ(camera->GetOgreCamera()->getName(), Game::Core::CAMERA_NAME);
     const Ogre::SceneNode* node = camera->GetOgreCamera()->getParentSceneNode();
     ASSERT_NE(node, nullptr);
-    EXPECT_TRUE(node->getPosition().positionEquals(Ogre::Vector3(-263.259f, 265.32f, 308.55f), 1e-3f));
+    // The loaded studio cut to its main-menu camera.
+    const Ogre::SceneNode* mainMenu = Core().GetSceneManager()->getSceneNode("mainmenu_cam_01");
+    EXPECT_TRUE(node->getPosition().positionEquals(mainMenu->_getDerivedPosition(), 1e-3f));
     EXPECT_FALSE(camera->IsInTransition());
 
     Base::Camera::BehaviorStatic close;
@@ -360,7 +377,176 @@ TEST_F(CoreTest, EachViewerEnteredAndLeftTwiceLeavesNothingBehind)
         EXPECT_EQ(window->getNumViewports(), viewports);
         EXPECT_EQ(game->getCameras().size(), cameras);
         EXPECT_EQ(movieViewer.GetMovieView(), nullptr);
+        // Entered from the studio, the viewer showed the studio's own scene and gave it back whole.
+        EXPECT_TRUE(Game::IsSceneLoaded("studio.scene", "Studio"));
+        EXPECT_FALSE(viewer.GetScene());
     }
+}
+
+// The studio's lights by mode: spots, minigame lights, light effects and their animations.
+TEST_F(CoreTest, TheStudioLightingSwitchesSpotsLightsEffectsAndAnimationsByMode)
+{
+    Game::StudioState& studio = Core().GetStudioState();
+    Ogre::SceneManager* scene = Core().GetSceneManager();
+    struct Look
+    {
+        bool spots, minigameLights, effects;
+    };
+    auto look = [scene]
+    {
+        Look l{true, true, true};
+        for (int i = 1; i <= 4; ++i)
+        {
+            l.spots = l.spots && scene->getLight("bg_studio_Fspot_0" + std::to_string(i))->getVisible();
+            l.minigameLights =
+                l.minigameLights && scene->getLight("minigame_light_0" + std::to_string(i))->getVisible();
+        }
+        for (const char* node : Game::StudioState::EFFECT_NODES)
+            l.effects = l.effects && scene->getSceneNode(node)->getAttachedObject(0)->isVisible();
+        return l;
+    };
+    EXPECT_EQ(Game::StudioState::SL_STUDIO, studio.GetStudioLighting()); // since the load
+    struct Case
+    {
+        Game::StudioState::StudioLighting mode;
+        bool spots, minigameLights, effects;
+    };
+    const Case cases[] = {
+        {Game::StudioState::SL_MINIGAME, false, true, false},
+        {Game::StudioState::SL_ATTRACTION, true, false, true},
+        {Game::StudioState::SL_STUDIO, true, false, false},
+        {Game::StudioState::SL_MAX, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        studio.SetStudioLighting(c.mode);
+        const Look l = look();
+        EXPECT_EQ(c.spots, l.spots) << c.mode;
+        EXPECT_EQ(c.minigameLights, l.minigameLights) << c.mode;
+        EXPECT_EQ(c.effects, l.effects) << c.mode;
+        EXPECT_EQ(c.mode, studio.GetStudioLighting());
+    }
+    // The attraction's animations run with the frames; back in the studio they stand at 0, enabled.
+    studio.SetStudioLighting(Game::StudioState::SL_ATTRACTION);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    for (const char* name : Game::StudioState::ANIMATIONS)
+        EXPECT_GT(scene->getAnimationState(name)->getTimePosition(), 0.0f) << name;
+    studio.SetStudioLighting(Game::StudioState::SL_STUDIO);
+    ASSERT_TRUE(Frame());
+    for (const char* name : Game::StudioState::ANIMATIONS)
+    {
+        EXPECT_FLOAT_EQ(0.0f, scene->getAnimationState(name)->getTimePosition()) << name;
+        EXPECT_TRUE(scene->getAnimationState(name)->getEnabled()) << name;
+    }
+    // The markers stay hidden.
+    EXPECT_FALSE(scene->getEntity("char_sel_pos_12")->getVisible());
+    EXPECT_FALSE(scene->getEntity("spectator_08")->getVisible());
+    EXPECT_FALSE(scene->getSceneNode("Circle01")->getAttachedObject(0)->isVisible());
+}
+
+// Only the minigame lights may be missing from the studio; any other name is the engine's
+// item-not-found error naming it.
+TEST_F(CoreTest, AStudioWithoutMinigameLightsStaysDarkAndAMissingSpotIsNamed)
+{
+    Game::StudioState& studio = Core().GetStudioState();
+    Ogre::SceneManager* scene = Core().GetSceneManager();
+    auto remove = [scene](const std::string& name) { scene->destroyLight(name); };
+    auto restore = [scene](const std::string& name)
+    {
+        scene->getSceneNode(name + "_node")->attachObject(scene->createLight(name));
+    };
+    for (int i = 1; i <= 4; ++i)
+        remove("minigame_light_0" + std::to_string(i));
+    studio.SetStudioLighting(Game::StudioState::SL_MINIGAME);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(scene->getLight("bg_studio_Fspot_0" + std::to_string(i))->getVisible());
+    EXPECT_EQ(Game::StudioState::SL_MINIGAME, studio.GetStudioLighting());
+
+    remove("bg_studio_Fspot_03");
+    try
+    {
+        studio.SetStudioLighting(Game::StudioState::SL_STUDIO);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Ogre::ItemIdentityException& e)
+    {
+        EXPECT_NE(std::string::npos, e.getDescription().find("bg_studio_Fspot_03")) << e.getDescription();
+    }
+    restore("bg_studio_Fspot_03");
+    for (int i = 1; i <= 4; ++i)
+        restore("minigame_light_0" + std::to_string(i));
+    studio.SetStudioLighting(Game::StudioState::SL_STUDIO);
+    EXPECT_TRUE(scene->getLight("bg_studio_Fspot_03")->getVisible());
+}
+
+TEST_F(CoreTest, TheTickerNamesTheMinigameAndKeepsItsScrollingWhenSwapped)
+{
+    using Names = Game::StudioState;
+    const std::pair<int, const char*> names[] = {
+        {0, "bg_studio_leuchtschrift.psd"},      {1, "bg_studio_leuchtschrift_tml.psd"},
+        {5, "bg_studio_leuchtschrift.psd"},      {7, "bg_studio_leuchtschrift_kop.psd"},
+        {20, "bg_studio_leuchtschrift.psd"},     {23, "bg_studio_leuchtschrift_cur.psd"},
+        {24, "bg_studio_leuchtschrift.psd"},     {99, "bg_studio_leuchtschrift.psd"},
+        {-1, "bg_studio_leuchtschrift.psd"}};
+    for (const auto& n : names)
+        EXPECT_STREQ(n.second, Names::GetTickerTextureName(static_cast<Game::Options::MiniGames>(n.first)))
+            << n.first;
+
+    Game::StudioState& studio = Core().GetStudioState();
+    studio.SetMinigameID(Game::Options::MINIGAME_CURLING);
+    studio.PrepareTextTicker(0);
+    for (int i = 0; i < 20 && !studio.IsTextTickerLoaded(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(studio.IsTextTickerLoaded());
+    studio.SetTextTicker(0);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName("bg_studio_leuchtschrift", "Studio");
+    ASSERT_TRUE(material);
+    const Ogre::TextureUnitState* unit = material->getBestTechnique()->getPass(0)->getTextureUnitState(0);
+    EXPECT_EQ("bg_studio_leuchtschrift_cur.psd", unit->getTextureName());
+    ASSERT_EQ(1u, unit->getEffects().size());
+    EXPECT_EQ(Ogre::TextureUnitState::ET_USCROLL, unit->getEffects().begin()->second.type);
+    studio.SetTextTicker(1);
+    EXPECT_EQ("bg_studio_leuchtschrift.psd", unit->getTextureName());
+    EXPECT_EQ(1u, unit->getEffects().size());
+}
+
+TEST_F(CoreTest, TheStudioMusicPlaysOnceWhileTheAmbienceStartsAgain)
+{
+    Game::StudioState& studio = Core().GetStudioState();
+    studio.PlayMusic();
+    const int music = studio.GetMusicHandle();
+    ASSERT_TRUE(studio.GetMusic().IsPlaying(music));
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    studio.PlayMusic();
+    EXPECT_EQ(music, studio.GetMusicHandle());
+    // The music plays on; the ambience starts from its beginning.
+    AudioControlChannel channel;
+    ASSERT_TRUE(AudioControlGetChannel(music, &channel));
+    EXPECT_GT(channel.positionFrames, 0u);
+    int fresh = 0;
+    for (const AudioControlChannel& c : AudioControlGetChannels())
+        fresh += c.positionFrames == 0;
+    EXPECT_EQ(1, fresh);
+}
+
+TEST_F(CoreTest, TheTribunesHangUnderTheStudiosAnchorsAndMoviesPlayTheStudiosInterfaceSounds)
+{
+    Ogre::SceneManager* scene = Core().GetSceneManager();
+    for (int i = 0; i < Game::StudioState::NUM_TRIBUNES; ++i)
+    {
+        const Ogre::Node* anchor = scene->getSceneNode("spectator_0" + std::to_string(i + 1));
+        const Ogre::Node* group = scene->getSceneNode("morlock" + std::to_string(i) + "spectators_group");
+        while (group && group != anchor)
+            group = group->getParent();
+        EXPECT_EQ(anchor, group) << i;
+    }
+
+    const size_t channels = AudioControlGetChannels().size();
+    MovieControlRaiseCall("GUI_Popups.gfx", "PlaySfxButtonpress00", {});
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(channels + 1, AudioControlGetChannels().size());
 }
 
 TEST_F(CoreTest, TheRemoteLibraryTakesItsWorkMemoryFromTheConsoleCoresAllocator)
@@ -542,5 +728,145 @@ TEST_F(CoreTest, TheShowsOwnEndSchedulesTheQuit)
     Frame();
     EXPECT_TRUE(Core().GetStudioState().IsFinished() || Core().IsReadyToQuit());
     EXPECT_TRUE(Core().IsReadyToQuit());
+}
+
+// ---- The disc-error screen. These run last: their buttons end the program's run. ----
+
+class DiscErrorTest : public CoreTest
+{
+protected:
+    void TearDown() override
+    {
+        DVDControlSetDriveStatus(DVD_STATE_END);
+        CoreTest::TearDown();
+    }
+    Game::WiiDVDErrorHandler& Handler() { return Core().GetWiiDVDErrorHandler(); }
+    int Paused() { return Core().GetAudioManager().GetPauseAllDepth(); }
+};
+
+struct DriveCase
+{
+    s32 status;
+    const char* text; // null: the message stays as it was
+    bool error;
+};
+
+TEST_F(DiscErrorTest, TheDriveStatusDecidesTheScreenItsTextAndTheSound)
+{
+    const DriveCase cases[] = {
+        {DVD_STATE_NO_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_COVER_OPEN, nullptr, true}, // neither error nor ready: the message stays
+        {DVD_STATE_RETRY, "The disc could not be read. Refer to the Wii Operations Manual for details.", true},
+        {DVD_STATE_WRONG_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_PAUSING, nullptr, true},
+        {DVD_STATE_BUSY, nullptr, false},
+        {DVD_STATE_WRONG_DISK, "Please insert the Taktorum Disc.", true},
+        {DVD_STATE_END, nullptr, false},
+    };
+    ASSERT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+    const int pausedBefore = Paused();
+    const unsigned int locksBefore = Core().GetHOMEMenu().GetLockCount();
+    const char* previous = nullptr;
+    for (const DriveCase& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        DVDControlSetDriveStatus(c.status);
+        const size_t steps = m_recording.steps.size();
+        Frame();
+        Frame(); // the error state's first update sets the message: the frame before is black
+        EXPECT_EQ(c.error, Handler().GetCurrentState() == Game::WiiDVDErrorHandler::S_ERROR);
+        EXPECT_EQ(Paused(), pausedBefore + (c.error ? 1 : 0)); // paused once, resumed once
+        EXPECT_EQ(Core().GetHOMEMenu().GetLockCount(), locksBefore + (c.error ? 1 : 0));
+        if (c.error)
+        {
+            EXPECT_EQ(m_recording.steps.size(), steps); // the game is held
+            EXPECT_EQ(Core().IsPauseForced(), 1);
+            ASSERT_NE(Handler().GetDisplayString(), nullptr);
+            EXPECT_STREQ(c.text ? c.text : previous, Handler().GetDisplayString());
+            previous = Handler().GetDisplayString();
+            for (const Game::WiiDVDErrorHandler::Line& line : Handler().GetDisplayLines())
+            {
+                s32 width = 0;
+                for (size_t i = 0; i < line.length; ++i)
+                {
+                    s32 w = 0;
+                    OSGetFontTexture(Handler().GetDisplayString() + line.start + i, nullptr, nullptr, nullptr, &w);
+                    width += w;
+                }
+                EXPECT_LE(width, Game::WiiDVDErrorHandler::TEXT_WIDTH);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(Handler().GetDisplayString(), nullptr);
+            previous = nullptr;
+        }
+    }
+}
+
+TEST_F(DiscErrorTest, ABlockingLoadKeepsTheScreenRunning)
+{
+    DVDControlSetDriveStatus(DVD_STATE_NO_DISK);
+    Game::WiiCore::LoadYield(nullptr); // one wait step of a blocking load, without a frame
+    EXPECT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_ERROR));
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    Game::WiiCore::LoadYield(nullptr);
+    EXPECT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+}
+
+TEST_F(DiscErrorTest, AFatalDriveShowsItsTextAndStays)
+{
+    Game::WiiDVDErrorHandler fatal;
+    fatal.Init(nullptr, 104);
+    fatal.Update();
+    DVDControlSetDriveStatus(DVD_STATE_FATAL_ERROR);
+    EXPECT_TRUE(fatal.Update());
+    fatal.Update();
+    ASSERT_NE(fatal.GetDisplayString(), nullptr);
+    EXPECT_EQ(0, std::string(fatal.GetDisplayString()).find("An error has occurred.\n\nPress the EJECT Button"));
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    EXPECT_TRUE(fatal.Update());
+    EXPECT_TRUE(fatal.Update()); // only a new start helps
+    OSSetResetCallback(&Game::WiiCore::ResetCallback);
+    OSSetPowerCallback(&Game::WiiCore::ShutdownCallback);
+    Core().GetAudioManager().ResumeAll();
+    Core().GetHOMEMenu().Unlock();
+}
+
+TEST_F(DiscErrorTest, AMessageFromOutsideStaysAndTheButtonsDoNothing)
+{
+    Game::WiiDVDErrorHandler external;
+    external.Init(nullptr, 104);
+    external.Update();
+    external.SetErrorText("flash memory gone");
+    EXPECT_TRUE(external.Update());
+    EXPECT_EQ(external.GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_EXTERNALERROR));
+    const Game::WiiCore::REQUEST request = Core().GetRequest();
+    OSControlPressReset();
+    OSControlPressPower();
+    EXPECT_EQ(Core().GetRequest(), request);
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    EXPECT_TRUE(external.Update());
+    EXPECT_STREQ("flash memory gone", external.GetDisplayString());
+    OSSetResetCallback(&Game::WiiCore::ResetCallback);
+    OSSetPowerCallback(&Game::WiiCore::ShutdownCallback);
+    Core().GetAudioManager().ResumeAll();
+    Core().GetHOMEMenu().Unlock();
+}
+
+TEST_F(DiscErrorTest, ResetAndPowerDuringADiscErrorEndTheProgramAtOnce)
+{
+    DVDControlSetDriveStatus(DVD_STATE_NO_DISK);
+    Frame();
+    ASSERT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_ERROR));
+    OSControlPressReset();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RETURNTOMENU);
+    EXPECT_TRUE(Core().IsReadyToQuit());
+    OSControlPressPower();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+    DVDControlSetDriveStatus(DVD_STATE_END);
+    Frame();
+    OSControlPressReset(); // the core's own callback again
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
 }
 } // namespace

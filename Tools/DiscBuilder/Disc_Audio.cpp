@@ -23,13 +23,18 @@ struct BankSpec
 
 // Music and ambience loop; effects and speech play once.
 const BankSpec BANKS[] = {
-    {"Data/Common/mus_tra_00.fsb", 2.0f, 220.0f, true},
+    {"Data/Studio/mus_tra_00.fsb", 2.0f, 220.0f, true},
     {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, true},
-    {"Data/Common/amb_tra_04.fsb", 1.5f, 0.0f, true},
+    {"Data/Studio/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
     {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
     {"Data/Common/amb_jin_01.fsb", 0.8f, 0.0f, false},
     {"Data/Common/sfx_buttonpress_00.fsb", 0.1f, 880.0f, false},
+    {"Data/Common/sfx_buttonrollover_00.fsb", 0.1f, 770.0f, false},
+    {"Data/Common/sfx_arrows_00.fsb", 0.1f, 550.0f, false},
+    {"Data/Common/sfx_arrows_01.fsb", 0.1f, 600.0f, false},
+    {"Data/Common/sfx_resultscreenpoints_00.fsb", 0.2f, 1100.0f, false},
+    {"Data/Common/sfx_resultscreenpoints_01.fsb", 0.2f, 1200.0f, false},
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},

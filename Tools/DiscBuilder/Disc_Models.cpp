@@ -19,6 +19,8 @@
 #include <OgreSkeletonSerializer.h>
 #include <OgreSubMesh.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -191,7 +193,23 @@ void WriteMorlock(const std::string& folder)
     Export(mesh, folder + "/morlock.mesh");
 }
 
-const char* const STUDIO_MATERIALS = R"(material Studio/Wall
+const char* const STUDIO_MATERIALS = R"(material bg_studio_leuchtschrift
+{
+    technique
+    {
+        pass
+        {
+            lighting off
+            texture_unit
+            {
+                texture bg_studio_leuchtschrift.psd
+                scroll_anim 0.25 0
+            }
+        }
+    }
+}
+
+material Studio/Wall
 {
     technique
     {
@@ -242,6 +260,11 @@ void WriteModels(const std::string& discRoot)
     HeadlessEngine engine;
     WriteStudioBox(folder);
     WriteMorlock(folder);
+    // The tests' minigame keeps its own copy in its folder, as every minigame does.
+    DiscBuilder::MakeParents(discRoot + "/Data/TestMiniGame/studio_box.mesh");
+    std::ifstream box(folder + "/studio_box.mesh", std::ios::binary);
+    DiscBuilder::WriteBytes(discRoot + "/Data/TestMiniGame/studio_box.mesh",
+                            std::vector<uint8_t>(std::istreambuf_iterator<char>(box), {}));
     DiscBuilder::WriteText(folder + "/Studio.material", STUDIO_MATERIALS);
 }
 } // namespace

@@ -2,8 +2,11 @@
 // times side by side, and the race clock of the slot-car track. The studio set and the scene
 // loader's own fixture together use every scene element the scene loader reads.
 #include "DiscBuilder.h"
+#include "TplWriter.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -248,10 +251,135 @@ std::string DigitalDisplayScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
+std::string Numbered(const char* format, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// A node at x with an entity of the same name (a placement marker or a piece of set).
+std::string MarkerNode(const std::string& name, float x, const std::string& inner = "")
+{
+    return "        <node name=\"" + name + "\"><position x=\"" + std::to_string(x) +
+           "\" y=\"0\" z=\"0\" /><entity name=\"" + name + "\" meshFile=\"studio_box.mesh\" />" + inner +
+           "</node>\n";
+}
+
+// A node animation of two keyframes that moves its node up and back.
+std::string SwayAnimation(const std::string& name, float x)
+{
+    const std::string pos = "<translation x=\"" + std::to_string(x) + "\" y=\"";
+    return "<animations><animation name=\"" + name + "\" length=\"2\" interpolationMode=\"linear\">"
+           "<keyframe time=\"0\">" + pos + "0\" z=\"0\" /></keyframe>"
+           "<keyframe time=\"1\">" + pos + "1\" z=\"0\" /></keyframe>"
+           "<keyframe time=\"2\">" + pos + "0\" z=\"0\" /></keyframe></animation></animations>";
+}
+
+// The studio: the main-menu camera, the desks, the placement markers, the tribune anchors, the
+// four spots and four minigame lights, the twelve light effects and the 23 lighting animations.
+std::string StudioScene()
+{
+    std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n"
+                       "        <node name=\"mainmenu_cam_01\"><position x=\"0\" y=\"3\" z=\"12\" /></node>\n"
+                       "        <node name=\"studio_camera\"><position x=\"0\" y=\"5\" z=\"15\" />"
+                       "<camera name=\"studio_cam\" fov=\"0.9\" /></node>\n";
+    float x = 0.0f;
+    for (const char* name : {"Circle01", "Spielerpult_2", "Spielerpult_4", "char_pos_quizmaster_01"})
+        text += MarkerNode(name, x += 1.0f);
+    for (int i = 1; i <= 12; ++i)
+        text += MarkerNode(Numbered("char_sel_pos_%i", i), x += 1.0f);
+    for (int i = 1; i <= 9; ++i)
+        text += MarkerNode(Numbered("char_spotlight_%i", i), x += 1.0f);
+    for (int i = 1; i <= 8; ++i)
+        text += MarkerNode(Numbered("spectator_%02i", i), 3.0f * i - 13.5f);
+    for (int i = 1; i <= 4; ++i)
+    {
+        const std::string spot = Numbered("bg_studio_Fspot_%02i", i);
+        x += 1.0f;
+        text += "        <node name=\"" + spot + "_node\"><position x=\"" + std::to_string(x) +
+                "\" y=\"8\" z=\"0\" /><light name=\"" + spot + "\" type=\"spot\" />" +
+                SwayAnimation("anim_" + spot, x) + "</node>\n";
+        const std::string light = Numbered("minigame_light_%02i", i);
+        text += "        <node name=\"" + light + "_node\"><position x=\"" + std::to_string(x) +
+                "\" y=\"9\" z=\"0\" /><light name=\"" + light + "\" type=\"point\" /></node>\n";
+    }
+    std::vector<std::string> effects;
+    for (int i = 1; i <= 5; ++i)
+        effects.push_back(Numbered("fx_lichtflecken_%02i", i));
+    for (int i = 1; i <= 5; ++i)
+        effects.push_back(Numbered("fx_lichtstrahlen_%02i", i));
+    effects.push_back("fx_stage_stairs_a");
+    effects.push_back("fx_stage_stairs_b");
+    for (const std::string& effect : effects)
+    {
+        x += 1.0f;
+        text += MarkerNode(effect, x, SwayAnimation("anim_" + effect, x));
+    }
+    for (int i : {1, 4, 5, 6, 7, 8, 11})
+    {
+        const std::string spot = Numbered("spot_stage_%02i", i);
+        x += 1.0f;
+        text += "        <node name=\"" + spot + "\"><position x=\"" + std::to_string(x) +
+                "\" y=\"7\" z=\"0\" />" + SwayAnimation("anim_" + spot, x) + "</node>\n";
+    }
+    return text + "    </nodes>\n</scene>\n";
+}
+
+// The tests' minigame: the four player positions and their alternatives, the intro camera with
+// its animation and path marker, the game and end cameras.
+std::string TestMiniGameScene()
+{
+    std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
+    for (int i = 1; i <= 4; ++i)
+    {
+        text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
+        text += MarkerNode(Numbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
+    }
+    text += MarkerNode("minigame_cam_01_pfad", 0.0f);
+    text += "        <node name=\"minigame_cam_01\"><position x=\"0\" y=\"2\" z=\"10\" />" +
+            SwayAnimation("anim_minigame_cam_01", 0.0f) + "</node>\n";
+    text += "        <node name=\"minigame_cam_02\"><position x=\"0\" y=\"4\" z=\"8\" /></node>\n";
+    text += "        <node name=\"minigame_cam_end\"><position x=\"0\" y=\"3\" z=\"6\" /></node>\n";
+    return text + "    </nodes>\n</scene>\n";
+}
+
+// The ticker texts: the default and one per minigame, each a band of its own colour, as texture
+// palette files under their ".psd" names.
+const char* const TICKERS[] = {"", "_tml", "_sti", "_wid", "_fla", "_sch", "_kop", "_buc", "_ein", "_wlw", "_mow",
+                               "_fac", "_the", "_put", "_rea", "_sae", "_wue", "_min", "_kuh", "_poe", "_bja",
+                               "_cur"};
+constexpr uint16_t TICKER_WIDTH = 64;
+constexpr uint16_t TICKER_HEIGHT = 16;
+
+void WriteTickers(const std::string& folder)
+{
+    uint8_t shade = 40;
+    for (const char* suffix : TICKERS)
+    {
+        shade = static_cast<uint8_t>(shade + 9);
+        DiscBuilder::TplImage image{GX_TF_RGBA8, TICKER_WIDTH, TICKER_HEIGHT, {{}}};
+        std::vector<uint8_t>& texels = image.levels[0];
+        for (uint32_t y = 0; y < TICKER_HEIGHT; ++y)
+            for (uint32_t x = 0; x < TICKER_WIDTH; ++x)
+            {
+                texels.push_back(255); // alpha, red, green, blue
+                texels.push_back(static_cast<uint8_t>(x * 4));
+                texels.push_back(shade);
+                texels.push_back(static_cast<uint8_t>(255 - shade));
+            }
+        DiscBuilder::WriteBytes(folder + "/bg_studio_leuchtschrift" + suffix + ".psd", DiscBuilder::MakeTpl({image}));
+    }
+}
+
 void WriteScenes(const std::string& discRoot)
 {
     const std::string folder = discRoot + "/Data/Studio";
-    DiscBuilder::WriteText(folder + "/studio.scene", STUDIO_SCENE);
+    // The scene loader's own fixture of every element it reads.
+    DiscBuilder::WriteText(folder + "/scene_loader_studio.scene", STUDIO_SCENE);
+    DiscBuilder::WriteText(folder + "/studio.scene", StudioScene());
+    WriteTickers(folder);
+    DiscBuilder::WriteText(discRoot + "/Data/TestMiniGame/testminigame.scene", TestMiniGameScene());
     DiscBuilder::WriteText(folder + "/studio_spectators.scene", SpectatorsScene());
     DiscBuilder::WriteText(folder + "/digital_display.scene", DigitalDisplayScene());
 }

@@ -1,6 +1,7 @@
 #include "OgreMaxScene.h"
 
 #include "OgreMaxException.h"
+#include "OgreMaxModel.h"
 #include "OgreMaxSceneCallback.h"
 #include "OgreMaxUtilities.h"
 #include "OgreWiiEngineLock.h"
@@ -10,12 +11,18 @@
 #include <OgreEntity.h>
 #include <OgreLight.h>
 #include <OgreLogManager.h>
+#include <OgreMeshManager.h>
 #include <OgreMovablePlane.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreShadowCameraSetup.h>
+#include <OgreStaticGeometry.h>
 
 #include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
 
 // The installed engine marks the object-space camera transforms deprecated; scene files still set them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -32,7 +39,7 @@ OgreMaxScene::OgreMaxScene()
     : loadOptions(0), renderWindows(nullptr), sceneManager(nullptr), rootNode(nullptr),
       actualRootNode(nullptr), callback(nullptr), loadedFromFileSystem(false), upAxis(Types::UP_AXIS_Y),
       unitsPerMeter(0), backgroundColor(Ogre::ColourValue::Black), environmentNear(0), environmentFar(10000),
-      shadowOptimalPlane(nullptr), currentRenderTextureIndex(0)
+      shadowOptimalPlane(nullptr), planeOptimalSetup(nullptr), currentRenderTextureIndex(0)
 {
     loadedRenderTextures.reserve(32);
 }
@@ -151,12 +158,14 @@ void OgreMaxScene::Update(float elapsedTime)
 
 void OgreMaxScene::Destroy()
 {
-    // Render textures arrive with their reader; none are created by this build.
-    loadedRenderTextures.clear();
+    // Before the scene's nodes and cameras go: the records point at them.
+    DestroyRenderTextures();
     allObjectExtraData.clear();
     allNodeObjectExtraData.clear();
-    // Model templates arrive with the model reader; none are cached by this build.
+    for (const auto& entry : modelMap)
+        delete entry.second;
     modelMap.clear();
+    modelsBeingBuilt.clear();
 
     if (sceneManager != nullptr)
     {
@@ -179,6 +188,16 @@ void OgreMaxScene::Destroy()
                 sceneManager->destroyMovableObject(entry.second);
         }
         loadedObjects.clear();
+        for (const std::string& name : staticGeometries)
+            if (sceneManager->hasStaticGeometry(name))
+                sceneManager->destroyStaticGeometry(name);
+        staticGeometries.clear();
+        for (const auto& mesh : createdMeshes)
+            Ogre::MeshManager::getSingleton().remove(mesh.first, mesh.second);
+        createdMeshes.clear();
+        if (planeOptimalSetup != nullptr && sceneManager->getShadowCameraSetup().get() == planeOptimalSetup)
+            sceneManager->setShadowCameraSetup(Ogre::ShadowCameraSetupPtr(new Ogre::DefaultShadowCameraSetup()));
+        planeOptimalSetup = nullptr;
         delete shadowOptimalPlane;
         shadowOptimalPlane = nullptr;
         for (const auto& entry : movablePlanes)
@@ -239,10 +258,6 @@ Ogre::AnimationState* OgreMaxScene::GetAnimationState(const std::string& animati
     const auto found = animationStates.find(animationName);
     return found != animationStates.end() ? found->second : nullptr;
 }
-
-void OgreMaxScene::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {}
-
-void OgreMaxScene::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {}
 
 void OgreMaxScene::LoadScene(const TiXmlElement* objectElement)
 {
@@ -403,7 +418,38 @@ std::string OgreMaxScene::GetNewObjectName(const TiXmlElement* objectElement, Og
 OgreMaxModel* OgreMaxScene::GetModel(const std::string& fileName)
 {
     const auto found = modelMap.find(fileName);
-    return found != modelMap.end() ? found->second : nullptr;
+    if (found != modelMap.end())
+        return found->second;
+    std::unique_ptr<OgreMaxModel> model(new OgreMaxModel());
+    model->Load(fileName, defaultResourceGroupName);
+    return modelMap[fileName] = model.release();
+}
+
+OgreMaxScene::ModelInstanceGuard::ModelInstanceGuard(OgreMaxScene& owner, const std::string& fileName)
+    : scene(owner)
+{
+    if (std::find(scene.modelsBeingBuilt.begin(), scene.modelsBeingBuilt.end(), fileName) !=
+        scene.modelsBeingBuilt.end())
+        OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Model refers to itself: " + fileName,
+                       "OgreMaxScene::GetModel");
+    scene.modelsBeingBuilt.push_back(fileName);
+}
+
+OgreMaxScene::ModelInstanceGuard::~ModelInstanceGuard()
+{
+    scene.modelsBeingBuilt.pop_back();
+}
+
+void OgreMaxScene::RecordModelObject(Ogre::MovableObject* object)
+{
+    RegisterObject(object->getName(), object);
+}
+
+void OgreMaxScene::RecordModelAnimation(const std::string& animationName, Ogre::AnimationState* state)
+{
+    createdAnimations.insert(animationName);
+    if (state != nullptr)
+        animationStates[animationName] = state;
 }
 
 void OgreMaxScene::HandleNewObjectExtraData(Types::ObjectExtraDataPtr objectExtraData)

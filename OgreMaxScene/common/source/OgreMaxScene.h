@@ -11,6 +11,7 @@
 #include "ProgressCalculator.h"
 #include "Version.h"
 
+#include <OgrePlane.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreResourceGroupManager.h>
 
@@ -25,11 +26,14 @@ class TiXmlElement;
 namespace Ogre
 {
 class AnimationState;
+class BillboardSet;
 class Camera;
 class Entity;
 class Light;
 class MovablePlane;
 class NodeAnimationTrack;
+class ShadowCameraSetup;
+class StaticGeometry;
 class RenderTarget;
 class RenderWindow;
 class SceneManager;
@@ -148,21 +152,50 @@ public:
     const std::string& GetUnitType() const { return unitType; }
     const Ogre::ColourValue& GetBackgroundColor() const { return backgroundColor; }
     const Types::FogParameters& GetFogParameters() const { return fogParameters; }
+    float GetEnvironmentNear() const { return environmentNear; }
+    float GetEnvironmentFar() const { return environmentFar; }
+    const Types::ObjectExtraData& GetTerrainExtraData() const { return terrainExtraData; }
+    const std::vector<std::string>& GetStaticGeometries() const { return staticGeometries; }
+    const Types::ObjectExtraData& GetSkyBoxExtraData() const { return skyBoxExtraData; }
+    const Types::ObjectExtraData& GetSkyDomeExtraData() const { return skyDomeExtraData; }
+    const Types::ObjectExtraData& GetSkyPlaneExtraData() const { return skyPlaneExtraData; }
     // The whole load's progress, 0 to 1.
     float GetLoadProgress() { return loadProgress.GetProgress(); }
 
-    // Render-texture hooks (render textures are read by a later reader).
+    // Around each update of a render texture's target: scheme, hidden and exclusive nodes, face cameras.
     void preRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
     void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
 
     // Used by the element readers.
     void LoadScene(const TiXmlElement* objectElement);
     std::string GetNewObjectName(const TiXmlElement* objectElement, Ogre::SceneNode* node);
+    // The model of a ".model" file, read on first use and kept until Destroy.
     OgreMaxModel* GetModel(const std::string& fileName);
+
+    // Marks a model as being built while it lives; a model already being built (one that contains
+    // itself, directly or through others) is refused.
+    class ModelInstanceGuard
+    {
+    public:
+        ModelInstanceGuard(OgreMaxScene& scene, const std::string& fileName);
+        ~ModelInstanceGuard();
+        ModelInstanceGuard(const ModelInstanceGuard&) = delete;
+        ModelInstanceGuard& operator=(const ModelInstanceGuard&) = delete;
+
+    private:
+        OgreMaxScene& scene;
+    };
+
+    // What model instances create, reported by the scene's instance callback.
+    void RecordModelObject(Ogre::MovableObject* object);
+    void RecordModelAnimation(const std::string& animationName, Ogre::AnimationState* state);
+    void RecordModelMesh(const std::string& name, const std::string& group);
     void HandleNewObjectExtraData(Types::ObjectExtraDataPtr objectExtraData);
     void UpdateLoadProgress(ProgressCalculator* calculator, float amount);
     void FinishLoadingLookAndTrackTargets();
     void FinishLoadingRenderTextures();
+    // A new setup the caller owns; an unknown name is refused.
+    Ogre::ShadowCameraSetup* ParseShadowCameraSetup(const std::string& name, Ogre::Plane optimalPlane);
 
 protected:
     class LoadSceneProgressCalculator : public ProgressCalculator
@@ -203,25 +236,44 @@ protected:
     // Records a new object at once, so that Destroy removes it even when reading it fails.
     void RegisterObject(const std::string& fullName, Ogre::MovableObject* object);
     // Query flags, visibility flags and visibility of a new object.
-    template <class T> void ApplyCommonObjectAttributes(T* object, const Types::ObjectParameters& parameters);
+    void ApplyCommonObjectAttributes(Ogre::MovableObject* object, const Types::ObjectParameters& parameters);
     // Shared finishing step: the extra data names the object and is registered.
     void FinishObject(Ogre::MovableObject* object, const Types::ObjectExtraDataPtr& extraData);
     // Query flags, visibility flags and visibility, as every object element gives them.
     void ReadCommonObjectAttributes(const TiXmlElement* objectElement, Types::ObjectParameters& parameters);
 
-    // Readers of elements that this build does not read yet: each skips its element.
-    void LoadEnvironment(const TiXmlElement* objectElement);
+    // Render textures.
     void LoadRenderTextures(const TiXmlElement* objectElement);
+    void GetRenderTextureObjects(Types::LoadedRenderTexture* loadedRenderTexture);
+    void DestroyRenderTextures();
+
+    // World geometry and static geometry batches.
     void LoadTerrain(const TiXmlElement* objectElement);
+    void LoadStaticGeometries(const TiXmlElement* objectElement);
+    void LoadStaticGeometry(const TiXmlElement* objectElement);
+    void LoadStaticGeometryEntity(const TiXmlElement* objectElement, Ogre::StaticGeometry* geometry);
+
+    // Particle systems, billboard sets, planes.
+    void LoadParticleSystem(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
+    void LoadBillboardSet(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
+    void LoadBillboard(const TiXmlElement* objectElement, Ogre::BillboardSet* billboardSet);
+    void LoadPlane(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
+
+    // Environment: fog, skies, shadows.
+    void LoadEnvironment(const TiXmlElement* objectElement);
+    void LoadFog(const TiXmlElement* objectElement);
+    void LoadSkyBox(const TiXmlElement* objectElement);
+    void LoadSkyDome(const TiXmlElement* objectElement);
+    void LoadSkyPlane(const TiXmlElement* objectElement);
+    void LoadShadows(const TiXmlElement* objectElement);
+
+    // Builds the model of a ".model" file into a scene node, named after the node.
+    void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
+
+    // Accepted without effect (octree, portal zones) or refused (instanced geometry).
     void LoadOctree(const TiXmlElement* objectElement);
     void LoadPortalConnectedZones(const TiXmlElement* objectElement);
     void LoadInstancedGeometries(const TiXmlElement* objectElement);
-    void LoadStaticGeometries(const TiXmlElement* objectElement);
-    void LoadParticleSystem(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
-    void LoadBillboardSet(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
-    void LoadPlane(const TiXmlElement* objectElement, const Types::MovableObjectOwner& owner);
-    void LoadModelInstance(const std::string& modelName, Ogre::SceneNode* node);
-    void SkipElement(const char* element, const char* reader);
 
     int loadOptions;
     OgreMaxRenderWindowIterator* renderWindows;
@@ -249,8 +301,12 @@ protected:
     float environmentFar;
     Types::FogParameters fogParameters;
     Ogre::MovablePlane* shadowOptimalPlane;
+    const Ogre::ShadowCameraSetup* planeOptimalSetup; // the scene's own, while installed
     std::map<std::string, Ogre::MovablePlane*> movablePlanes;
     MovableObjectMap loadedObjects;
+    // Meshes the scene made (plane meshes), with their groups; removed by Destroy.
+    std::vector<std::pair<std::string, std::string>> createdMeshes;
+    std::vector<std::string> staticGeometries; // full names
     LoadSceneProgressCalculator loadProgress;
     std::list<Types::LookTarget> lookTargets;
     std::list<Types::TrackTarget> trackTargets;
@@ -260,6 +316,7 @@ protected:
     std::map<const Ogre::MovableObject*, Types::ObjectExtraDataPtr> allObjectExtraData;
     std::map<const Ogre::Node*, Types::ObjectExtraDataPtr> allNodeObjectExtraData;
     std::map<std::string, OgreMaxModel*> modelMap;
+    std::vector<std::string> modelsBeingBuilt;
     unsigned long currentRenderTextureIndex;
     std::vector<Types::LoadedRenderTexture*> loadedRenderTextures;
     std::map<Ogre::RenderTarget*, Types::LoadedRenderTexture*> renderTargets;

@@ -1,5 +1,5 @@
 // Movable objects (entities, lights, cameras, bone attachments), external items, resource
-// locations and flag aliases, and the readers this build skips.
+// locations and flag aliases.
 #include "OgreMaxScene.h"
 
 #include "OgreMaxException.h"
@@ -36,8 +36,7 @@ void OgreMaxScene::ReadCommonObjectAttributes(const TiXmlElement* objectElement,
     parameters.extraData->id = OgreMaxUtilities::GetStringAttribute(objectElement, "id");
 }
 
-template <class T>
-void OgreMaxScene::ApplyCommonObjectAttributes(T* object, const Types::ObjectParameters& parameters)
+void OgreMaxScene::ApplyCommonObjectAttributes(Ogre::MovableObject* object, const Types::ObjectParameters& parameters)
 {
     // 0 means that no flags were given: the engine's defaults stay.
     if (parameters.queryFlags != 0)
@@ -455,61 +454,5 @@ void OgreMaxScene::LoadInstancedGeometries(const TiXmlElement*)
     OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                    "Instanced geometry is not supported by the current render system and/or video card",
                    "OgreMaxScene::LoadInstancedGeometry");
-}
-
-// Elements whose readers are not part of this build yet: the element is skipped with a log line.
-void OgreMaxScene::SkipElement(const char* element, const char* reader)
-{
-    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-        log->logMessage(std::string("OgreMaxScene: skipped '") + element + "', " + reader +
-                            " is not built yet",
-                        Ogre::LML_TRIVIAL);
-}
-
-void OgreMaxScene::LoadEnvironment(const TiXmlElement*)
-{
-    if ((loadOptions & LOAD_NO_ENVIRONMENT) == 0)
-        SkipElement("environment", "LoadEnvironment");
-}
-
-void OgreMaxScene::LoadRenderTextures(const TiXmlElement*)
-{
-    SkipElement("renderTextures", "LoadRenderTextures");
-}
-
-void OgreMaxScene::FinishLoadingRenderTextures()
-{
-    // No render textures were created by this build.
-}
-
-void OgreMaxScene::LoadTerrain(const TiXmlElement*)
-{
-    if ((loadOptions & LOAD_NO_TERRAIN) == 0)
-        SkipElement("terrain", "LoadTerrain");
-}
-
-void OgreMaxScene::LoadStaticGeometries(const TiXmlElement*)
-{
-    SkipElement("staticGeometries", "LoadStaticGeometries");
-}
-
-void OgreMaxScene::LoadParticleSystem(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("particleSystem", "LoadParticleSystem");
-}
-
-void OgreMaxScene::LoadBillboardSet(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("billboardSet", "LoadBillboardSet");
-}
-
-void OgreMaxScene::LoadPlane(const TiXmlElement*, const Types::MovableObjectOwner&)
-{
-    SkipElement("plane", "LoadPlane");
-}
-
-void OgreMaxScene::LoadModelInstance(const std::string& modelName, Ogre::SceneNode*)
-{
-    SkipElement(("modelName " + modelName).c_str(), "the model reader");
 }
 } // namespace OgreMax

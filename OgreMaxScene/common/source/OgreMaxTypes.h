@@ -12,6 +12,9 @@
 #include <OgreMath.h>
 #include <OgreRenderQueue.h>
 #include <OgreNode.h>
+#include <OgrePixelFormat.h>
+#include <OgrePlane.h>
+#include <OgreTexture.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -27,6 +30,8 @@ class MovableObject;
 class SceneNode;
 class Camera;
 class TagPoint;
+class MovablePlane;
+class Viewport;
 } // namespace Ogre
 
 namespace OgreMax
@@ -406,12 +411,116 @@ private:
     void PlaceTagPoint(Ogre::TagPoint* tagPoint) const;
 };
 
-// Records of parts read by other readers (render textures, skies, shadows); complete types live with them.
-struct RenderTextureParameters;
-struct LoadedRenderTexture;
-struct SkyBoxParameters;
-struct SkyDomeParameters;
-struct SkyPlaneParameters;
-struct ShadowParameters;
+struct SkyBoxParameters
+{
+    bool enabled = true;
+    std::string material;
+    float distance = 0;
+    bool drawFirst = true;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyDomeParameters
+{
+    bool enabled = true;
+    std::string material;
+    float curvature = 0;
+    float tiling = 0;
+    float distance = 0;
+    bool drawFirst = true;
+    int xSegments = 0;
+    int ySegments = 0;
+    Ogre::Quaternion rotation = Ogre::Quaternion::IDENTITY;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct SkyPlaneParameters
+{
+    bool enabled = true;
+    std::string material;
+    Ogre::Plane plane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
+    float scale = 1;
+    float bow = 0;
+    float tiling = 10;
+    bool drawFirst = true;
+    int xSegments = 1;
+    int ySegments = 1;
+    std::string resourceGroupName;
+    ObjectExtraData extraData;
+};
+
+struct ShadowParameters
+{
+    Ogre::ShadowTechnique shadowTechnique = Ogre::SHADOWTYPE_NONE;
+    bool selfShadow = true;
+    float farDistance = 0;
+    int textureSize = 512;
+    int textureCount = 2;
+    float textureOffset = 0.6f;
+    float textureFadeStart = 0.7f;
+    float textureFadeEnd = 0.9f;
+    std::string textureShadowCasterMaterial;
+    std::string textureShadowReceiverMaterial;
+    Ogre::PixelFormat pixelFormat = Ogre::PF_UNKNOWN;
+    Ogre::ColourValue shadowColor = Ogre::ColourValue::Black;
+    std::string cameraSetup;
+    Ogre::Plane optimalPlane = Ogre::Plane(Ogre::Vector3::ZERO, 0);
+};
+
+struct RenderTextureParameters
+{
+    struct Material
+    {
+        std::string name;
+        Ogre::uint16 techniqueIndex = 0;
+        Ogre::uint16 passIndex = 0;
+        Ogre::uint16 textureUnitIndex = 0;
+    };
+
+    std::string name;
+    int width = 512;
+    int height = 512;
+    Ogre::PixelFormat pixelFormat = Ogre::PF_A8R8G8B8;
+    Ogre::TextureType textureType = Ogre::TEX_TYPE_2D;
+    std::string cameraName;
+    std::string scheme;
+    Ogre::ColourValue backgroundColor = Ogre::ColourValue::White;
+    bool clearEveryFrame = true;
+    bool autoUpdate = true;
+    bool hideRenderObject = true;
+    std::string renderObjectName;
+    Ogre::Plane renderPlane;
+    std::vector<std::string> hiddenObjects;
+    std::vector<std::string> exclusiveObjects;
+    std::string resourceGroupName;
+    std::vector<Material> materials;
+};
+
+// Nodes shown or hidden together; only their own objects, not their child nodes.
+struct SceneNodeArray : public std::vector<Ogre::SceneNode*>
+{
+    void Hide();
+    void Show();
+};
+
+// What was made for one render texture.
+struct LoadedRenderTexture
+{
+    // The render object node's derived position, else the camera's; false (and zero) without either.
+    bool GetReferencePosition(Ogre::Vector3& position) const;
+
+    RenderTextureParameters parameters;
+    Ogre::TexturePtr renderTexture;
+    Ogre::SceneNode* renderObjectNode = nullptr;
+    Ogre::MovablePlane* renderPlane = nullptr; // owned by the scene's movable planes
+    Ogre::Camera* camera = nullptr;
+    Ogre::Camera* cubeFaceCameras[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Ogre::Viewport* viewports[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    SceneNodeArray hiddenObjects;
+    SceneNodeArray exclusiveObjects;
+};
 } // namespace Types
 } // namespace OgreMax

@@ -106,7 +106,7 @@ GXCompType GXMappings::getCompType(VertexElementType type)
     }
 }
 
-_GXTexFmt GXMappings::getGXFormat(PixelFormat format)
+u32 GXMappings::getGXFormat(PixelFormat format)
 {
     switch (format)
     {
@@ -119,7 +119,7 @@ _GXTexFmt GXMappings::getGXFormat(PixelFormat format)
     case PF_R8G8B8A8:
         return GX_TF_RGBA8;
     default:
-        return static_cast<_GXTexFmt>(NO_GX_FORMAT);
+        return NO_GX_FORMAT;
     }
 }
 

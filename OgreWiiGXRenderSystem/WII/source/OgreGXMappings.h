@@ -25,7 +25,8 @@ public:
     static GXPrimitive getPrimitiveType(RenderOperation::OperationType type);
     static GXCompType getCompType(VertexElementType type);
 
-    static _GXTexFmt getGXFormat(PixelFormat format);
+    // A GXTexFmt value, or NO_GX_FORMAT (which is outside the enumeration's range).
+    static u32 getGXFormat(PixelFormat format);
     static PixelFormat getOgreFormat(_GXTexFmt format);
 
     static GXLightID getLightID(size_t n);

@@ -262,4 +262,36 @@ TEST_F(AudioTest, WavOutputHoldsTheMixAtChannelAndMasterVolume)
     EXPECT_EQ(10000 * 127 * 51 / (255 * 255), left(3200));
     EXPECT_EQ(0, left(4800));
 }
+
+TEST_F(AudioTest, FullScaleNeighboursInterpolateWithinRange)
+{
+    char path[] = "/tmp/qro_audio_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(AudioControlSetWavOutput(path));
+    // The loudest square wave, played at 3/4 of its rate: every output frame lies between two
+    // full-scale neighbours, at fractions of 0, 1/4, 1/2 and 3/4.
+    AudioControlBankSample square;
+    square.rate = MIX_RATE;
+    square.loop = true;
+    for (int i = 0; i < 64; ++i)
+        square.frames.push_back(i % 2 ? 32767 : -32768);
+    const int h = FSOUND_PlaySoundEx(FSOUND_FREE, Load(square), nullptr, FALSE);
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(FSOUND_SetFrequency(h, MIX_RATE * 3 / 4));
+    OSControlAdvanceTime(OS_TIMER_CLOCK / 100);
+    FSOUND_Close();
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<u8> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    ASSERT_GE(wav.size(), 44u + 4u * 8u);
+    auto left = [&wav](size_t frame)
+    { return static_cast<s16>(wav[44 + 4 * frame] | (wav[45 + 4 * frame] << 8)); };
+    // Linear interpolation from the earlier neighbour, rounded down.
+    const s16 expected[8] = {-32768, 16383, -1, -16385, 32767, -16385, -1, 16383};
+    for (size_t frame = 0; frame < 8; ++frame)
+        EXPECT_EQ(expected[frame], left(frame)) << "frame " << frame;
+}
 } // namespace

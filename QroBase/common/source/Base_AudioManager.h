@@ -84,6 +84,8 @@ public:
     // Nested: the first PauseAll pauses every channel, the matching last ResumeAll resumes.
     void PauseAll();
     void ResumeAll();
+    // How many PauseAll calls are outstanding.
+    int GetPauseAllDepth() const { return m_pausedAllRecursions; }
     // Stops every channel and forgets the current music and ambience; fades end on their own.
     void StopAll();
     int IsPlaying(int handle);

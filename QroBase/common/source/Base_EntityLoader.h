@@ -66,6 +66,6 @@ public:
 private:
     Ogre::String m_name;
     Ogre::String m_group;
-    Ogre::Wii::BackgroundProcessTicket m_loadingTicket; // never used
+    [[maybe_unused]] Ogre::Wii::BackgroundProcessTicket m_loadingTicket; // never used
 };
 } // namespace Base

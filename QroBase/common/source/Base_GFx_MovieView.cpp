@@ -158,6 +158,14 @@ bool MovieView::Invoke(const char* path, GFxValue* result, const char* a, const 
 {
     return _Invoke(path, result, a, b, c);
 }
+bool MovieView::Invoke(const char* path, GFxValue* result, const char* a, unsigned int b, unsigned int c)
+{
+    return _Invoke(path, result, a, b, c);
+}
+bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, const char* c)
+{
+    return _Invoke(path, result, a, b, c);
+}
 bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, double c, double d)
 {
     return _Invoke(path, result, a, b, c, d);

@@ -16,6 +16,7 @@
 #include "hbm/hbm_control.h"
 #include "kpad/kpad_control.h"
 #include "movie/movie_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 #include "sc/sc_control.h"
 
@@ -23,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <cxxabi.h>
 #include <sys/resource.h>
@@ -39,7 +42,8 @@ const char* const USAGE =
     "usage: qrogame --disc DIR [options]\n"
     "  --disc DIR          the game disc (a folder made by QroMakeDisc)\n"
     "  --input FILE        input script of the remotes (no remote without one)\n"
-    "  --nand DIR          flash-memory folder of the save file (not read yet)\n"
+    "  --nand DIR          flash-memory folder of the save file (default: a temporary one,\n"
+    "                      removed at exit)\n"
     "  --frames N          end the run after N frames\n"
     "  --studio-frames N   end the run N frames after the studio is reached\n"
     "  --quit HOW          how a frame limit ends the run: power (the power button, default),\n"
@@ -231,12 +235,46 @@ void ObserveLockWait(u64 microseconds)
                   listener ? listener : "none");
     std::free(listener);
 }
+
+// The flash memory of a run without --nand: a fresh folder, removed when the program ends
+// (every console call that ends it runs the exit hook).
+std::string& TemporaryNand()
+{
+    static std::string folder;
+    return folder;
+}
+
+void RemoveTemporaryNand()
+{
+    if (!TemporaryNand().empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(TemporaryNand(), ec);
+        TemporaryNand().clear();
+    }
+}
+
+bool UseTemporaryNand()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qrogame-nand.XXXXXX";
+    if (!mkdtemp(&pattern[0]) || !NANDControlSetRoot(pattern))
+    {
+        std::fprintf(stderr, "qrogame: cannot make a temporary flash-memory folder in %s\n", pattern.c_str());
+        return false;
+    }
+    TemporaryNand() = pattern;
+    OSControlSetExitHook(&RemoveTemporaryNand);
+    std::atexit(&RemoveTemporaryNand);
+    return true;
+}
 } // namespace
 
 bool HostSetUp(int argc, char** argv)
 {
     HostOptions& options = HostConfig();
     bool realClock = false;
+    bool nandGiven = false;
     // Lines "<frame> movie <movieName> <call> <args...>" of --input raise ActionScript calls.
     MovieControlRegisterScriptLines();
     // Lines "<frame> home close|reset|menu" choose in the HOME menu.
@@ -271,7 +309,13 @@ bool HostSetUp(int argc, char** argv)
         else if (name == "--input")
             ok = KPADControlLoadScript(value, &error);
         else if (name == "--nand")
-            ok = true; // the save game is not built yet
+        {
+            ok = NANDControlSetRoot(value);
+            if (ok)
+                nandGiven = true;
+            else
+                error = "the folder cannot be created or written";
+        }
         else if (name == "--frames")
             ok = ParseCount(value, &options.frames);
         else if (name == "--studio-frames")
@@ -367,6 +411,8 @@ bool HostSetUp(int argc, char** argv)
         ++i;
     }
     OSControlSetClockMode(realClock ? OS_CLOCK_REAL : OS_CLOCK_VIRTUAL);
+    if (!nandGiven && !UseTemporaryNand())
+        return false;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Game_WiiCore.h"
 
+#include "Game_WiiWindowQuad.h"
+
 #include "Base_EngineYield.h"
 #include "Base_GFx_WiiCore.h"
 #include "Base_WiiMCSWriteStream.h"
@@ -10,6 +12,7 @@
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiRootFrameStats.h"
 #include "OgreWiiTimer.h"
+#include "Sys_AsyncObject.h"
 #include "Sys_Debug.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareControllerWii.h"
@@ -32,7 +35,7 @@ const char* const WiiCore::ms_strapImagePostfix[10] = {"",        "English", "Ge
                                                        "Italian", "Dutch",   "",       "",       ""};
 
 WiiCore::WiiCore()
-    : m_request(REQ_NONE), m_requestTimer(0.0f), m_fadeAlpha(0), m_gxRenderSystem(nullptr),
+    : m_saveGameServices(*this), m_saveGame(m_saveGameServices), m_request(REQ_NONE), m_requestTimer(0.0f), m_fadeAlpha(0), m_gxRenderSystem(nullptr),
       m_audioMemory(nullptr)
 {
     OSSetResetCallback(&WiiCore::ResetCallback);
@@ -98,20 +101,22 @@ bool WiiCore::Init()
     m_halfFloatKeyFrames.install();
     m_frameStats.reset(new Ogre::Wii::RootFrameStats(root));
 
-    // Disc archives first, then the disc file system; the "whi" shader scripts follow once built.
+    // Disc archives first, then the disc file system, then the "whi" shader scripts.
     root->installPlugin(&m_archiver);
     root->installPlugin(&m_filesystem);
+    root->installPlugin(&m_whiPlugin);
 
     root->initialise(true, "Taktorum");
-    Base::InstallEngineYield();
+    Sys::AsyncObject::SetYieldHook(&WiiCore::LoadYield);
 
     HardwareControllerWii* hardwareController = new HardwareControllerWii();
     m_hardwareController = hardwareController;
     m_gfxCore = new Base::GFx::WiiCore();
 
     Core::Init();
-    // The disc-error screen (after render queue 104) and the HOME menu (after 105) are not
-    // built yet.
+    // The disc-error screen draws after render queue group 104; the HOME menu (after 105) is
+    // not built yet.
+    m_dvdErrorHandler.Init(m_sceneManager, 104);
     SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Ogre::Root construction + Scene loading took %dms\n",
               static_cast<int>(timer.getMilliseconds()));
     return true;
@@ -137,9 +142,9 @@ bool WiiCore::frameStarted(const Ogre::FrameEvent&)
     UpdateDebugOutput();
     if (m_hardwareController)
         m_hardwareController->Update();
-    // The save game, the disc-error handler and the HOME menu join here once built; neither
-    // holds the game until then.
-    const bool error = false;
+    m_saveGame.Update();
+    const bool error = m_dvdErrorHandler.Update();
+    // The HOME menu joins here once built.
     const bool menu = false;
     if (error || menu)
         ForcePause(1);
@@ -176,7 +181,7 @@ void WiiCore::DoRequest(REQUEST request, int atOnce)
     m_requestTimer = 0.0f;
     if (m_hardwareController)
         m_hardwareController->Quit();
-    // The HOME lock is taken here once the HOME menu exists.
+    m_homeMenu.Lock();
     if (atOnce)
         ScheduleQuit();
 }
@@ -199,44 +204,8 @@ void WiiCore::DrawFade(u8 alpha)
         return;
     const f32 width = static_cast<f32>(window->getWidth());
     const f32 height = static_cast<f32>(window->getHeight());
-    // Orthographic in window pixels: left 0, right width, top 0, bottom height, depth 0 to 500.
-    const f32 nearZ = 0.0f, farZ = 500.0f;
-    f32 projection[4][4] = {};
-    projection[0][0] = 2.0f / width;
-    projection[0][3] = -1.0f;
-    projection[1][1] = -2.0f / height;
-    projection[1][3] = 1.0f;
-    projection[2][2] = -1.0f / (farZ - nearZ);
-    projection[2][3] = -farZ / (farZ - nearZ);
-    projection[3][3] = 1.0f;
-    const f32 identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    GXSetProjection(projection, GX_ORTHOGRAPHIC);
-    GXLoadPosMtxImm(identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-
-    // Constant black with the fade's alpha from one colour stage, no texture, no lighting.
-    GXSetNumChans(0);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-    GXSetTevColor(GX_TEVREG0, GXColor{0, 0, 0, alpha});
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetCullMode(GX_CULL_NONE);
-
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    GXPosition3f32(0.0f, 0.0f, 0.0f);
-    GXPosition3f32(width, 0.0f, 0.0f);
-    GXPosition3f32(width, height, 0.0f);
-    GXPosition3f32(0.0f, height, 0.0f);
-    GXEnd();
+    SetWindowProjection(width, height);
+    DrawWindowQuad(width, height, GXColor{0, 0, 0, alpha});
 }
 
 void WiiCore::Quit()
@@ -245,7 +214,7 @@ void WiiCore::Quit()
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
-    // The save game's running write is waited for here once the save game exists.
+    m_saveGame.Quit();
     switch (m_request)
     {
     case REQ_RESET:
@@ -262,6 +231,14 @@ void WiiCore::Quit()
         // console would leave a finished title.
         OSReturnToMenu();
     }
+}
+
+void WiiCore::LoadYield(void*)
+{
+    WiiCore& core = GetSingleton();
+    if (core.m_dvdErrorHandler.IsInitialized())
+        core.m_dvdErrorHandler.Update();
+    Base::EngineYield(nullptr);
 }
 
 void WiiCore::ResetCallback()

@@ -8,8 +8,14 @@
 
 #include "Game_Core.h"
 #include "Base_DebugController.h"
+#include "Game_HOMEMenu.h"
 #include "Game_Startup.h"
+#include "Game_WiiDVDErrorHandler.h"
+#include "Game_WiiErrorTextHandler.h"
+#include "Game_WiiSaveGame.h"
+#include "Game_WiiSaveGameCoreServices.h"
 
+#include "OgreWHIPlugin.h"
 #include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
@@ -69,6 +75,13 @@ public:
     int GetFadeAlpha() const { return m_fadeAlpha; }
 
     Startup& GetStartupState() override { return m_stateStartup; }
+    HOMEMenu& GetHOMEMenu() { return m_homeMenu; }
+    WiiDVDErrorHandler& GetWiiDVDErrorHandler() { return m_dvdErrorHandler; }
+    const WiiErrorTextHandler& GetErrorTextHandler() const { return m_errorTextHandler; }
+    SaveGame& GetSaveGame() override { return m_saveGame; }
+    WiiSaveGame& GetWiiSaveGame() { return m_saveGame; }
+    void LockHOMEMenu() override { m_homeMenu.Lock(); }
+    void UnlockHOMEMenu() override { m_homeMenu.Unlock(); }
     const char* GetStrapImagePostfix() const override;
     static const char* const* GetStrapImageLanguagePostfix() { return ms_strapImagePostfix; }
 #ifdef QRO_DEBUG
@@ -82,6 +95,9 @@ public:
     void DoInitialize() override;
 
     static void ResetCallback();
+    // The wait step of blocking loads: keeps the disc-error screen's machine running, then
+    // lets the loader thread in.
+    static void LoadYield(void* context);
     static void ShutdownCallback();
     // The remote library's allocator: 32-byte aligned blocks of the second arena.
     static void* WPADAlloc32(u32 size);
@@ -97,8 +113,14 @@ private:
     void AppendDebugOutput(std::string& text) override;
 
     Startup m_stateStartup;
+    HOMEMenu m_homeMenu;
+    WiiDVDErrorHandler m_dvdErrorHandler;
+    WiiErrorTextHandler m_errorTextHandler;
+    WiiSaveGameCoreServices m_saveGameServices;
+    WiiSaveGame m_saveGame;
     Ogre::WiiArchiverPlugin m_archiver;
     Ogre::WiiFileSystemPlugin m_filesystem;
+    Ogre::WHIPlugin m_whiPlugin;
     // Skeletons keep their keys at the console's half precision.
     Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
     // The frame loop with the root's frame statistics (off unless switched on).

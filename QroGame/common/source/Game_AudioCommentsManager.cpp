@@ -24,7 +24,8 @@ const char* const EXEMPT_FILES[] = {"com_all_199_00.fsb", "com_all_199_01.fsb", 
                                     "com_all_200_09.fsb", "com_all_045_00.fsb", "com_all_045_01.fsb",
                                     "com_all_045_02.fsb", "com_all_045_03.fsb"};
 
-const size_t NUM_VARIATIONS = 48;
+// Byte of a selection-file entry that holds its number of variations (the debug checks read it).
+[[maybe_unused]] const size_t NUM_VARIATIONS = 48;
 } // namespace
 
 bool AudioCommentsManager::IsExemptFromSignalCheck(const char* fileName)

@@ -45,6 +45,6 @@ private:
     Base::MeshComponentLoader m_meshComponentLoader;
     Base::MovableObjectLoader m_entityLoader;
     Sys::GroupAsyncObject m_loader;
-    unsigned long m_loadingTicket; // unused: the members keep their own tickets
+    [[maybe_unused]] unsigned long m_loadingTicket; // unused: the members keep their own tickets
 };
 } // namespace Game

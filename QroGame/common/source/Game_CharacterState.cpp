@@ -71,7 +71,8 @@ CharacterState::CharacterState()
       m_sceneFile("CHARACTERVIEWER_SCENEFILE", "Scene file to be loaded from the viewer", "studio.scene"),
       m_onEVChangedDelegate(*this, &CharacterState::OnExternalVariableChanged),
       m_onSceneLoad(*this, &CharacterState::OnSceneLoad), m_ticket(0), m_loadScheduled(0),
-      m_stateContinuation(S_FREE), m_players{nullptr}, m_moveSpeed(1000.0f), m_lookSpeed(10.0f)
+      m_stateContinuation(S_FREE), m_players{nullptr}, m_moveSpeed(1000.0f), m_lookSpeed(10.0f),
+      m_sceneBorrowed(false)
 {
     InitStatemachine(S_LOADING);
 }
@@ -177,8 +178,7 @@ void CharacterState::Unload()
     m_animationStates.clear();
     if (!m_scene)
         return;
-    m_scene->unload();
-    m_scene.reset();
+    ReleaseViewerScene(m_scene, m_sceneBorrowed, m_switchedOn);
     Core::GetSingleton().GetCamera()->Stop(m_freeCamera);
 }
 
@@ -206,7 +206,7 @@ u32 CharacterState::OnSceneLoad(void* payload) const
 
 void CharacterState::GatherAnimations(Ogre::SceneNode* node)
 {
-    GatherEntityAnimations(node, m_animationStates);
+    GatherEntityAnimations(node, m_animationStates, m_switchedOn);
 }
 
 void CharacterState::SetText(const char* text)
@@ -230,6 +230,7 @@ void CharacterState::StateLoading(Sys::ProcessState ps)
         Unload();
         if (m_verbose.GetValue())
             SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Starting asynchronous load\n");
+        m_sceneBorrowed = IsSceneLoaded(m_sceneFile.GetValue(), GROUP);
         m_ticket = Ogre::Wii::ResourceBackgroundQueue::getSingleton().load("MaxScene", m_sceneFile.GetValue(), GROUP);
     }
     else if (ps == Sys::PS_UPDATE)

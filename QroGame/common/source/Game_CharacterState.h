@@ -108,5 +108,8 @@ private:
     WeakPtr<Button> m_buttonPlayerLeft;
     WeakPtr<Button> m_buttonPlayerRight;
     WeakPtr<Button> m_buttonPlayerSwitchCharacterMode;
+    // Animation states switched on by the viewer, and whether its scene is the studio's.
+    std::vector<Ogre::AnimationState*> m_switchedOn;
+    bool m_sceneBorrowed;
 };
 } // namespace Game

@@ -61,7 +61,7 @@ template <typename T> Sys::Range<T> Unbounded(T low, T high)
 } // namespace
 
 // What players and pointers ask of the core.
-class Core::PlayerServicesImpl : public PlayerServices
+class Core::PlayerServicesImpl final : public PlayerServices
 {
 public:
     explicit PlayerServicesImpl(Core& core) : m_core(core) {}
@@ -424,7 +424,9 @@ void Core::StartupInit()
     const char* postfix = GetStrapImagePostfix();
     const std::string file = std::string("strapA_") + (postfix ? postfix : "") + ".bmp";
     GetStartupState().Init(file.c_str());
-    // The save game's token adapter ("save") arrives with the save game.
+    // Popup texts name the save game's block count through "#save#...#" tokens.
+    if (Base::TokenReplacerAdapter* adapter = dynamic_cast<Base::TokenReplacerAdapter*>(&GetSaveGame()))
+        m_tokenReplacer.AddAdapter(Base::TokenReplacer::MakeCode("save"), adapter);
 }
 
 void Core::StartupRun()

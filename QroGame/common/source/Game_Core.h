@@ -20,6 +20,7 @@
 #include "Game_Options.h"
 #include "Game_PlayerManager.h"
 #include "Game_Popups.h"
+#include "Game_SaveGame.h"
 #include "Game_StudioState.h"
 #include "Game_ViewerState.h"
 
@@ -202,6 +203,11 @@ public:
 
     // The boot screens and the language name of the advice image: the console core's.
     virtual Startup& GetStartupState() = 0;
+    // The save game of the console, through its portable face.
+    virtual SaveGame& GetSaveGame() = 0;
+    // The HOME-menu lock (nested) of the console.
+    virtual void LockHOMEMenu() = 0;
+    virtual void UnlockHOMEMenu() = 0;
     virtual const char* GetStrapImagePostfix() const = 0;
 
     // Sees every step of the game loop before it runs (null: none). For tools and tests.

@@ -7,7 +7,7 @@
 
 namespace Game
 {
-class ExternalVariableString : public Sys::ExternalVariableBase
+class ExternalVariableString final : public Sys::ExternalVariableBase
 {
 public:
     // Registers the variable for the program's life; the default text is copied.

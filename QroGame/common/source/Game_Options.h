@@ -14,8 +14,11 @@
 
 #include <string>
 
+class HardwareController;
+
 namespace Game
 {
+class MiniGame;
 class PlayerManager;
 
 class Options
@@ -171,6 +174,18 @@ public:
     // The saved show of the current game mode, when its flag is set.
     void LoadSavedGame();
     void LoadSavedGame(const SaveDataGameProgress& progress);
+
+    // Console part: the remotes. The number of reachable remotes (1..4).
+    unsigned int GetNumController() const;
+    unsigned int GetNumController(HardwareController& hardware) const;
+    // A remote each when more than one is reachable, the players do not outnumber them and
+    // the one-remote flag is clear; otherwise one remote for everybody. The players' pointers
+    // follow, and the running minigame reloads its controller configuration.
+    void UpdateControllerMode();
+    void UpdateControllerMode(HardwareController& hardware, PlayerManager& players, MiniGame* running);
+    // Whether the remote of a player slot (remote 1 when all share it) is reachable.
+    bool ControllerReachable(unsigned long slot) const;
+    bool ControllerReachable(HardwareController& hardware, unsigned long slot) const;
 
     // The tuning-file handler: the payload is the changed variable. A default-volume tunable
     // updates its volume group and answers 1; anything else answers 0.

@@ -205,7 +205,7 @@ void Startup::StateStrapUsageFadeIn(Sys::ProcessState ps)
 {
     if (ps == Sys::PS_ENTER)
     {
-        // HOME-menu lock: the HOME menu is not built yet.
+        Core::GetSingleton().LockHOMEMenu();
         Ogre::MaterialPtr advice = Ogre::static_pointer_cast<Ogre::Material>(m_adviceMaterial.GetResource());
         m_adviceSurface = new Base::RenderSurface(Core::GetSingleton().GetSceneManager());
         m_adviceSurface->setMaterial(advice);
@@ -272,7 +272,7 @@ void Startup::StateStrapUsageFadeOut(Sys::ProcessState ps)
     {
         delete m_adviceSurface;
         m_adviceSurface = nullptr;
-        // HOME-menu unlock: the HOME menu is not built yet.
+        Core::GetSingleton().UnlockHOMEMenu();
     }
 }
 

@@ -1,58 +1,240 @@
 #include "Game_StudioState.h"
 
 #include "Game_Core.h"
+#include "Game_CursorPack.h"
+#include "Game_PlayerManager.h"
 
+#include "OgreAnimationState.h"
+#include "OgreEntity.h"
+#include "OgreLight.h"
+#include "OgreMaterialManager.h"
 #include "OgreResourceGroupManager.h"
+#include "OgreSceneManager.h"
+#include "OgreTechnique.h"
+#include "OgreTextureUnitState.h"
+
+#include <cstdio>
+#include <string>
 
 namespace Game
 {
-StudioState::StudioState() : m_exitRequested(false), m_timeStep(0.0f)
+const char* const StudioState::EFFECT_NODES[NUM_EFFECT_NODES] = {
+    "fx_lichtflecken_01",  "fx_lichtflecken_02",  "fx_lichtflecken_03",  "fx_lichtflecken_04",
+    "fx_lichtflecken_05",  "fx_lichtstrahlen_01", "fx_lichtstrahlen_02", "fx_lichtstrahlen_03",
+    "fx_lichtstrahlen_04", "fx_lichtstrahlen_05", "fx_stage_stairs_a",   "fx_stage_stairs_b"};
+
+const char* const StudioState::ANIMATIONS[NUM_ANIMATIONS] = {
+    "anim_fx_lichtflecken_01",  "anim_fx_lichtflecken_02",  "anim_fx_lichtflecken_03",  "anim_fx_lichtflecken_04",
+    "anim_fx_lichtflecken_05",  "anim_fx_lichtstrahlen_01", "anim_fx_lichtstrahlen_02", "anim_fx_lichtstrahlen_03",
+    "anim_fx_lichtstrahlen_04", "anim_fx_lichtstrahlen_05", "anim_fx_stage_stairs_a",   "anim_fx_stage_stairs_b",
+    "anim_bg_studio_Fspot_01",  "anim_bg_studio_Fspot_02",  "anim_bg_studio_Fspot_03",  "anim_bg_studio_Fspot_04",
+    "anim_spot_stage_01",       "anim_spot_stage_04",       "anim_spot_stage_05",       "anim_spot_stage_06",
+    "anim_spot_stage_07",       "anim_spot_stage_08",       "anim_spot_stage_11"};
+
+namespace
+{
+std::string Numbered(const char* format, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+Ogre::SceneManager* Scene()
+{
+    return Core::GetSingleton().GetSceneManager();
+}
+
+struct SoundSpec
+{
+    const char* file;
+    Base::AudioManager::SoundType type;
+    const char* group;
+};
+
+// In member order: music, ambience, the six interface sounds, the three audience sounds.
+const SoundSpec SOUNDS[] = {
+    {"mus_tra_00.fsb", Base::AudioManager::ST_MUSIC, StudioState::GROUP},
+    {"amb_tra_04.fsb", Base::AudioManager::ST_AMBIENT, StudioState::GROUP},
+    {"sfx_buttonpress_00.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"sfx_buttonrollover_00.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"sfx_arrows_00.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"sfx_arrows_01.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"sfx_resultscreenpoints_00.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"sfx_resultscreenpoints_01.fsb", Base::AudioManager::ST_SOUNDEFFECT, Ogre::RGN_DEFAULT},
+    {"amb_eff_00.fsb", Base::AudioManager::ST_AMBIENTEFFECT, Ogre::RGN_DEFAULT},
+    {"amb_eff_01.fsb", Base::AudioManager::ST_AMBIENTEFFECT, Ogre::RGN_DEFAULT},
+    {"amb_jin_01.fsb", Base::AudioManager::ST_AMBIENTEFFECT, Ogre::RGN_DEFAULT},
+};
+constexpr int NUM_SOUNDS = sizeof(SOUNDS) / sizeof(SOUNDS[0]);
+constexpr int FIRST_INTERFACE_SOUND = 2;
+constexpr int FIRST_AUDIENCE_SOUND = 8;
+
+const char* const TICKERS[Options::MINIGAME_LAST] = {
+    nullptr,
+    "bg_studio_leuchtschrift_tml.psd",
+    "bg_studio_leuchtschrift_sti.psd",
+    "bg_studio_leuchtschrift_wid.psd",
+    "bg_studio_leuchtschrift_fla.psd",
+    nullptr,
+    "bg_studio_leuchtschrift_sch.psd",
+    "bg_studio_leuchtschrift_kop.psd",
+    "bg_studio_leuchtschrift_buc.psd",
+    "bg_studio_leuchtschrift_ein.psd",
+    "bg_studio_leuchtschrift_wlw.psd",
+    "bg_studio_leuchtschrift_mow.psd",
+    "bg_studio_leuchtschrift_fac.psd",
+    "bg_studio_leuchtschrift_the.psd",
+    "bg_studio_leuchtschrift_put.psd",
+    "bg_studio_leuchtschrift_rea.psd",
+    "bg_studio_leuchtschrift_sae.psd",
+    "bg_studio_leuchtschrift_wue.psd",
+    "bg_studio_leuchtschrift_min.psd",
+    "bg_studio_leuchtschrift_kuh.psd",
+    nullptr,
+    "bg_studio_leuchtschrift_poe.psd",
+    "bg_studio_leuchtschrift_bja.psd",
+    "bg_studio_leuchtschrift_cur.psd",
+};
+} // namespace
+
+u32 StudioState::SceneManagerAnswer::Process(void* data)
+{
+    *static_cast<Ogre::SceneManager**>(data) = Scene();
+    return 1;
+}
+
+StudioState::StudioState()
+    : m_exitRequested(false), m_timeStep(0.0f), m_currentLighting(SL_MAX), m_musicHandle(-1),
+      m_previousSceneAnswer(nullptr), m_currentMiniGame(nullptr), m_defaultCamera(nullptr),
+      m_minigameID(Options::MINIGAME_NONE)
 {
     InitStatemachine(S_SHOW);
 }
 
 StudioState::~StudioState() {}
 
+Base::Sound* StudioState::Sounds(int index)
+{
+    Base::Sound* sounds[NUM_SOUNDS] = {&m_music,
+                                       &m_ambient,
+                                       &m_sfxButtonpress00,
+                                       &m_sfxButtonrollover00,
+                                       &m_sfxArrows00,
+                                       &m_sfxArrows01,
+                                       &m_sfxResultscreenpoints00,
+                                       &m_sfxResultscreenpoints01,
+                                       &m_ambMurmur,
+                                       &m_ambApplauseMedium,
+                                       &m_ambApplauseHeavy};
+    return sounds[index];
+}
+
 void StudioState::BeginLoadImpl()
 {
+    Core& core = Core::GetSingleton();
+    core.AddResourceLocation("Data/Studio", "", GROUP, 0);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.isResourceGroupInitialised(GROUP))
+        groups.initialiseResourceGroup(GROUP);
+    m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_sceneManagerAnswer);
     InitStatemachine(S_SHOW);
-    Base::AudioManager& audio = Core::GetSingleton().GetAudioManager();
-    const Base::AudioManager::SoundType type = Base::AudioManager::ST_AMBIENTEFFECT;
-    m_ambMurmur.Init(&audio, type, "amb_eff_00.fsb", Ogre::RGN_DEFAULT, 0);
-    m_ambApplauseMedium.Init(&audio, type, "amb_eff_01.fsb", Ogre::RGN_DEFAULT, 0);
-    m_ambApplauseHeavy.Init(&audio, type, "amb_jin_01.fsb", Ogre::RGN_DEFAULT, 0);
+
+    m_loader.Reset();
+    m_defaultTickerTexture.SetResource("Texture", DEFAULT_TICKER, GROUP);
+    m_loader.AddObject(&m_defaultTickerTexture);
+    m_sceneLoader.SetResource("MaxScene", "studio.scene", GROUP);
+    m_loader.AddObject(&m_sceneLoader);
+    for (int i = 0; i < NUM_TRIBUNES; ++i)
+    {
+        Base::AsyncOgreResource& tribune = m_morlockLoader[i];
+        tribune.SetResource("MaxScene", Numbered("morlock_scene%i", i), GROUP);
+        tribune.SetNameValuePair("FileName", "studio_spectators.scene");
+        tribune.SetNameValuePair("Prefix", Numbered("morlock%i", i));
+        tribune.SetNameValuePair("SceneNode", Numbered("spectator_%02i", i + 1));
+        m_loader.AddObject(&tribune, &m_sceneLoader);
+    }
+    m_loader.BeginLoad();
+
+    Base::AudioManager& audio = core.GetAudioManager();
+    for (int i = 0; i < NUM_SOUNDS; ++i)
+        Sounds(i)->Init(&audio, SOUNDS[i].type, SOUNDS[i].file, SOUNDS[i].group, 0);
+    core.GetDefaultCursorPack().BeginLoad();
 }
 
 bool StudioState::IsLoadedImpl()
 {
-    // Each poll advances its sound's load.
-    const bool murmur = m_ambMurmur.IsLoaded();
-    const bool medium = m_ambApplauseMedium.IsLoaded();
-    const bool heavy = m_ambApplauseHeavy.IsLoaded();
-    return murmur && medium && heavy;
+    // Each query advances its own object's load; the first not done ends the test.
+    if (!m_loader.IsLoaded())
+        return false;
+    for (int i = 0; i < NUM_SOUNDS; ++i)
+    {
+        if (!Sounds(i)->IsLoaded())
+            return false;
+    }
+    return Core::GetSingleton().GetDefaultCursorPack().IsLoaded();
+}
+
+void StudioState::EndLoadImpl()
+{
+    Core& core = Core::GetSingleton();
+    Ogre::SceneManager* scene = Scene();
+    m_nodeCamera1.SetNode(scene->getSceneNode("mainmenu_cam_01"));
+    if (Base::Camera* camera = core.GetCamera())
+        camera->Start(m_nodeCamera1, 0.0f);
+    core.GetPlayermanager().SetCursorPack(&core.GetDefaultCursorPack());
+    m_scene = m_sceneLoader.GetResource();
+    scene->getSceneNode("Circle01")->setVisible(false, true);
+    scene->getSceneNode("Spielerpult_4")->setVisible(false, true);
+    HideHelper();
+    SetStudioLighting(SL_STUDIO);
+    InitStatemachine(S_SHOW);
+    for (int i = 0; i < NUM_TRIBUNES; ++i)
+    {
+        m_morlocks[i].Init(i, scene);
+        m_morlocks[i].Start();
+    }
+    HideHelper();
+    BaseGui::SetSoundCuePlayer(this);
 }
 
 void StudioState::BeginUnloadImpl()
 {
+    BaseGui::SetSoundCuePlayer(nullptr);
     for (Morlocks& tribune : m_morlocks)
         tribune.Quit();
-    m_ambMurmur.Quit(0);
-    m_ambApplauseMedium.Quit(0);
-    m_ambApplauseHeavy.Quit(0);
+    if (m_scene)
+    {
+        m_scene->unload();
+        m_scene.reset();
+    }
+    // Music and interface sounds wait for their unload; ambience and audience sounds do not.
+    for (int i = 0; i < NUM_SOUNDS; ++i)
+        Sounds(i)->Quit(i == 0 || (i >= FIRST_INTERFACE_SOUND && i < FIRST_AUDIENCE_SOUND) ? 1 : 0);
+    Core& core = Core::GetSingleton();
+    core.GetPlayermanager().DisableAllPointers();
+    core.GetDefaultCursorPack().BeginUnload();
+    m_loader.BeginUnload();
+    Base::MaxScene::SetLoadCB(m_previousSceneAnswer);
 }
 
 bool StudioState::IsUnloadedImpl()
 {
-    const bool murmur = m_ambMurmur.IsUnloaded();
-    const bool medium = m_ambApplauseMedium.IsUnloaded();
-    const bool heavy = m_ambApplauseHeavy.IsUnloaded();
-    return murmur && medium && heavy;
+    if (!m_loader.IsUnloaded())
+        return false;
+    for (int i = 0; i < NUM_SOUNDS; ++i)
+    {
+        if (!Sounds(i)->IsUnloaded())
+            return false;
+    }
+    return Core::GetSingleton().GetDefaultCursorPack().IsUnloaded();
 }
 
 void StudioState::Update()
 {
     m_timeStep = Core::GetSingleton().GetUpdateTime();
     UpdateStatemachine();
+    UpdateStudioLighting();
     UpdateAudience();
 }
 
@@ -71,13 +253,148 @@ void StudioState::UpdateAudience()
     }
 }
 
+void StudioState::PlayMusic()
+{
+    if (!m_music.IsPlaying(m_musicHandle))
+    {
+        m_music.Stop(&m_musicHandle);
+        m_musicHandle = m_music.Play();
+    }
+    PlayAmbient();
+}
+
+void StudioState::PlayAmbient()
+{
+    const int handle = m_ambient.Play();
+    m_ambient.SetVolume(handle, 0.1f);
+}
+
+void StudioState::SetStudioLighting(StudioLighting mode)
+{
+    Ogre::SceneManager* scene = Scene();
+    for (int i = 1; i <= NUM_SPOTS; ++i)
+        scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(false);
+    for (int i = 1; i <= NUM_MINIGAME_LIGHTS; ++i)
+    {
+        const std::string name = Numbered("minigame_light_%02i", i);
+        if (scene->hasLight(name))
+            scene->getLight(name)->setVisible(false);
+    }
+    for (const char* animation : ANIMATIONS)
+        scene->getAnimationState(animation)->setTimePosition(0.0f);
+    for (const char* node : EFFECT_NODES)
+        scene->getSceneNode(node)->setVisible(false, true);
+
+    switch (mode)
+    {
+    case SL_STUDIO:
+        for (int i = 1; i <= NUM_SPOTS; ++i)
+            scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(true);
+        break;
+    case SL_MINIGAME:
+        for (int i = 1; i <= NUM_MINIGAME_LIGHTS; ++i)
+        {
+            const std::string name = Numbered("minigame_light_%02i", i);
+            if (scene->hasLight(name))
+                scene->getLight(name)->setVisible(true);
+        }
+        break;
+    case SL_ATTRACTION:
+        for (int i = 1; i <= NUM_SPOTS; ++i)
+            scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(true);
+        for (const char* node : EFFECT_NODES)
+            scene->getSceneNode(node)->setVisible(true, true);
+        for (const char* animation : ANIMATIONS)
+            scene->getAnimationState(animation)->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    m_currentLighting = mode;
+}
+
+void StudioState::UpdateStudioLighting()
+{
+    if (m_currentLighting != SL_STUDIO && m_currentLighting != SL_MINIGAME && m_currentLighting != SL_ATTRACTION)
+        return;
+    const float step = m_currentLighting == SL_ATTRACTION ? m_timeStep : 0.0f;
+    Ogre::SceneManager* scene = Scene();
+    for (const char* animation : ANIMATIONS)
+        scene->getAnimationState(animation)->addTime(step);
+}
+
+const char* StudioState::GetTickerTextureName(Options::MiniGames miniGame)
+{
+    const int id = static_cast<int>(miniGame);
+    if (id < 0 || id >= Options::MINIGAME_LAST || !TICKERS[id])
+        return DEFAULT_TICKER;
+    return TICKERS[id];
+}
+
+void StudioState::PrepareTextTicker(int useDefault)
+{
+    const char* name = useDefault ? DEFAULT_TICKER : GetTickerTextureName(GetMinigameID());
+    m_minigameTickerTexture.SetResource("Texture", name, GROUP);
+    m_minigameTickerTexture.BeginLoad();
+}
+
+void StudioState::SetTextTicker(int useDefault)
+{
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(TICKER_MATERIAL, GROUP);
+    if (!material)
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, std::string("Material not found: ") + TICKER_MATERIAL,
+                    "Game::StudioState::SetTextTicker");
+    // The installed engine has no best technique before the material is compiled.
+    if (!material->getBestTechnique())
+        material->compile();
+    Ogre::Technique* technique = material->getBestTechnique() ? material->getBestTechnique() : material->getTechnique(0);
+    Ogre::TextureUnitState* unit = technique->getPass(0)->getTextureUnitState(0);
+    const char* name = useDefault ? DEFAULT_TICKER : GetTickerTextureName(GetMinigameID());
+    // The texture's scrolling survives the swap.
+    const Ogre::TextureUnitState::EffectMap& effects = unit->getEffects();
+    const bool hasEffect = !effects.empty();
+    Ogre::TextureUnitState::TextureEffect effect;
+    if (hasEffect)
+        effect = effects.begin()->second;
+    unit->removeAllEffects();
+    unit->setTextureName(name, Ogre::TEX_TYPE_2D);
+    if (hasEffect)
+        unit->addEffect(effect);
+}
+
+void StudioState::HideHelper()
+{
+    Ogre::SceneManager* scene = Scene();
+    for (int i = 1; i <= 12; ++i)
+        scene->getEntity(Numbered("char_sel_pos_%i", i))->setVisible(false);
+    for (int i = 1; i <= 9; ++i)
+        scene->getEntity(Numbered("char_spotlight_%i", i))->setVisible(false);
+    scene->getEntity("char_pos_quizmaster_01")->setVisible(false);
+    for (int i = 1; i <= NUM_TRIBUNES; ++i)
+        scene->getEntity(Numbered("spectator_%02i", i))->setVisible(false);
+}
+
+void StudioState::PlaySoundCue(BaseGui::SoundCue cue)
+{
+    Base::Sound* sounds[BaseGui::NUM_SOUND_CUES] = {&m_sfxButtonpress00,        &m_sfxButtonrollover00,
+                                                    &m_sfxArrows00,             &m_sfxArrows01,
+                                                    &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01};
+    if (cue >= 0 && cue < BaseGui::NUM_SOUND_CUES && sounds[cue]->IsLoaded())
+        sounds[cue]->Play();
+}
+
 bool StudioState::Quit()
 {
     QuitStatemachine();
     return true;
 }
 
-void StudioState::StateShow(Sys::ProcessState) {}
+void StudioState::StateShow(Sys::ProcessState ps)
+{
+    // The save file is checked (and created) as the show starts.
+    if (ps == Sys::PS_ENTER)
+        Core::GetSingleton().GetSaveGame().BeginInit();
+}
 
 void StudioState::StateQuit(Sys::ProcessState) {}
 

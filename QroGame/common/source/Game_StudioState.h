@@ -1,20 +1,39 @@
-// The show's state machine as far as the game core needs it until the show flow exists: an
-// asynchronous object the core loads during start-up and updates once a frame in its studio
-// state, whose machine waits in its first state until asked to quit. It holds the audience's
-// three sounds and the eight tribunes, and runs the audience's reactions every frame.
-// Main thread only.
+// The show's state machine and the studio it plays in. The studio half loads the studio scene
+// with its eight audience tribunes, the ticker texture, the studio's music, ambience, interface
+// and audience sounds and the default cursor pack; it switches the lighting modes, swaps the
+// ticker's text and runs the audience each frame. The show half is, until the show flow
+// exists, a machine that waits in its first state until asked to quit.
+//
+// Main thread only; the scenes, textures and sounds load on the engine's loader thread.
 #pragma once
 
+#include "Game_BaseGui.h"
 #include "Game_Morlocks.h"
+#include "Game_Options.h"
 
+#include "Base_AsyncOgreResource.h"
+#include "Base_Camera.h"
+#include "Base_CameraBehaviorNode.h"
+#include "Base_MaxScene.h"
 #include "Base_Sound.h"
 
 #include "Sys_AsyncObject.h"
+#include "Sys_GroupAsyncObject.h"
+#include "Sys_PublishSubscribe.h"
 #include "Sys_StatemachineOwner.h"
+
+namespace Ogre
+{
+class SceneManager;
+}
 
 namespace Game
 {
-class StudioState : public Sys::AsyncObject, public Sys::StatemachineOwner<StudioState>
+class MiniGame;
+
+class StudioState : public Sys::AsyncObject,
+                    public Sys::StatemachineOwner<StudioState>,
+                    public BaseGui::SoundCuePlayer
 {
     friend class Sys::StatemachineOwner<StudioState>;
 
@@ -25,10 +44,30 @@ public:
         S_QUIT = 13 // the show is over; nothing happens per frame
     };
 
+    enum StudioLighting
+    {
+        SL_STUDIO = 0,
+        SL_MINIGAME = 1,
+        SL_ATTRACTION = 2,
+        SL_MAX = 3
+    };
+
+    static constexpr int NUM_TRIBUNES = 8;
+    static constexpr int NUM_SPOTS = 4;
+    static constexpr int NUM_MINIGAME_LIGHTS = 4;
+    static constexpr int NUM_EFFECT_NODES = 12;
+    static constexpr int NUM_ANIMATIONS = 23;
+    static const char* const EFFECT_NODES[NUM_EFFECT_NODES];
+    static const char* const ANIMATIONS[NUM_ANIMATIONS];
+    static constexpr const char* GROUP = "Studio";
+    static constexpr const char* DEFAULT_TICKER = "bg_studio_leuchtschrift.psd";
+    static constexpr const char* TICKER_MATERIAL = "bg_studio_leuchtschrift";
+
     StudioState();
     ~StudioState() override;
 
-    // One step of the show's machine; the core calls it once a game-loop frame.
+    // One step of the show's machine, then the lighting and the audience; the core calls it
+    // once a game-loop frame.
     void Update();
     // The machine is in its quit state.
     bool IsFinished() const { return GetCurrentState() == S_QUIT; }
@@ -37,17 +76,60 @@ public:
     // Ends the show: the next update enters the quit state (the main menu's "Exit").
     void RequestExit() { m_exitRequested = true; }
 
-    // The audience's sounds, loaded with the studio.
+    // The studio music unless it plays, and the ambience again in every case.
+    void PlayMusic();
+    // The ambience at volume 0.1.
+    void PlayAmbient();
+    void SetStudioLighting(StudioLighting mode);
+    StudioLighting GetStudioLighting() const { return m_currentLighting; }
+    // Advances the attraction lighting's animations by the frame time.
+    void UpdateStudioLighting();
+    // The ticker texture of a minigame ("bg_studio_leuchtschrift.psd" for anything else).
+    static const char* GetTickerTextureName(Options::MiniGames miniGame);
+    // Binds the ticker texture (the default or the running minigame's) and starts loading it.
+    void PrepareTextTicker(int useDefault);
+    bool IsTextTickerLoaded() { return m_minigameTickerTexture.IsLoaded(); }
+    // Shows the default or the running minigame's texture on the ticker, keeping its animation.
+    void SetTextTicker(int useDefault);
+    // Hides the placement markers of the studio scene.
+    void HideHelper();
+
+    Base::Sound& GetSfxButtonpress00() { return m_sfxButtonpress00; }
+    Base::Sound& GetSfxButtonrollover00() { return m_sfxButtonrollover00; }
+    Base::Sound& GetSfxArrows00() { return m_sfxArrows00; }
+    Base::Sound& GetSfxArrows01() { return m_sfxArrows01; }
+    Base::Sound& GetSfxResultscreenpoints00() { return m_sfxResultscreenpoints00; }
+    Base::Sound& GetSfxResultscreenpoints01() { return m_sfxResultscreenpoints01; }
     Base::Sound& GetAmbApplauseMedium() { return m_ambApplauseMedium; }
     Base::Sound& GetAmbApplauseHeavy() { return m_ambApplauseHeavy; }
     Base::Sound& GetAmbMurmur() { return m_ambMurmur; }
+    Base::Sound& GetMusic() { return m_music; }
+    Base::Sound& GetAmbient() { return m_ambient; }
+    int GetMusicHandle() const { return m_musicHandle; }
     // The eight audience tribunes (bound and started once the studio's scenes are loaded).
-    static constexpr int NUM_TRIBUNES = 8;
     Morlocks& GetMorlocks(int index) { return m_morlocks[index]; }
+    const Base::MaxScenePtr& GetScene() const { return m_scene; }
+    Base::CameraBehaviorNode& GetMainMenuCamera() { return m_nodeCamera1; }
+
+    // The interface sounds of the movies' calls.
+    void PlaySoundCue(BaseGui::SoundCue cue) override;
+
+    // The running minigame and the host's default view, until the minigame host owns them.
+    void SetCurrentMiniGame(MiniGame* miniGame, Base::Camera::Behavior* defaultCamera)
+    {
+        m_currentMiniGame = miniGame;
+        m_defaultCamera = defaultCamera;
+    }
+    MiniGame* GetCurrentMiniGame() const { return m_currentMiniGame; }
+    Base::Camera::Behavior* GetDefaultCamera() const { return m_defaultCamera; }
+    // The identifier of the minigame whose ticker is shown (the host's current minigame).
+    void SetMinigameID(Options::MiniGames id) { m_minigameID = id; }
+    Options::MiniGames GetMinigameID() const { return m_minigameID; }
 
 protected:
     void BeginLoadImpl() override;
     bool IsLoadedImpl() override;
+    void EndLoadImpl() override;
     void BeginUnloadImpl() override;
     bool IsUnloadedImpl() override;
 
@@ -59,12 +141,42 @@ private:
 
     // The audience: its reactions, then carnival on or off and one step for each tribune.
     void UpdateAudience();
+    Base::Sound* Sounds(int index);
+
+    // Hands the scene files the game core's scene manager.
+    class SceneManagerAnswer : public Sys::Subscriber
+    {
+    public:
+        u32 Process(void* data) override;
+    };
 
     bool m_exitRequested;
+    Base::MaxScenePtr m_scene;
+    Base::CameraBehaviorNode m_nodeCamera1;
+    Morlocks m_morlocks[NUM_TRIBUNES];
+    Sys::GroupAsyncObject m_loader;
+    Base::AsyncOgreResource m_sceneLoader;
+    Base::AsyncOgreResource m_morlockLoader[NUM_TRIBUNES];
+    float m_timeStep;
+    StudioLighting m_currentLighting;
+    Base::AsyncOgreResource m_minigameTickerTexture;
+    Base::AsyncOgreResource m_defaultTickerTexture;
+    Base::Sound m_music;
+    Base::Sound m_ambient;
+    Base::Sound m_sfxButtonpress00;
+    Base::Sound m_sfxButtonrollover00;
+    Base::Sound m_sfxArrows00;
+    Base::Sound m_sfxArrows01;
+    Base::Sound m_sfxResultscreenpoints00;
+    Base::Sound m_sfxResultscreenpoints01;
     Base::Sound m_ambMurmur;
     Base::Sound m_ambApplauseMedium;
     Base::Sound m_ambApplauseHeavy;
-    Morlocks m_morlocks[NUM_TRIBUNES];
-    float m_timeStep;
+    int m_musicHandle;
+    SceneManagerAnswer m_sceneManagerAnswer;
+    Sys::Subscriber* m_previousSceneAnswer;
+    MiniGame* m_currentMiniGame;
+    Base::Camera::Behavior* m_defaultCamera;
+    Options::MiniGames m_minigameID;
 };
 } // namespace Game

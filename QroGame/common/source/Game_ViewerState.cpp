@@ -46,18 +46,38 @@ bool Down(const WeakPtr<Button>& button)
 }
 } // namespace
 
-void RegisterStudioGroup(const char* group)
+bool RegisterStudioGroup(const char* group)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     if (!groups.resourceGroupExists(group))
         groups.createResourceGroup(group);
     if (!groups.resourceLocationExists(STUDIO_FOLDER, group))
         groups.addResourceLocation(STUDIO_FOLDER, "FileSystem", group, false);
-    if (!groups.isResourceGroupInitialised(group))
-        groups.initialiseResourceGroup(group);
+    if (groups.isResourceGroupInitialised(group))
+        return false;
+    groups.initialiseResourceGroup(group);
+    return true;
 }
 
-void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states)
+bool IsSceneLoaded(const std::string& file, const char* group)
+{
+    Base::MaxSceneFileManager* scenes = Base::MaxSceneFileManager::getSingletonPtr();
+    Ogre::ResourcePtr scene = scenes ? scenes->getResourceByName(file, group) : Ogre::ResourcePtr();
+    return scene && scene->isLoaded();
+}
+
+void ReleaseViewerScene(Base::MaxScenePtr& scene, bool borrowed, std::vector<Ogre::AnimationState*>& switchedOn)
+{
+    for (Ogre::AnimationState* state : switchedOn)
+        state->setEnabled(false);
+    switchedOn.clear();
+    if (scene && !borrowed)
+        scene->unload();
+    scene.reset();
+}
+
+void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states,
+                            std::vector<Ogre::AnimationState*>& switchedOn)
 {
     if (!node)
         return;
@@ -70,12 +90,14 @@ void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationSt
             continue;
         for (const auto& entry : set->getAnimationStates())
         {
+            if (!entry.second->getEnabled())
+                switchedOn.push_back(entry.second);
             entry.second->setEnabled(true);
             states.push_back(entry.second);
         }
     }
     for (Ogre::Node* child : node->getChildren())
-        GatherEntityAnimations(static_cast<Ogre::SceneNode*>(child), states);
+        GatherEntityAnimations(static_cast<Ogre::SceneNode*>(child), states, switchedOn);
 }
 
 bool IsSceneFileChange(const void* payload, const ExternalVariableString& sceneFile, bool verbose)
@@ -94,7 +116,7 @@ ViewerState::ViewerState()
       m_onEVChangedDelegate(*this, &ViewerState::OnExternalVariableChanged),
       m_onSceneLoad(*this, &ViewerState::OnSceneLoad), m_ticket(0), m_loadScheduled(0),
       m_stateContinuation(S_FREE), m_moveSpeed(1000.0f), m_lookSpeed(50.0f), m_zoomSpeed(5000.0f),
-      m_loadingDots(0), m_sceneCamerasValid(false)
+      m_loadingDots(0), m_sceneCamerasValid(false), m_sceneBorrowed(false), m_ownsGroup(false)
 {
     InitStatemachine(S_LOADING);
 }
@@ -102,7 +124,7 @@ ViewerState::ViewerState()
 bool ViewerState::Init()
 {
     Core& core = Core::GetSingleton();
-    RegisterStudioGroup(GROUP);
+    m_ownsGroup = RegisterStudioGroup(GROUP);
     if (core.GetEVManager())
         core.GetEVManager()->AddSubscriber(m_onEVChangedDelegate);
     Base::MaxScene::SetLoadCB(&m_onSceneLoad);
@@ -201,7 +223,10 @@ bool ViewerState::Quit()
     }
     if (m_stateOverlay)
         m_stateOverlay->hide();
-    Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(GROUP);
+    // The studio's group, when the studio set it up, stays whole.
+    if (m_ownsGroup)
+        Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(GROUP);
+    m_ownsGroup = false;
     Base::MaxScene::SetLoadCB(nullptr);
     if (core.GetEVManager())
         core.GetEVManager()->RemoveSubscriber(m_onEVChangedDelegate);
@@ -214,8 +239,7 @@ void ViewerState::Unload()
     m_sceneCamerasValid = false;
     if (!m_scene)
         return;
-    m_scene->unload();
-    m_scene.reset();
+    ReleaseViewerScene(m_scene, m_sceneBorrowed, m_switchedOn);
     if (m_camera)
     {
         if (m_viewport && m_viewport->getCamera() == m_camera)
@@ -253,7 +277,7 @@ u32 ViewerState::OnSceneLoad(void* payload) const
 
 void ViewerState::GatherAnimations(Ogre::SceneNode* node)
 {
-    GatherEntityAnimations(node, m_animationStates);
+    GatherEntityAnimations(node, m_animationStates, m_switchedOn);
 }
 
 void ViewerState::InitializeSceneCameraIterator()
@@ -360,6 +384,7 @@ void ViewerState::StateLoading(Sys::ProcessState ps)
         Unload();
         if (m_verbose.GetValue())
             SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Starting asynchronous load\n");
+        m_sceneBorrowed = IsSceneLoaded(m_sceneFile.GetValue(), GROUP);
         m_ticket = Ogre::Wii::ResourceBackgroundQueue::getSingleton().load("MaxScene", m_sceneFile.GetValue(), GROUP);
         m_loadingDots = 0;
         if (m_stateOverlay)

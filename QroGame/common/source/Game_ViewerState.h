@@ -32,12 +32,20 @@ class Viewport;
 
 namespace Game
 {
-// What the developer viewers share: the studio folder registered with a group once, the
-// animation states of every entity below a node (enabled), and the test whether a tunable
-// change is a viewer's scene file (traced when verbose).
-void RegisterStudioGroup(const char* group);
-void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states);
+// What the developer viewers share: the studio folder registered with a group once (true when
+// this call set the group up, so the viewer may clear it again), the animation states of every
+// entity below a node (enabled; those that were off also go to `switchedOn`), and the test
+// whether a tunable change is a viewer's scene file (traced when verbose).
+bool RegisterStudioGroup(const char* group);
+void GatherEntityAnimations(Ogre::SceneNode* node, std::vector<Ogre::AnimationState*>& states,
+                            std::vector<Ogre::AnimationState*>& switchedOn);
 bool IsSceneFileChange(const void* payload, const ExternalVariableString& sceneFile, bool verbose);
+
+// A viewer entered from the studio finds the studio's scene already loaded under the same name:
+// it shows that scene as it stands and never unloads it, and when it lets go it switches off
+// the animation states it switched on, so the studio gets its scene back as it left it.
+bool IsSceneLoaded(const std::string& file, const char* group);
+void ReleaseViewerScene(Base::MaxScenePtr& scene, bool borrowed, std::vector<Ogre::AnimationState*>& switchedOn);
 
 class ViewerState : public Sys::StatemachineOwner<ViewerState>
 {
@@ -128,5 +136,8 @@ private:
     WeakPtr<Button> m_buttonReload;
     unsigned int m_loadingDots;
     bool m_sceneCamerasValid;
+    bool m_sceneBorrowed;
+    bool m_ownsGroup;
+    std::vector<Ogre::AnimationState*> m_switchedOn;
 };
 } // namespace Game

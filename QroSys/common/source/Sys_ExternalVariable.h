@@ -60,7 +60,7 @@ private:
 
 // A tunable of type bool, float or int. Values outside the range are reported and kept:
 // designers see the mistake in the debug build, and the game runs with what they wrote.
-template <typename T> class TypedExternalVariable : public ExternalVariableBase
+template <typename T> class TypedExternalVariable final : public ExternalVariableBase
 {
 public:
     // The default is not checked against the range.

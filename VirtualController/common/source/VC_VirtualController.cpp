@@ -8,7 +8,6 @@
 // Sizes of the records and slots in the image; every field is 32-bit big-endian.
 namespace
 {
-constexpr int64_t HEADER_BYTES = 24;
 constexpr int64_t BUTTON_BYTES = 32;
 constexpr int64_t AXIS_BYTES = 44;
 constexpr int64_t DSP_BYTES = 40;

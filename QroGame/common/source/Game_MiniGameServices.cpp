@@ -1,0 +1,119 @@
+#include "Game_MiniGameServices.h"
+
+#include "Game_CharacterManager.h"
+#include "Game_Core.h"
+#include "Game_Player.h"
+#include "Game_PlayerManager.h"
+#include "Game_StudioState.h"
+
+#include "OgreWiiResourceBackgroundQueue.h"
+
+#include "VC_Button.h"
+#include "VC_VirtualController.h"
+
+namespace Game
+{
+namespace
+{
+// The game core's services.
+class CoreMiniGameServices : public MiniGameServices
+{
+public:
+    static Core& GetCore() { return Core::GetSingleton(); }
+
+    Player& GetPlayer(unsigned long index) override { return *GetCore().GetPlayermanager().GetPlayer(index); }
+
+    bool IsButtonReleased(unsigned long player, PointerButton button) override
+    {
+        Pointer& pointer = GetPlayer(player).GetPointer();
+        WeakPtr<Button> b = button == BUTTON_LEFT ? pointer.GetButtonLeft() : pointer.GetButtonConfirm();
+        return !b.IsNull() && b->GetReleased();
+    }
+
+    ControlMode GetControlMode() override { return GetCore().GetOptions().GetControlMode(); }
+    int GetUseOnlyOneController() override { return GetCore().GetOptions().GetUseOnlyOneController(); }
+    unsigned long GetControllerNr(unsigned long slot) override { return GetCore().GetOptions().GetControllerNr(slot); }
+    float GetUpdateTime() override { return GetCore().GetUpdateTime(); }
+    void SetSignal(unsigned int signal) override { GetCore().GetAudioCommentsManager().SetSignal(signal); }
+    bool IsVoiceOverPlaying() override { return GetCore().GetAudioCommentsManager().IsPlaying(); }
+    void ResetReactions() override { GetCore().GetCharacterAnimationManager().Reset(); }
+
+    void UpdateReactions() override
+    {
+        CharacterAnimationManager& reactions = GetCore().GetCharacterAnimationManager();
+        reactions.UpdatePlayerAnimations();
+        reactions.UpdateAudience();
+    }
+
+    void FadeOutHeavyApplause() override
+    {
+        Base::Sound& heavy = GetCore().GetStudioState().GetAmbApplauseHeavy();
+        const int handle = static_cast<int>(GetCore().GetCharacterAnimationManager().GetHeavyApplauseHandle());
+        if (heavy.IsPlaying(handle))
+            heavy.FadeAndStop(handle, 1.0f, 1.0f, 0.0f);
+    }
+
+    void SetStudioLighting(int mode) override
+    {
+        GetCore().GetStudioState().SetStudioLighting(static_cast<StudioState::StudioLighting>(mode));
+    }
+
+    Base::Camera* GetCamera() override { return GetCore().GetCamera(); }
+    Base::Camera::Behavior* GetDefaultCamera() override { return GetCore().GetStudioState().GetDefaultCamera(); }
+    Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
+    Base::AudioManager* GetAudioManager() override { return &GetCore().GetAudioManager(); }
+
+    void ResetCandidateAnimations() override
+    {
+        if (CharacterManager* characters = GetCore().GetCharacterManager())
+            characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
+    }
+
+    bool CandidateAnimationsComplete() override
+    {
+        CharacterManager* characters = GetCore().GetCharacterManager();
+        return !characters || characters->AllCandidateUpdatesComplete();
+    }
+
+    void UnloadUnreferencedResources() override
+    {
+        Ogre::Wii::ResourceBackgroundQueue::getSingleton().unloadUnreferencedResources();
+    }
+
+    void ConfigureController(Player& player, const char* file) override
+    {
+        player.ConfigureController(file);
+        if (VirtualController* controller = player.GetController())
+            controller->Activate();
+    }
+
+    void ConfigurePlayer(Player& player, unsigned long number, const char* file,
+                         const std::vector<unsigned long>& animations) override
+    {
+        if (!file)
+        {
+            player.Configure(number, animations);
+            return;
+        }
+        player.Configure(number, file, animations);
+        if (VirtualController* controller = player.GetController())
+            controller->Activate();
+    }
+
+    MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetCurrentMiniGame(); }
+};
+
+CoreMiniGameServices g_coreServices;
+MiniGameServices* g_services = nullptr;
+} // namespace
+
+void MiniGameServices::Install(MiniGameServices* services)
+{
+    g_services = services;
+}
+
+MiniGameServices& MiniGameServices::Get()
+{
+    return g_services ? *g_services : g_coreServices;
+}
+} // namespace Game

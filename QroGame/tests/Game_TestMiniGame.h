@@ -1,0 +1,201 @@
+// A minigame for tests, registered through the real registry under an identifier of its own:
+// its hooks record their calls, tests set its counts, flags and results. With it, services that
+// stand in for the game core (scripted pointer buttons, a recording voice-over, the options)
+// and a frame driver that runs the host's game-run steps. Tests of the host, the show and the
+// games reuse them.
+#pragma once
+
+#include "Game_MiniGame.h"
+#include "Game_MiniGameServices.h"
+#include "Game_Player.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace GameMiniGameTest
+{
+// Not a minigame of the show.
+constexpr Game::Options::MiniGames TEST_MINIGAME_ID = static_cast<Game::Options::MiniGames>(31);
+constexpr const char* TEST_MINIGAME_GROUP = "TestMiniGame";
+constexpr const char* TEST_MINIGAME_MOVIE = "GUI_TestMiniGame.gfx";
+constexpr const char* TEST_MINIGAME_SCENE = "testminigame.scene";
+
+// The display: every popup, tag, leader and score call is also written to a log.
+class TestMiniGameGui : public Game::MiniGameBaseGui
+{
+public:
+    explicit TestMiniGameGui(void* parent);
+
+    void SetActiveState(const unsigned long playerID, ActiveState state) override;
+    void SetScore(const unsigned long playerID, const char* score) override;
+    using MiniGameBaseGui::SetScore;
+    void ShowLeader(const unsigned long playerID) override;
+    void HideLeader(const unsigned long playerID) override;
+    void SetPlayerHasSelected(unsigned int playerId, int hasSelected) override;
+    void ShowReadyPopup(const char* name, ReadyPopupMode mode, ReadyPopupPlayer player) override;
+    using MiniGameBaseGui::ShowReadyPopup;
+    void HideReadyPopup() override;
+    void ShowProceedPopup(const unsigned long playerID) override;
+    void HideProceedPopup(const unsigned long playerID) override;
+
+    std::vector<std::string> log;
+};
+
+class TestMiniGame : public Game::MiniGame
+{
+public:
+    explicit TestMiniGame(WeakPtr<Game::MiniGameConfig> config);
+    ~TestMiniGame() override;
+
+    static Game::MiniGame* Create(WeakPtr<Game::MiniGameConfig> config);
+
+    // Starts the sequencer as the end of a load does, without loading anything.
+    void StartWithoutLoading() { GetFlow().Init(); }
+
+    bool SupportParallelPlaying() const override { return supportParallel; }
+    bool IsSuddenDeath() override { return suddenDeath; }
+    void UpdateControllerConfig() override;
+    Game::MiniGameBaseGui* GetGui() override { return &gui; }
+    Game::Options::MiniGames GetGameID() const override { return TEST_MINIGAME_ID; }
+    PlayerOrder GetPlayerOrder() const override { return order; }
+    Base::Sound* GetMusic() override { return music; }
+    void UpdateRanking() override;
+    unsigned int GetNumRounds() const override { return numRounds; }
+    unsigned int GetNumTurns() const override { return numTurns; }
+    unsigned int GetNumTrys() const override { return numTrys; }
+    bool IsTryOver() override { return tryOver; }
+    void SetGameWinner(unsigned long player) { m_gameWinner = player; }
+    bool HandlePlayerDone() const override { return handlePlayerDone; }
+
+    void OnInit() override { Record("OnInit"); }
+    void OnQuit() override { Record("OnQuit"); }
+    void OnRoundInitEnter() override { Record("OnRoundInitEnter"); }
+    void OnRoundQuitEnter() override { Record("OnRoundQuitEnter"); }
+    void OnRoundResultEnter() override { Record("OnRoundResultEnter"); }
+    void OnTurnInitEnter() override { Record("OnTurnInitEnter"); }
+    void OnTurnQuitEnter() override { Record("OnTurnQuitEnter"); }
+    void OnTurnResultEnter() override { Record("OnTurnResultEnter"); }
+    void OnTryInitEnter() override { Record("OnTryInitEnter"); }
+    void OnTryRunEnter() override { Record("OnTryRunEnter"); }
+    void OnTryQuitEnter() override;
+    void OnTryQuitWaitEnter() override { Record("OnTryQuitWaitEnter"); }
+    void OnGameRunUpdate() override { ++gameRunUpdates; }
+
+    // Hooks in call order, with the current player where it matters.
+    std::vector<std::string> hooks;
+    // The player of each TryRun enter.
+    std::vector<unsigned int> tryPlayers;
+    unsigned int numRounds = 1;
+    unsigned int numTurns = 1;
+    unsigned int numTrys = 1;
+    bool supportParallel = false;
+    bool suddenDeath = false;
+    bool tryOver = true;
+    bool handlePlayerDone = true;
+    PlayerOrder order = PLAYERORDER_FIRST;
+    // The scores UpdateRanking ranks (players 0..numPlayers-1); empty: no ranking.
+    std::vector<float> scores;
+    // Rounds added in the try quit of the last round's last turn, one each time.
+    unsigned int extraRoundsInLastRound = 0;
+    std::vector<std::string> controllerPrefixes;
+    int gameRunUpdates = 0;
+    TestMiniGameGui gui;
+    // Null: no music (tests without an audio manager).
+    Base::Sound* music = nullptr;
+
+    static Descriptor ms_descriptor;
+
+private:
+    void Record(const char* hook);
+};
+
+// The game core's services as a test sets them.
+class TestServices : public Game::MiniGameServices
+{
+public:
+    TestServices();
+    ~TestServices() override;
+
+    Game::Player& GetPlayer(unsigned long index) override { return players[index < 4 ? index : 0]; }
+    bool IsButtonReleased(unsigned long player, PointerButton button) override;
+    Game::ControlMode GetControlMode() override { return controlMode; }
+    int GetUseOnlyOneController() override { return onlyOneController; }
+    unsigned long GetControllerNr(unsigned long slot) override { return slot < 4 ? controllerNr[slot] : 1; }
+    float GetUpdateTime() override { return updateTime; }
+    void SetSignal(unsigned int signal) override { signals.insert(signal); }
+    bool IsVoiceOverPlaying() override { return voiceOverPlaying; }
+    void ResetReactions() override { ++reactionResets; }
+    void UpdateReactions() override { ++reactionUpdates; }
+    void FadeOutHeavyApplause() override { ++applauseFades; }
+    void SetStudioLighting(int mode) override { lighting.push_back(mode); }
+    Base::Camera* GetCamera() override { return camera; }
+    Base::Camera::Behavior* GetDefaultCamera() override { return defaultCamera; }
+    Ogre::SceneManager* GetSceneManager() override { return sceneManager; }
+    Base::AudioManager* GetAudioManager() override { return audioManager; }
+    void ResetCandidateAnimations() override {}
+    bool CandidateAnimationsComplete() override { return true; }
+    void UnloadUnreferencedResources() override {}
+    void ConfigureController(Game::Player& player, const char* file) override;
+    void ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
+                         const std::vector<unsigned long>& animations) override;
+    Game::MiniGame* GetRunningMiniGame() override { return runningMiniGame; }
+
+    // A release of a button of a player in this frame only: (player, button).
+    void Release(unsigned long player, PointerButton button) { releases.insert({player, button}); }
+
+    Game::Player players[4];
+    std::set<std::pair<unsigned long, PointerButton>> releases;
+    Game::ControlMode controlMode = Game::CM_SINGLE_CONTROL;
+    int onlyOneController = 0;
+    unsigned long controllerNr[4] = {1, 2, 3, 4};
+    float updateTime = 1.0f / 60.0f;
+    // Raised in the running frame.
+    std::set<unsigned int> signals;
+    bool voiceOverPlaying = false;
+    int reactionResets = 0;
+    int reactionUpdates = 0;
+    int applauseFades = 0;
+    std::vector<int> lighting;
+    Base::Camera* camera = nullptr;
+    Base::Camera::Behavior* defaultCamera = nullptr;
+    Ogre::SceneManager* sceneManager = nullptr;
+    Base::AudioManager* audioManager = nullptr;
+    // "<player index>:<file or cpu>" of each controller configuration.
+    std::vector<std::string> configured;
+    Game::MiniGame* runningMiniGame = nullptr;
+};
+
+// Runs the host's game-run steps frame by frame and records the sequencer's states.
+class FrameDriver
+{
+public:
+    FrameDriver(TestServices& services, Game::MiniGame& miniGame) : m_services(services), m_miniGame(miniGame) {}
+
+    // One frame: this frame's signals are cleared, the minigame's game-run update and its
+    // update run, then the scripted releases are used up.
+    void Frame();
+    // Frames until the minigame is finished or `limit` frames have run; true when finished.
+    bool RunUntilFinished(int limit = 1000);
+    // Frames until the sequencer is in `state`; false after `limit` frames.
+    bool RunUntilState(uint32_t state, int limit = 1000);
+
+    // The states current at the end of each frame, repeats left out.
+    const std::vector<uint32_t>& GetStates() const { return m_states; }
+    int GetFrames() const { return m_frames; }
+
+    // Every player releases "left" in every frame.
+    bool confirmEveryFrame = false;
+
+private:
+    TestServices& m_services;
+    Game::MiniGame& m_miniGame;
+    std::vector<uint32_t> m_states;
+    int m_frames = 0;
+};
+
+// The configuration of a show with `players` players.
+Game::MiniGameConfig MakeConfig(unsigned int players, Game::PlayerMode mode = Game::PM_MULTIPLAYER,
+                                Game::ControlMode control = Game::CM_SINGLE_CONTROL,
+                                Game::GameMode game = Game::GM_DUELL);
+} // namespace GameMiniGameTest
