@@ -100,6 +100,8 @@ void WriteDebug(const std::string& discRoot)
     DiscBuilder::WriteBytes(startup + "home_nosave.csv",
                             HBMControlMakeFile(HBM_FILE_MESSAGES, "id,text\nnosave,Progress is not saved.\n"));
     DiscBuilder::WriteBytes(startup + "config.txt", HBMControlMakeFile(HBM_FILE_CONFIG, "buttons=3\n"));
+    // For the tests: a layout file the menu library refuses.
+    DiscBuilder::WriteText(discRoot + "/Data/Samples/HOMEDamaged/homeBtn_ENG.arc", "not a menu layout\n");
 }
 } // namespace
 

@@ -114,9 +114,9 @@ bool WiiCore::Init()
     m_gfxCore = new Base::GFx::WiiCore();
 
     Core::Init();
-    // The disc-error screen draws after render queue group 104; the HOME menu (after 105) is
-    // not built yet.
+    // The disc-error screen draws after render queue group 104, the HOME menu after 105.
     m_dvdErrorHandler.Init(m_sceneManager, 104);
+    m_homeMenu.Init(m_sceneManager, 105);
     SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Ogre::Root construction + Scene loading took %dms\n",
               static_cast<int>(timer.getMilliseconds()));
     return true;
@@ -124,7 +124,8 @@ bool WiiCore::Init()
 
 void WiiCore::DoInitialize()
 {
-    // The HOME menu's resources load first once the HOME menu exists.
+    // The HOME menu's resources load first.
+    m_homeMenu.BeginLoad();
     Core::DoInitialize();
 #ifdef QRO_DEBUG
     m_debugController.InitController(m_hardwareController, 3);
@@ -144,8 +145,7 @@ bool WiiCore::frameStarted(const Ogre::FrameEvent&)
         m_hardwareController->Update();
     m_saveGame.Update();
     const bool error = m_dvdErrorHandler.Update();
-    // The HOME menu joins here once built.
-    const bool menu = false;
+    const bool menu = m_homeMenu.Update(GetFrameTime());
     if (error || menu)
         ForcePause(1);
     else

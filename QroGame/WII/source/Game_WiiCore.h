@@ -9,6 +9,7 @@
 #include "Game_Core.h"
 #include "Base_DebugController.h"
 #include "Game_HOMEMenu.h"
+#include "Game_WiiButtonCallbacks.h"
 #include "Game_Startup.h"
 #include "Game_WiiDVDErrorHandler.h"
 #include "Game_WiiErrorTextHandler.h"
@@ -76,6 +77,8 @@ public:
 
     Startup& GetStartupState() override { return m_stateStartup; }
     HOMEMenu& GetHOMEMenu() { return m_homeMenu; }
+    // Who has the reset and power buttons: the core, or the HOME menu or disc-error screen over it.
+    WiiButtonCallbacks& GetButtonCallbacks() { return m_buttonCallbacks; }
     WiiDVDErrorHandler& GetWiiDVDErrorHandler() { return m_dvdErrorHandler; }
     const WiiErrorTextHandler& GetErrorTextHandler() const { return m_errorTextHandler; }
     SaveGame& GetSaveGame() override { return m_saveGame; }
@@ -113,6 +116,7 @@ private:
     void AppendDebugOutput(std::string& text) override;
 
     Startup m_stateStartup;
+    WiiButtonCallbacks m_buttonCallbacks;
     HOMEMenu m_homeMenu;
     WiiDVDErrorHandler m_dvdErrorHandler;
     WiiErrorTextHandler m_errorTextHandler;
