@@ -1220,4 +1220,24 @@ TEST_F(DiscErrorTest, TheHOMEMenusChoicesAndTheButtonsWhileOpenEndTheProgramAtOn
     Frame();
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
 }
+
+// The very last: what the core holds of the engine goes before the engine does.
+TEST_F(DiscErrorTest, TheCoreReleasesThePointersAndOverlaysBeforeTheEngineEnds)
+{
+    const auto pointerCopies = []
+    {
+        int copies = 0;
+        for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator())
+            copies += entry.second->getName().rfind(Game::Pointer::MATERIAL_COPY_PREFIX, 0) == 0;
+        return copies;
+    };
+    EXPECT_GT(pointerCopies(), 0);
+    ASSERT_NE(Ogre::OverlayManager::getSingletonPtr(), nullptr);
+    Core().ReleaseEngineResources();
+    EXPECT_EQ(pointerCopies(), 0);
+    for (unsigned long i = 0; i < Game::PlayerManager::MAX_PLAYERS; ++i)
+        EXPECT_EQ(Core().GetPlayermanager().GetPlayer(i)->GetPointer().GetSurface(), nullptr) << i;
+    EXPECT_EQ(Ogre::OverlayManager::getSingletonPtr(), nullptr);
+    Frame(); // the debug output no longer reaches for its overlays
+}
 } // namespace

@@ -215,6 +215,7 @@ void WiiCore::Quit()
     VIFlush();
     VIWaitForRetrace();
     m_saveGame.Quit();
+    ReleaseEngineResources();
     switch (m_request)
     {
     case REQ_RESET:

@@ -316,8 +316,29 @@ void Core::UpdateTimer()
     m_lastUpdateTime *= m_timeStepScale.GetValue();
 }
 
+void Core::ReleaseEngineResources()
+{
+    if (m_engineReleased)
+        return;
+    m_engineReleased = true;
+    for (unsigned long i = 0; i < PlayerManager::MAX_PLAYERS; ++i)
+        if (Player* player = m_playerManager.GetPlayer(i))
+            player->GetPointer().Quit();
+    m_debugOverlay = nullptr;
+    m_debugOverlayElement = nullptr;
+    if (m_overlaySystem)
+    {
+        if (m_sceneManager)
+            m_sceneManager->removeRenderQueueListener(m_overlaySystem);
+        delete m_overlaySystem;
+        m_overlaySystem = nullptr;
+    }
+}
+
 void Core::UpdateDebugOutput()
 {
+    if (m_engineReleased)
+        return;
     if (m_debug_enableStats.GetValue())
     {
         m_timeSinceLastDebugOverlayUpdate += m_lastUpdateTime;
@@ -379,7 +400,7 @@ void Core::SetDebugOverlayEnabled(bool enabled)
 
 void Core::SetConsoleOverlayEnabled(int enabled)
 {
-    if (!m_debug_enableConsoleLog.GetValue())
+    if (!m_debug_enableConsoleLog.GetValue() || m_engineReleased)
         return;
     if (enabled)
         m_consoleLogListener.Show();

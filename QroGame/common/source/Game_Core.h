@@ -146,6 +146,10 @@ public:
     void SetDebugOverlayEnabled(bool enabled);
     // Shows or hides the on-screen console; nothing unless the console tunable is set.
     void SetConsoleOverlayEnabled(int enabled);
+    // Lets go of what the core holds of the engine before the engine shuts down: each player's
+    // pointer (its material copy and surface) and the overlay system with the overlays the
+    // debug output shows. Once only, when the program ends: the debug output stays off after.
+    void ReleaseEngineResources();
     // The statistics text as last built (empty before the first refresh).
     std::string GetDebugOverlayText() const;
     Base::ConsoleLogListener& GetConsoleLogListener() { return m_consoleLogListener; }
@@ -282,6 +286,7 @@ protected:
     // The engine's overlays (statistics, console, viewers); before any resource group is
     // initialised, so their scripts are read.
     Ogre::OverlaySystem* m_overlaySystem = nullptr;
+    bool m_engineReleased = false;
     WeakPtr<Ogre::Overlay> m_debugOverlay;
     WeakPtr<Ogre::OverlayElement> m_debugOverlayElement;
     float m_timeSinceLastDebugOverlayUpdate = 0.0f;
