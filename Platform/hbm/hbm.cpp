@@ -82,9 +82,18 @@ std::string CheckBuffers(const HBMDataInfo& info)
     return std::string();
 }
 
+// The log keeps at least the newest HBM_CONTROL_LOG_KEEP entries of each kind: a menu left open
+// for hours costs no more than one open for a second.
+template <typename T> void Keep(std::vector<T>& entries, const T& entry)
+{
+    if (entries.size() >= 2 * HBM_CONTROL_LOG_KEEP)
+        entries.erase(entries.begin(), entries.begin() + HBM_CONTROL_LOG_KEEP);
+    entries.push_back(entry);
+}
+
 void Call(State& s, const char* name)
 {
-    s.log.calls.push_back(name);
+    Keep(s.log.calls, std::string(name));
 }
 } // namespace
 
@@ -130,7 +139,7 @@ HBMSelectBtnNum HBMCalc(const HBMControllerData* controllers)
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     Call(s, "HBMCalc");
     if (controllers)
-        s.log.frames.push_back(*controllers);
+        Keep(s.log.frames, *controllers);
     if (!s.log.open || s.select != HBM_SELECT_NULL)
         return s.select;
     if (s.hasChoice)

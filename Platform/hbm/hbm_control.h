@@ -28,6 +28,9 @@ void HBMControlSetChoice(HBMSelectBtnNum choice);
 // Claims the `home` lines of the input script: "<frame> home close|reset|menu".
 bool HBMControlRegisterScriptLines();
 
+// The log's calls and frames keep at least this many of the newest entries each.
+constexpr size_t HBM_CONTROL_LOG_KEEP = 256;
+
 struct HBMControlLog
 {
     std::vector<std::string> calls; // every call by name, in order

@@ -632,8 +632,7 @@ TEST_F(CoreTest, TheCharacterViewerPlacesTheCandidateAndReloadsOnANewSceneFile)
         return Core().GetEVManager()->ParseSource(stream);
     };
 
-    // Once: a second visit does not find its scene again yet.
-    for (int round = 0; round < 1; ++round)
+    for (int round = 0; round < 2; ++round)
     {
         Core().SetState(Game::Core::S_CHARACTER);
         Frame();

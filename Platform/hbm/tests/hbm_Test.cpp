@@ -163,3 +163,20 @@ TEST_F(HbmTest, ChoiceWaitsForAnOpenMenu)
     EXPECT_EQ(1, HBMControlGetLog().blackOuts);
 }
 } // namespace
+
+namespace
+{
+TEST(HBMLogTest, AMenuOpenForHoursKeepsABoundedLog)
+{
+    HBMControlReset();
+    HBMControllerData controllers = {};
+    for (int frame = 0; frame < 10000; ++frame)
+        HBMCalc(&controllers);
+    const HBMControlLog log = HBMControlGetLog();
+    EXPECT_GE(log.calls.size(), HBM_CONTROL_LOG_KEEP);
+    EXPECT_LT(log.calls.size(), 2 * HBM_CONTROL_LOG_KEEP);
+    EXPECT_GE(log.frames.size(), HBM_CONTROL_LOG_KEEP);
+    EXPECT_LT(log.frames.size(), 2 * HBM_CONTROL_LOG_KEEP);
+    EXPECT_EQ(log.calls.back(), "HBMCalc");
+}
+} // namespace
