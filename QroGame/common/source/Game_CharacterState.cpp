@@ -88,7 +88,7 @@ bool CharacterState::Init()
     RegisterStudioGroup(GROUP);
     if (core.GetEVManager())
         core.GetEVManager()->AddSubscriber(m_onEVChangedDelegate);
-    Base::MaxScene::SetLoadCB(&m_onSceneLoad);
+    m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 
     core.ConfigureController(m_virtualController, 1, CONTROLLER_FILE);
     m_axisMove = m_virtualController.GetAxisByID(1);
@@ -166,7 +166,9 @@ bool CharacterState::Quit()
     Unload();
     core.GetCamera()->Stop(m_staticCam);
     // The window's main viewport is the game's: it stays, with the game's camera.
-    Base::MaxScene::SetLoadCB(nullptr);
+    // The core's answer (or whoever answered before) answers scene loads again.
+    Base::MaxScene::SetLoadCB(m_previousSceneAnswer);
+    m_previousSceneAnswer = nullptr;
     if (core.GetEVManager())
         core.GetEVManager()->RemoveSubscriber(m_onEVChangedDelegate);
     core.SetDebugOverlayEnabled(false);

@@ -111,5 +111,7 @@ private:
     // Animation states switched on by the viewer, and whether its scene is the studio's.
     std::vector<Ogre::AnimationState*> m_switchedOn;
     bool m_sceneBorrowed;
+    // Who answered scene loads before the viewer, given the answer back on Quit.
+    Sys::Subscriber* m_previousSceneAnswer = nullptr;
 };
 } // namespace Game

@@ -127,7 +127,7 @@ bool ViewerState::Init()
     m_ownsGroup = RegisterStudioGroup(GROUP);
     if (core.GetEVManager())
         core.GetEVManager()->AddSubscriber(m_onEVChangedDelegate);
-    Base::MaxScene::SetLoadCB(&m_onSceneLoad);
+    m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 
     core.ConfigureController(m_virtualController, 1, CONTROLLER_FILE);
     m_axisMove = m_virtualController.GetAxisByID(1);
@@ -227,7 +227,9 @@ bool ViewerState::Quit()
     if (m_ownsGroup)
         Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(GROUP);
     m_ownsGroup = false;
-    Base::MaxScene::SetLoadCB(nullptr);
+    // The core's answer (or whoever answered before) answers scene loads again.
+    Base::MaxScene::SetLoadCB(m_previousSceneAnswer);
+    m_previousSceneAnswer = nullptr;
     if (core.GetEVManager())
         core.GetEVManager()->RemoveSubscriber(m_onEVChangedDelegate);
     return true;

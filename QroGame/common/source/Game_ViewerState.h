@@ -139,5 +139,7 @@ private:
     bool m_sceneBorrowed;
     bool m_ownsGroup;
     std::vector<Ogre::AnimationState*> m_switchedOn;
+    // Who answered scene loads before the viewer, given the answer back on Quit.
+    Sys::Subscriber* m_previousSceneAnswer = nullptr;
 };
 } // namespace Game
