@@ -98,6 +98,12 @@ void QuizAnswerTestGame::OnTryRunUpdate()
     {
         if (!m_toAnswer.GetBit(i))
             continue;
+        // A computer player knows the answer at once.
+        if (GetPlayer(i)->IsCpuPlayer())
+        {
+            Answer(i, rightAnswer);
+            continue;
+        }
         const unsigned int slot =
             IsMultipleControls() ? static_cast<unsigned int>(GetPlayer(i)->GetControllerId() - 1) : 0u;
         const unsigned int answer = ReadAnswer(slot);
@@ -161,26 +167,26 @@ const char* SetupName(ShowSetup setup)
 void BenchServices::ResetCandidateAnimations()
 {
     TestServices::ResetCandidateAnimations();
-    if (characters)
-        characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
+    if (characterManager)
+        characterManager->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
 }
 
 void BenchServices::UpdateCandidateAnimations(const std::vector<unsigned long>& list)
 {
     TestServices::UpdateCandidateAnimations(list);
-    if (characters)
-        characters->UpdateAllCandidates(list);
+    if (characterManager)
+        characterManager->UpdateAllCandidates(list);
 }
 
 void BenchServices::EndCandidateAnimationUpdates()
 {
-    if (characters)
-        characters->EndUpdateAllCandidates();
+    if (characterManager)
+        characterManager->EndUpdateAllCandidates();
 }
 
 bool BenchServices::CandidateAnimationsComplete()
 {
-    return !characters || characters->AllCandidateUpdatesComplete();
+    return !characterManager || characterManager->AllCandidateUpdatesComplete();
 }
 
 u32 QuizBench::SceneSubscriber::Process(void* data)
@@ -232,7 +238,7 @@ void QuizBench::TearDown()
     {
         for (Game::Player& player : m_gameServices.players)
             player.SetCharacter(nullptr);
-        m_gameServices.characters = nullptr;
+        m_gameServices.characterManager = nullptr;
         m_characters->Quit();
         m_characters.reset();
     }
@@ -297,7 +303,7 @@ void QuizBench::WithCharacters()
 {
     m_characters.reset(new Game::CharacterManager());
     m_characters->Init(OgreWiiTest::SceneManager(), &m_audio, GameTest::Disc::Root() + "/");
-    m_gameServices.characters = m_characters.get();
+    m_gameServices.characterManager = m_characters.get();
     for (unsigned int i = 0; i < m_config.numPlayers && i < 4; ++i)
         m_characters->LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
     for (int frame = 0; frame < 100 && !m_characters->AllCandidateUpdatesComplete(); ++frame)

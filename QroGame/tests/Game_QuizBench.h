@@ -102,7 +102,8 @@ protected:
 // A question per try that the players answer with a controller, the way the play patterns
 // read it: with one remote per player (IsMultipleControls) every player still to answer reads
 // the controls of their own remote; by turns the current player reads those of remote 1.
-// Each answer is recorded and scores a point when it is the right one. A game that chooses
+// Each answer is recorded and scores a point when it is the right one; computer players give
+// the right one at once. A game that chooses
 // with the pointer opens the four answers to the player who used the controller, and the
 // movie's "AnswerSelected" gives the answer.
 class QuizAnswerTestGame : public QuizTestGame
@@ -248,8 +249,6 @@ public:
     void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override;
     void EndCandidateAnimationUpdates() override;
     bool CandidateAnimationsComplete() override;
-
-    Game::CharacterManager* characters = nullptr;
 };
 
 class QuizBench : public GameGuiTest::GuiFixture

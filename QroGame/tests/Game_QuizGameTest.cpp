@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -462,6 +463,54 @@ protected:
         return dynamic_cast<QuizAnswerTestGame&>(*m_game).answers;
     }
 };
+
+// Every setup of the show on the bench: each player answers once on the remote the setup gives
+// them (computer players by themselves), all at once or by turns.
+class QuizSetupTest : public QuizDuelTest, public ::testing::WithParamInterface<ShowSetup>
+{
+};
+
+TEST_P(QuizSetupTest, EveryPlayerAnswersOnceOnTheRemoteTheSetupGivesThem)
+{
+    struct Expected
+    {
+        unsigned int remotes;
+        unsigned int players;
+        bool parallel;
+    };
+    static const std::map<ShowSetup, Expected> expected = {
+        {DUEL_AGAINST_COMPUTER, {1, 2, true}}, {DUEL_TWO_REMOTES, {2, 2, true}}, {DUEL_ONE_REMOTE, {1, 2, false}},
+        {PARTY_OWN_REMOTES, {4, 4, true}},     {PARTY_ONE_REMOTE, {1, 4, false}}, {ARENA, {1, 1, false}},
+    };
+    const Expected& e = expected.at(GetParam());
+    Play(QUIZ_HIDDEN_CHOICE_TEST_ID, GetParam(), "A", e.remotes);
+    EXPECT_EQ(e.parallel, m_game->IsMultipleControls());
+    std::vector<std::pair<unsigned int, unsigned int>> answers = Answers();
+    std::sort(answers.begin(), answers.end());
+    std::vector<std::pair<unsigned int, unsigned int>> everybody;
+    for (unsigned int i = 0; i < e.players; ++i)
+    {
+        everybody.emplace_back(i, 1);
+        EXPECT_EQ(1u, m_game->GetPlayer(i)->GetScore()) << i;
+    }
+    EXPECT_EQ(everybody, answers);
+    // All at once is one question; by turns one question each.
+    const auto questions = std::count(m_driver->GetStates().begin(), m_driver->GetStates().end(),
+                                      static_cast<uint32_t>(Game::MiniGameFlow::S_TRY_RUN));
+    EXPECT_EQ(e.parallel ? 1 : static_cast<long>(e.players), static_cast<long>(questions));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetup, QuizSetupTest,
+                         ::testing::Values(DUEL_AGAINST_COMPUTER, DUEL_TWO_REMOTES, DUEL_ONE_REMOTE, PARTY_OWN_REMOTES,
+                                           PARTY_ONE_REMOTE, ARENA),
+                         [](const ::testing::TestParamInfo<ShowSetup>& info)
+                         {
+                             std::string name = SetupName(info.param);
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(QuizDuelTest, TwoHumansOnOneRemoteBuzzInTurnOnIt)
 {
