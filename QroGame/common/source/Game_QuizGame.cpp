@@ -115,13 +115,13 @@ void QuizGame::ForEachPlayerInBitField(Sys::Bitfield<unsigned long> players,
     ForEachSlot(players, [operation, argument](QuizGamePlayer& player) { (player.*operation)(argument); });
 }
 
-unsigned long QuizGame::FindLeader(unsigned int& best) const
+unsigned long QuizGame::FindLeader(unsigned int& best, bool playingOnly) const
 {
     best = 0;
     unsigned long leader = NO_PLAYER;
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
-        if (!m_players[i].IsPlaying())
+        if (playingOnly && !m_players[i].IsPlaying())
             continue;
         const unsigned int score = m_players[i].GetScore();
         if (score > best)

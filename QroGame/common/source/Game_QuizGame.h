@@ -118,9 +118,9 @@ protected:
     bool IsLoadedImpl() override;
     bool IsUnloadedImpl() override;
 
-    // The slot with the unique highest score above 0 among the players still in the game, or
-    // NO_PLAYER; `best` receives that score.
-    unsigned long FindLeader(unsigned int& best) const;
+    // The slot with the unique highest score above 0 among the players still in the game (or
+    // among all configured slots), or NO_PLAYER; `best` receives that score.
+    unsigned long FindLeader(unsigned int& best, bool playingOnly = true) const;
     void DeletePlayerCameras();
     // One remote per player in the options, or at most one human among the players.
     bool EachHumanHasOwnRemote() const;
