@@ -15,6 +15,7 @@ struct Movie
 
 const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
+    {"test.gfx", "GFX"},  // the movie viewer's test movie
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
     {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
