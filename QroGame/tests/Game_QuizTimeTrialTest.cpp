@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ public:
     int Updates() const { return m_updates; }
 
     Game::QuizGameGui gui;
-    std::vector<Event> events;
+    // A deque: an event found stays valid while later ones are added.
+    std::deque<Event> events;
     // The turn clock after each update of a question or a result.
     std::vector<float> clock;
 
