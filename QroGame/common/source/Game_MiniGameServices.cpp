@@ -128,6 +128,8 @@ public:
     void PlayHeavyApplause(int force) override { GetCore().GetCharacterAnimationManager().PlayHeavyApplause(force); }
     void PlayStudioMusic() override { GetCore().GetStudioState().PlayMusic(); }
     void SetTextTicker(int useDefault) override { GetCore().GetStudioState().SetTextTicker(useDefault); }
+    void PlayApplause() override { GetCore().GetCharacterAnimationManager().PlayApplause(); }
+    void PlayMurmur() override { GetCore().GetCharacterAnimationManager().PlayMurmur(); }
 };
 
 CoreMiniGameServices g_coreServices;
