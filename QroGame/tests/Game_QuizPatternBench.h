@@ -10,6 +10,7 @@
 #include "Game_QuestionDatabaseResource.h"
 #include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuizGameQuestionAndAnswer.h"
+#include "Game_PointNClickAI.h"
 #include "Game_QuizGameQuestionThenAnswer.h"
 
 #include "Base_AsyncOgreResource.h"
@@ -199,23 +200,54 @@ public:
     {
         Hook("QuestionEnter");
         Ask();
+        if (ComputerSlot() != NO_PLAYER)
+            computer.InitBuzz();
     }
+    // The computer buzzes like a player when its time has come.
     void OnShowQuestionUpdate() override
     {
         if (onQuestionUpdate)
             onQuestionUpdate(*this);
+        const unsigned long cpu = ComputerSlot();
+        if (cpu == NO_PLAYER || answering != NO_PLAYER)
+            return;
+        computer.Update(Game::MiniGameServices::Get().GetUpdateTime());
+        if (!computer.HasBuzzed())
+            return;
+        computer.QuitBuzz();
+        computerBuzzTime = m_gameplay.GetShowQuestionTimeOut() - m_gameplay.GetTimerState();
+        Buzz(static_cast<unsigned int>(cpu));
     }
     void OnShowQuestionLeave() override { Hook("QuestionLeave"); }
     void OnShowAnswersEnter() override
     {
         Hook("AnswersEnter");
         PatternTestGame::OnShowAnswersEnter();
+        if (answering != NO_PLAYER && answering == ComputerSlot())
+            computer.InitSelection(Solution(), Sys::Bitfield<unsigned long>(0));
     }
+    // The computer picks its answer after its selection time.
     void OnShowAnswersUpdate() override
     {
         PatternTestGame::OnShowAnswersUpdate();
         if (onAnswersUpdate)
             onAnswersUpdate(*this);
+        if (answering == NO_PLAYER || answering != ComputerSlot())
+            return;
+        computer.Update(Game::MiniGameServices::Get().GetUpdateTime());
+        if (!computer.HasSelected())
+            return;
+        const unsigned int pick = computer.GetSelection();
+        computer.QuitSelection();
+        Answer(static_cast<unsigned int>(answering), pick);
+    }
+    // The lowest slot the computer plays, or NO_PLAYER.
+    unsigned long ComputerSlot() const
+    {
+        for (unsigned long i = 0; i < GetNumPlayers(); ++i)
+            if (Game::MiniGameServices::Get().GetPlayer(i).GetCpuPlayer())
+                return i;
+        return NO_PLAYER;
     }
     void OnShowAnswersCorrect() override
     {
@@ -264,6 +296,9 @@ public:
 
     int preRoundFinished = 1;
     unsigned long answering = NO_PLAYER;
+    // The computer contestant's buzzer and pick, and the question time at which it buzzed.
+    Game::PointNClickAI computer;
+    float computerBuzzTime = -1.0f;
     // Run in each update of the question and of the first answer phase.
     std::function<void(QuestionThenAnswerTestGame&)> onQuestionUpdate;
     std::function<void(QuestionThenAnswerTestGame&)> onAnswersUpdate;

@@ -5,6 +5,8 @@
 
 #include "Game_AudioCommentsManager.h"
 
+#include "os/os.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,5 +363,48 @@ TEST_F(QuizQuestionThenAnswerTest, AGameOfThreeQuestionsOnOwnRemotes)
     EXPECT_EQ((std::vector<unsigned int>{1, 0, 1, 0}),
               (std::vector<unsigned int>{game.GetPlayer(0)->GetScore(), game.GetPlayer(1)->GetScore(),
                                          game.GetPlayer(2)->GetScore(), game.GetPlayer(3)->GetScore()}));
+}
+// A duel against the computer: it buzzes within its buzz time and picks within its selection
+// time like a player; a wrong pick gives the human the retry without a popup.
+TEST_F(QuizQuestionThenAnswerTest, TheComputerBuzzesAndAnswersThroughThePattern)
+{
+    struct Case
+    {
+        float chance;
+        unsigned int score;
+        int retries;
+    };
+    const Case cases[] = {{1.0f, 1u, 0}, {0.0f, 0u, 1}};
+    QuestionThenAnswerTestGame& game = Started(DUEL_AGAINST_COMPUTER);
+    Times(5.0f, 3.0f, 1.0f, 0.5f);
+    EXPECT_EQ(1ul, game.ComputerSlot());
+    EXPECT_EQ(0, game.NeedsRetryPopup());
+    game.computer.SetMinBuzzTime(1.0f);
+    game.computer.SetMaxBuzzTime(2.0f);
+    game.computer.SetMinSelectionTime(0.5f);
+    game.computer.SetMaxSelectionTime(1.0f);
+    OSSrand(5);
+    for (const Case& c : cases)
+    {
+        game.hooks.clear();
+        game.answers.clear();
+        game.GetPlayer(1)->SetScore(0);
+        game.computer.SetCorrectSelectionChance(c.chance);
+        RunUntil(Gameplay::S_SHOW_ANSWERS, 200);
+        EXPECT_EQ(1ul, game.answering);
+        EXPECT_GE(game.computerBuzzTime, 1.0f - 1e-3f);
+        EXPECT_LE(game.computerBuzzTime, 2.0f + 1e-3f);
+        // The pick comes after 0.5 to 1 s of the answer time.
+        Run(29);
+        EXPECT_TRUE(game.answers.empty());
+        RunUntil(c.retries ? Gameplay::S_SHOW_ANSWERS_RETRY : Gameplay::S_SHOW_RESULT, 33);
+        ASSERT_EQ(1u, game.answers.size());
+        EXPECT_EQ(c.chance > 0.5f, game.answers[0].second == game.Solution()) << c.chance;
+        EXPECT_EQ(c.score, game.GetPlayer(1)->GetScore());
+        EXPECT_EQ(c.retries, std::count(game.hooks.begin(), game.hooks.end(), "RetryEnter"));
+        EXPECT_EQ(0, std::count(game.hooks.begin(), game.hooks.end(), "PopupEnter"));
+        RunUntil(Gameplay::S_QUIT);
+        NextTry();
+    }
 }
 } // namespace

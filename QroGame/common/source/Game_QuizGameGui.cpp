@@ -23,7 +23,7 @@ const char* Text(const char* text)
     return text ? text : "";
 }
 
-const char* TrueFalse(int value)
+[[maybe_unused]] const char* TrueFalse(int value)
 {
     return value ? "true" : "false";
 }
