@@ -402,8 +402,14 @@ TEST_F(QuizOpponentsTest, BadTuningIsReportedOnceAndUsedAsGiven)
                  ai.Update(1.01f);
                  EXPECT_TRUE(ai.HasAnswered());
              }
+             // A new pair is reported again.
+             ai.SetMaxAnswerTime(1.0f);
+             ai.Init(0);
+             ai.Init(0);
          },
-         "HiddenChoiceAI::SetMinAnswerTime/SetMaxAnswerTime: the earliest 3 is after the latest 2; used as given\n", 1},
+         "HiddenChoiceAI::SetMinAnswerTime/SetMaxAnswerTime: the earliest 3 is after the latest 2; used as given\n"
+         "HiddenChoiceAI::SetMinAnswerTime/SetMaxAnswerTime: the earliest 3 is after the latest 1; used as given\n",
+         2},
         {"hidden choice chance",
          [] {
              HiddenChoiceAI ai;
