@@ -370,7 +370,7 @@ TEST_F(CoreTest, TheTickerNamesTheMinigameAndKeepsItsScrollingWhenSwapped)
             << n.first;
 
     Game::StudioState& studio = Core().GetStudioState();
-    studio.SetMinigameID(Game::Options::MINIGAME_CURLING);
+    studio.GetMinigameState()->SetGame(Game::Options::MINIGAME_CURLING);
     studio.PrepareTextTicker(0);
     for (int i = 0; i < 20 && !studio.IsTextTickerLoaded(); ++i)
         ASSERT_TRUE(Frame());
