@@ -38,6 +38,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
+    {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},
     {"Data/ModeratorAudio/com_all_401_02.fsb", 0.8f, 200.0f, false},

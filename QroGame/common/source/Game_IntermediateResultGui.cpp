@@ -1,5 +1,7 @@
 #include "Game_IntermediateResultGui.h"
 
+#include "Game_MiniGameConfig.h"
+
 #include "Base_GFx_MovieView.h"
 #include "Sys_Debug.h"
 
@@ -48,6 +50,29 @@ void IntermediateResultGui::SetNumPlayers(u32 count)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
         view->Invoke("_root.setPlayers", nullptr, count);
+}
+
+void IntermediateResultGui::Fill(const Standings& standings)
+{
+    const u32 players = standings.numPlayers < 4 ? standings.numPlayers : 4;
+    if (standings.gameMode != GM_DUELL)
+        SetNumPlayers(standings.numPlayers);
+    if (standings.gameMode == GM_PARTY)
+        SetWinningPoints(standings.victoryPoints);
+    SetGameMode(standings.gameMode);
+    for (u32 i = 0; i < players; ++i)
+        SetPlayerNames(i, standings.names[i]);
+    if (standings.gameMode != GM_ARENA)
+    {
+        for (u32 g = 0; standings.winners && g < standings.gamesPlayed; ++g)
+            AllocatePoints(standings.winners[g], g);
+        return;
+    }
+    for (u32 i = 0; i < players; ++i)
+    {
+        if (standings.wins[i] > 0)
+            AllocatePoints(i, standings.wins[i] - 1);
+    }
 }
 
 void IntermediateResultGui::Callback(const char* methodName, const GFxValue* args, unsigned int argCount)

@@ -27,6 +27,18 @@ public:
         ~Owner() {}
     };
 
+    // What the standings show after a game.
+    struct Standings
+    {
+        u32 gameMode;         // GM_DUELL, GM_PARTY or GM_ARENA
+        u32 numPlayers;       // configured players, at most 4
+        u32 victoryPoints;    // party: victories that win the show
+        const char* names[4]; // display names of the configured players
+        u32 gamesPlayed;      // duel and party: the positions played
+        const u32* winners;   // duel and party: the recorded winner of each position played
+        u32 wins[4];          // arena: games won per player since the main menu
+    };
+
     // Names the movie; loading starts with BeginLoad. A null owner ignores the buttons.
     explicit IntermediateResultGui(Owner* owner);
     ~IntermediateResultGui() override;
@@ -38,6 +50,10 @@ public:
     void AllocatePoints(u32 player, u32 game);
     void SetWinningPoints(u32 points);
     void SetNumPlayers(u32 count);
+    // The host's filling in its order: outside duel the number of players, in party the victory
+    // points; the mode; the names; then per played position its winner (duel, party) or, per
+    // player with wins, the number of wins (arena).
+    void Fill(const Standings& standings);
 
     // "proceedSelected", "backSelected", "repeatSelected", "chooseSelected"; every call is
     // then published.

@@ -120,9 +120,9 @@ void ShowFinal::BeginLoadImpl()
         if (m_sidekick)
             m_sidekick->UpdateCurrentAnimationList(std::vector<unsigned long>{0});
         m_moderator = characters->LoadCharacter(CharacterManager::CHARACTER_MODERATOR);
-        // The moderator plays his idle (slot 1) here, so it is kept besides slot 0.
+        // Slot 0 holds the same idle file as the slot 1 he plays.
         if (m_moderator)
-            m_moderator->UpdateCurrentAnimationList(std::vector<unsigned long>{0, 1});
+            m_moderator->UpdateCurrentAnimationList(std::vector<unsigned long>{0});
         characters->UpdateAllCandidates(std::vector<unsigned long>{
             0, CharacterCandidate::ANIMATION_STAND_WON_SHOW, CharacterCandidate::ANIMATION_STAND_LOST_SHOW,
             CharacterCandidate::ANIMATION_STAND_WON_SHOW_LOOP, CharacterCandidate::ANIMATION_STAND_LOST_SHOW_LOOP});
