@@ -1182,30 +1182,31 @@ void MiniGameState::EnterStandings()
         if (m_currentMinigame < Options::NUM_ORDER_SLOTS)
             m_currentMinigameID = GetCurrentMiniGameID();
     }
-    IntermediateResultGui& screen = m_IntermediateResultGui;
-    if (mode != GM_DUELL)
-        screen.SetNumPlayers(m_miniGameConfig.numPlayers);
-    if (mode == GM_PARTY)
-        screen.SetWinningPoints(options.GetNumVictoryPoints());
-    screen.SetGameMode(mode);
+    IntermediateResultGui::Standings standings{};
+    standings.gameMode = mode;
+    standings.numPlayers = m_miniGameConfig.numPlayers;
+    standings.victoryPoints = options.GetNumVictoryPoints();
+    u32 winners[Options::NUM_ORDER_SLOTS];
     for (u32 i = 0; i < m_miniGameConfig.numPlayers && i < MAX_PLAYERS; ++i)
-        screen.SetPlayerNames(i, PlayerAt(i).GetDisplayName());
+        standings.names[i] = PlayerAt(i).GetDisplayName();
     if (mode != GM_ARENA)
     {
-        for (u32 g = 0; g < m_currentMinigame && g < Options::NUM_ORDER_SLOTS; ++g)
-            screen.AllocatePoints(options.GetMiniGameResult(g), g);
+        standings.gamesPlayed = m_currentMinigame < Options::NUM_ORDER_SLOTS ? m_currentMinigame : Options::NUM_ORDER_SLOTS;
+        for (u32 g = 0; g < standings.gamesPlayed; ++g)
+            winners[g] = options.GetMiniGameResult(g);
+        standings.winners = winners;
     }
     else
     {
+        // A game without winner counts for nobody.
         const u32 winner = options.GetMiniGameResult(m_currentMinigame);
         if (winner < MAX_PLAYERS)
             ++m_numWonMiniGames[winner];
-        for (u32 i = 0; i < m_miniGameConfig.numPlayers && i < MAX_PLAYERS; ++i)
-        {
-            if (m_numWonMiniGames[i] > 0)
-                screen.AllocatePoints(i, m_numWonMiniGames[i] - 1);
-        }
+        for (u32 i = 0; i < MAX_PLAYERS; ++i)
+            standings.wins[i] = m_numWonMiniGames[i];
     }
+    IntermediateResultGui& screen = m_IntermediateResultGui;
+    screen.Fill(standings);
     screen.SetVisible(1);
 }
 
