@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,13 +98,23 @@ void PressA()
 class HostDriver
 {
 public:
-    explicit HostDriver(bool drive) : m_drive(drive) {}
+    // Driving, the host runs where the studio would run it: in the game loop's state-machine step.
+    explicit HostDriver(bool drive)
+    {
+        if (drive)
+            Core().SetLoopObserver(&HostDriver::Observe, nullptr);
+    }
+    ~HostDriver() { Core().SetLoopObserver(nullptr, nullptr); }
+
+    static void Observe(Game::Core::LoopStep step, void*)
+    {
+        if (step == Game::Core::LOOP_STATEMACHINE)
+            Host().Update();
+    }
 
     void Frame()
     {
         ASSERT_TRUE(Ogre::Root::getSingleton().renderOneFrame());
-        if (m_drive)
-            Host().Update();
         ++m_frames;
         const unsigned int state = Host().GetCurrentState();
         if (state < MiniGameState::NUM_STATES && (m_road.empty() || m_road.back() != state))
@@ -132,7 +143,6 @@ public:
     std::function<void()> m_onFrame;
 
 private:
-    bool m_drive;
     std::vector<unsigned int> m_road;
     long m_enteredAt[MiniGameState::NUM_STATES] = {};
     long m_frames = 0;
@@ -213,5 +223,225 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
     hostRoad.erase(hostRoad.begin(), std::find(hostRoad.begin(), hostRoad.end(), 0u));
     hostRoad.resize(std::min(hostRoad.size(), hostExpected.size()));
     EXPECT_EQ(hostRoad, hostExpected);
+}
+
+// ---- The roads of the show's modes, with the host called as the studio calls it. ----
+
+// The tests' minigame stands in for every minigame of the show's orders.
+struct ShowDescriptors
+{
+    ShowDescriptors()
+    {
+        for (unsigned int i = 0; i < Game::Options::AVAILABLE_MINIGAMES; ++i)
+            descriptors.emplace_back(new Game::MiniGame::Descriptor(Game::Options::GetAvailableMiniGame(i),
+                                                                    &TestMiniGame::Create, nullptr,
+                                                                    GameMiniGameTest::TEST_MINIGAME_GROUP));
+    }
+    std::vector<std::unique_ptr<Game::MiniGame::Descriptor>> descriptors;
+};
+
+class HostRoadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ms_descriptors.reset(new ShowDescriptors()); }
+    static void TearDownTestSuite() { ms_descriptors.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Studio().GetCurrentState(), Game::StudioState::S_MAINMENU) << "the road test runs first";
+        Sys::ExternalVariableBase::GetByName("OPTIONS_MINIGAME")->SetValue("0");
+        Game::Options& options = Core().GetOptions();
+        options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+        options.SetUseOnlyOneController(0);
+    }
+    void TearDown() override
+    {
+        Host().Quit();
+        // Nothing of one road reaches the next.
+        MovieControlReset();
+        Script({});
+        Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(0);
+    }
+    // A show of `mode` with `players` players starts as the studio starts it.
+    void Start(Game::GameMode mode, unsigned int players, bool resume = false)
+    {
+        Game::Options& options = Core().GetOptions();
+        options.SetGameMode(mode);
+        options.SetNumPlayer(players);
+        Host().SetContinueGame(resume ? 1 : 0);
+        Host().Init();
+        if (mode == Game::GM_DUELL && !resume)
+            Host().StartPresentation();
+        else if (!resume)
+            Host().StartTeaser();
+    }
+    // From the teaser on: the pregame start, the intro, the game with `winner` and its end
+    // screen, up to the standings.
+    void PlayToStandings(unsigned int winner)
+    {
+        MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000)) << Host().GetCurrentState();
+        Game()->SetGameWinner(winner);
+        PressA();
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN)) << Host().GetCurrentState();
+        ConfirmUntil(MiniGameState::S_RESULT);
+    }
+    // A now and then (the game's confirmations and the end screen) until the host is in `state`.
+    void ConfirmUntil(unsigned int state)
+    {
+        m_driver.m_onFrame = [this, state]
+        {
+            if (m_driver.Frames() % 20 == 0 && Host().GetCurrentState() != state)
+                PressA();
+        };
+        ASSERT_TRUE(m_driver.UntilHost(state, 4000)) << Host().GetCurrentState();
+        m_driver.m_onFrame = nullptr;
+    }
+
+    HostDriver m_driver{true};
+    static std::unique_ptr<ShowDescriptors> ms_descriptors;
+};
+std::unique_ptr<ShowDescriptors> HostRoadTest::ms_descriptors;
+
+TEST_F(HostRoadTest, ADuelOpensWithTenSecondsOfPresentationAndSavesAfterEachGame)
+{
+    Start(Game::GM_DUELL, 2);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
+    // The presentation lasts ten seconds at least and until the voice has ended.
+    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_TEASER_LOADER) - m_driver.EnteredAt(MiniGameState::S_PRESENTATION),
+              600);
+    PlayToStandings(1);
+    Game::Options& options = Core().GetOptions();
+    EXPECT_EQ(options.GetMiniGameResult(0), 1u);
+    EXPECT_EQ(Host().GetShowWinner(), -1);
+    EXPECT_EQ(Host().GetCurrentMinigamePosition(), 1u); // advanced on the standings
+    EXPECT_NE(options.GetSaveData().flags & Game::Options::SaveData::FLAG_DUELL_SAVED, 0u);
+    EXPECT_EQ(options.GetSaveData().duellGame.currentGame, 0u); // the position just played
+
+    // "proceed": the teaser of the second game, without a presentation.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER)) << Host().GetCurrentState();
+    const std::vector<unsigned int> road(m_driver.Road().begin(), m_driver.Road().end());
+    const std::vector<unsigned int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 21, 0, 3, 4};
+    EXPECT_EQ(road, expected);
+    // Leaving from the pregame screen: back to the menu.
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+}
+
+TEST_F(HostRoadTest, ATestGameRecordsNothingAndComesBackToThePregameScreen)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetMiniGameResult(0, Game::Options::NO_WINNER);
+    const Game::Options::SaveData saved = options.GetSaveData();
+    Start(Game::GM_PARTY, 2);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "probespiel", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000));
+    EXPECT_TRUE(Host().IsTestGame());
+    Game()->numRounds = 50; // long enough to be skipped
+    PressA();
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN));
+    for (int i = 0; i < 5; ++i)
+        m_driver.Frame();
+    // minus skips; plus afterwards opens no pause.
+    Script({{1, "remote 1 buttons minus"}, {3, "remote 1 buttons none"}, {10, "remote 1 buttons plus"},
+            {12, "remote 1 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_INIT, 2000)) << ::testing::PrintToString(m_driver.Road());
+    const std::vector<unsigned int>& road = m_driver.Road();
+    EXPECT_EQ(std::find(road.begin(), road.end(), unsigned(MiniGameState::S_GAME_PAUSE)), road.end());
+    EXPECT_EQ(std::vector<unsigned int>(road.end() - 4, road.end()),
+              (std::vector<unsigned int>{12, 18, 15, 6}));
+    EXPECT_EQ(options.GetMiniGameResult(0), Game::Options::NO_WINNER);
+    EXPECT_EQ(options.GetSaveData().flags, saved.flags); // nothing saved
+    // A new instance is made for the real game.
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY));
+    EXPECT_FALSE(Host().IsTestGame());
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+    const std::vector<unsigned int> abandon = {9, 20, 21};
+    EXPECT_NE(std::search(m_driver.Road().begin(), m_driver.Road().end(), abandon.begin(), abandon.end()),
+              m_driver.Road().end());
+}
+
+TEST_F(HostRoadTest, ForcedPauseAndALostRemoteStopTheGameUntilTheyEnd)
+{
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_DICE);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000));
+    Game()->numRounds = 50;
+    // A computer as current player confirms by itself after four seconds.
+    Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(1);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA));
+    const long introFrames = m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP);
+    EXPECT_GE(introFrames, 240);
+    EXPECT_LE(introFrames, 243);
+    Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(0);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN));
+
+    // The HOME menu or a disc error just ended: the pause page opens for player 0.
+    Core().ForcePause(1);
+    m_driver.Frame();
+    Core().ForcePause(0);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_PAUSE, 3));
+    const int updates = Game()->gameRunUpdates;
+    for (int i = 0; i < 10; ++i)
+        m_driver.Frame();
+    EXPECT_EQ(Game()->gameRunUpdates, updates);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "weiter", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN, 20));
+    EXPECT_FALSE(Host().IsPaused());
+
+    // Remote 1 goes away: the game freezes until it is back.
+    Script({{1, "remote 1 disconnect"}, {60, "remote 1 connect"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_CONTROLLER_ERROR, 10));
+    const int frozen = Game()->gameRunUpdates;
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN, 200));
+    EXPECT_EQ(Game()->gameRunUpdates, frozen);
+    EXPECT_GE(m_driver.Frames() - m_driver.EnteredAt(MiniGameState::S_GAME_CONTROLLER_ERROR), 0);
+
+    // Abandon from the pause page.
+    Script({{1, "remote 1 buttons plus"}, {3, "remote 1 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_PAUSE, 20));
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_COMPLETE, 2000)) << Host().GetCurrentState();
+    EXPECT_TRUE(Host().ReturnToMainmenu());
+}
+
+TEST_F(HostRoadTest, ArenaRepeatsTheSameGameAndCountsWinsUntilTheMenu)
+{
+    Host().ClearResults();
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_BLACKJACK);
+    PlayToStandings(1);
+    EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "repeatSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
+    EXPECT_EQ(Host().GetMinigameID(), unsigned(Game::Options::MINIGAME_BLACKJACK));
+    PlayToStandings(1);
+    EXPECT_EQ(Host().GetNumWonMiniGames(1), 2u);
+    // "proceed" has no road in arena: it chooses another game, as "choose" does.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().GetSelectGame(); }, 2000)) << Host().GetCurrentState();
+}
+
+TEST_F(HostRoadTest, AResumedShowOpensOnItsStandingsAndEndsAfterTheOrdersLastGame)
+{
+    // A duel saved after the order's last position, nobody having won.
+    Game::Options& options = Core().GetOptions();
+    options.SetGameMode(Game::GM_DUELL);
+    options.ResetGame();
+    for (unsigned int g = 0; g < Game::Options::NUM_ORDER_SLOTS; ++g)
+        options.SetMiniGameResult(g, Game::Options::NO_WINNER);
+    options.SetCurrentMiniGame(Game::Options::NUM_ORDER_SLOTS - 1);
+    Start(Game::GM_DUELL, 2, true);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_RESULT, 2000)) << Host().GetCurrentState();
+    EXPECT_EQ(m_driver.Road().front(), 0u);
+    EXPECT_EQ(Host().GetCurrentMinigamePosition(), Game::Options::NUM_ORDER_SLOTS);
+    // "proceed" after the last position: the show ends on its standings, back to the menu.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 2000)) << Host().GetCurrentState();
+    EXPECT_EQ(std::find(m_driver.Road().begin(), m_driver.Road().end(), unsigned(MiniGameState::S_SHOW_COMPLETE)),
+              m_driver.Road().end());
 }
 } // namespace
