@@ -277,10 +277,20 @@ protected:
     }
     // From the teaser on: the pregame start, the intro, the game with `winner` and its end
     // screen, up to the standings.
-    void PlayToStandings(unsigned int winner)
+    // `popupStart`: the current player's popup delay in this game (after the tuning file).
+    void PlayToStandings(unsigned int winner, float popupStart = 0.5f)
     {
         MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
-        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000)) << Host().GetCurrentState();
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000)) << Host().GetCurrentState();
+        MiniGameState::ms_popupStartTime = popupStart;
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 600)) << Host().GetCurrentState();
+        if (popupStart < 0.1f)
+        {
+            m_driver.Frame();
+            m_driver.Frame();
+            EXPECT_TRUE(Game()->CurrentPlayerPopupVisible()) << popupStart;
+        }
+        MiniGameState::ms_popupStartTime = 0.5f;
         Game()->SetGameWinner(winner);
         PressA();
         ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN)) << Host().GetCurrentState();
@@ -413,12 +423,14 @@ TEST_F(HostRoadTest, ArenaRepeatsTheSameGameAndCountsWinsUntilTheMenu)
     Host().ClearResults();
     Start(Game::GM_ARENA, 2);
     Host().SetGame(Game::Options::MINIGAME_BLACKJACK);
-    PlayToStandings(1);
+    // The virtual clock's frames alternate between these two times: with either as the popup's
+    // delay, one of the intro's first two frames lands the timer on exactly 0.
+    PlayToStandings(1, 0.0166660007f);
     EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "repeatSelected", {});
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
     EXPECT_EQ(Host().GetMinigameID(), unsigned(Game::Options::MINIGAME_BLACKJACK));
-    PlayToStandings(1);
+    PlayToStandings(1, 0.0166669991f);
     EXPECT_EQ(Host().GetNumWonMiniGames(1), 2u);
     // "proceed" has no road in arena: it chooses another game, as "choose" does.
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
@@ -443,5 +455,21 @@ TEST_F(HostRoadTest, AResumedShowOpensOnItsStandingsAndEndsAfterTheOrdersLastGam
     ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 2000)) << Host().GetCurrentState();
     EXPECT_EQ(std::find(m_driver.Road().begin(), m_driver.Road().end(), unsigned(MiniGameState::S_SHOW_COMPLETE)),
               m_driver.Road().end());
+}
+
+TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinued)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetVictoryPoints(1);
+    Start(Game::GM_PARTY, 2);
+    PlayToStandings(0);
+    EXPECT_EQ(Host().GetShowWinner(), 1);
+    // The finished show is no longer offered for continuation.
+    EXPECT_EQ(options.GetSaveData().flags & Game::Options::SaveData::FLAG_PARTY_SAVED, 0u);
+    // "repeat" after the winning game: the finale all the same, then the menu.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "repeatSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SHOW_COMPLETE, 2000)) << Host().GetCurrentState();
+    ConfirmUntil(MiniGameState::S_COMPLETE);
+    EXPECT_TRUE(Host().AllGamesComplete());
 }
 } // namespace

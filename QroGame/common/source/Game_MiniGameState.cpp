@@ -1382,7 +1382,10 @@ void MiniGameState::StateShowComplete(Sys::ProcessState ps)
                 m_finaleCameraStarted = 1;
             }
         }
-        if (m_showFinal.Complete() && !m_cameraInPosition)
+        // The camera comes back only once it has reached the finale's own camera (a move back
+        // started earlier would be taken for the move already under way): the finale's scene,
+        // with the animation that camera follows, goes only after the camera has left it.
+        if (m_showFinal.Complete() && m_finaleCameraStarted && !m_cameraInPosition && CameraStill())
         {
             MoveCamera(m_defaultCamera, 1.0f);
             m_cameraInPosition = 1;
