@@ -18,7 +18,8 @@
 namespace
 {
 // Identifier 5 has no minigame in the program.
-const std::vector<std::pair<std::string, std::string>> UNREGISTERED = {{"global_variables.ini", "OPTIONS_MINIGAME = 5"}};
+const std::vector<std::pair<std::string, std::string>> UNREGISTERED = {
+    {"global_variables.ini", "OPTIONS_MINIGAME = 5"}};
 
 // The "[host]" lines that name the studio's and the host's states, in order, without frames.
 std::vector<std::string> Road(const QroGameRun::GameRun& run)
@@ -53,12 +54,14 @@ TEST(HostRunTest, TheTestModeRoadIsTheSameFrameByFrameAndAnUnknownGameLeadsBackT
     EXPECT_EQ(firstLines, secondLines);
 
     const std::vector<std::string> expected = {
-        "studio: state 0",        "studio: state 1",        "studio: state 6",        "studio: state 5",
-        "studio: state 12",       "minigame host: state 0", "minigame host: state 6", "minigame host: state 7",
-        "minigame host: state 8", "minigame host: state 9", "minigame host: state 20", "minigame host: state 21",
+        "studio: state 0",        "studio: state 1",         "studio: state 6",
+        "studio: state 5",        "studio: state 12",        "minigame host: state 0",
+        "minigame host: state 6", "minigame host: state 7",  "minigame host: state 8",
+        "minigame host: state 9", "minigame host: state 20", "minigame host: state 21",
         "studio: state 2"};
     EXPECT_EQ(Road(first), expected) << first.output;
-    EXPECT_NE(first.output.find("no minigame is registered under identifier 5; back to the menu"), std::string::npos);
+    EXPECT_NE(first.output.find("no minigame is registered under identifier 5; back to the menu"),
+              std::string::npos);
     // The save file was created and the information popup confirmed on the way.
     EXPECT_NE(first.movieLog.find("game <- GUI_Popups.gfx button1()"), std::string::npos) << first.movieLog;
     EXPECT_NE(first.movieLog.find("game -> GUI_Popups.gfx _root.showButton()"), std::string::npos);
@@ -74,7 +77,8 @@ TEST(HostRunTest, AMissingDifficultyFileIsReportedAndTheGameGoesOn)
     spec.removed = {"Data/Common/minigames_easy.ini"};
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     ASSERT_EQ(run.status, 81) << run.output;
-    EXPECT_NE(run.output.find("tuning file \"minigames_easy.ini\" not found; the game runs with the values in force"),
+    EXPECT_NE(run.output.find(
+                  "tuning file \"minigames_easy.ini\" not found; the game runs with the values in force"),
               std::string::npos)
         << run.output;
     EXPECT_GT(QroGameRun::FrameOf(run, "minigame host: state 8"), 0) << run.output;

@@ -63,7 +63,8 @@ std::string CopyDisc(const std::string& name, const std::vector<std::pair<std::s
                      const std::vector<std::string>& removed)
 {
     const std::string folder = Folder() + "/" + name;
-    const std::string copy = "rm -rf '" + folder + "' && cp -r '" + QroTest::SampleDisc() + "' '" + folder + "'";
+    const std::string copy =
+        "rm -rf '" + folder + "' && cp -r '" + QroTest::SampleDisc() + "' '" + folder + "'";
     EXPECT_EQ(std::system(copy.c_str()), 0);
     for (const auto& line : tuning)
     {
@@ -85,7 +86,8 @@ GameRun RunGame(const RunSpec& spec)
     const std::string script = Folder() + "/" + name + "-input.txt";
     const std::string movieLog = Folder() + "/" + name + "-movies.txt";
     std::system(("rm -rf '" + nand + "' && mkdir -p '" + nand + "'").c_str());
-    std::ofstream(script) << MergeLines(spec.prelude ? Prelude(spec.introFrame) : std::string(), spec.gameLines);
+    std::ofstream(script) << MergeLines(spec.prelude ? Prelude(spec.introFrame) : std::string(),
+                                        spec.gameLines);
 
     std::string arguments = spec.arguments;
     if (arguments.find("-frames") == std::string::npos)
@@ -93,9 +95,9 @@ GameRun RunGame(const RunSpec& spec)
     GameRun run;
     // The engine frees images its codec decoded with malloc through delete[]: a mismatch of the
     // packaged engine that AddressSanitizer builds must let pass.
-    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS}:alloc_dealloc_mismatch=0 " + spec.environment + " '" +
-                                std::string(QRO_GAME_PROGRAM) + "' --disc '" + disc + "' --nand '" + nand +
-                                "' --input '" + script + "' --movie-log '" + movieLog +
+    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS}:alloc_dealloc_mismatch=0 " + spec.environment +
+                                " '" + std::string(QRO_GAME_PROGRAM) + "' --disc '" + disc + "' --nand '" +
+                                nand + "' --input '" + script + "' --movie-log '" + movieLog +
                                 "' --threadless-loader " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

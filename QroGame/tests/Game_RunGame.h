@@ -24,11 +24,11 @@
 namespace QroGameRun
 {
 // Frames of the prelude on the sample disc (the studio is reached at frame 1100).
-constexpr long PRELUDE_ADVICE_FRAME = 60;       // A held until frame 150
-constexpr long PRELUDE_SAVE_FRAME = 1170;       // "button1" on the create-file popup
-constexpr long PRELUDE_POPUP_FRAME = 1250;      // A on the information popup (released 5 later)
-constexpr long PRELUDE_START_FRAME = 1260;      // "start" reaches the pregame screen once it shows
-constexpr long PRELUDE_INTRO_FRAME = 1400;      // default: A confirms the intro
+constexpr long PRELUDE_ADVICE_FRAME = 60;  // A held until frame 150
+constexpr long PRELUDE_SAVE_FRAME = 1170;  // "button1" on the create-file popup
+constexpr long PRELUDE_POPUP_FRAME = 1250; // A on the information popup (released 5 later)
+constexpr long PRELUDE_START_FRAME = 1260; // "start" reaches the pregame screen once it shows
+constexpr long PRELUDE_INTRO_FRAME = 1400; // default: A confirms the intro
 
 struct RunSpec
 {
@@ -48,12 +48,12 @@ struct RunSpec
 
 struct GameRun
 {
-    int status = -1;            // the program's exit status (-1: it did not exit)
-    std::string output;         // everything it printed
+    int status = -1;    // the program's exit status (-1: it did not exit)
+    std::string output; // everything it printed
     std::vector<std::string> hostLines;
     std::string movieLog;
-    long studioFrame = -1;      // the frame the studio was reached, -1 when never
-    long lastFrame = -1;        // the last frame of the render loop
+    long studioFrame = -1; // the frame the studio was reached, -1 when never
+    long lastFrame = -1;   // the last frame of the render loop
 };
 
 // A copy of the sample disc for this test program, with lines appended to tuning files and

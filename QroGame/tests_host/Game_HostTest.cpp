@@ -76,11 +76,16 @@ MiniGameState& Host()
     return *Studio().GetMinigameState();
 }
 
-// The input script from now on: remote 1 stays connected; `lines` in frames after now.
+// Remotes connected in every script (1, or 1 and 2).
+int g_remotes = 1;
+
+// The input script from now on: the remotes stay connected; `lines` in frames after now.
 void Script(const std::vector<std::pair<long, std::string>>& lines)
 {
     const long now = KPADControlGetFrame();
     std::string text = "0 remote 1 connect\n";
+    if (g_remotes > 1)
+        text += "0 remote 2 connect\n";
     for (const auto& line : lines)
         text += std::to_string(now + line.first) + " " + line.second + "\n";
     std::string error;
@@ -166,16 +171,19 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
     };
     driver.m_onFrame = studioStep;
     // The save file is made on the first start: "yes" once the popup asks.
-    ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_INIT_SAVE_GAME; }));
+    ASSERT_TRUE(
+        driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_INIT_SAVE_GAME; }));
     for (int i = 0; i < 80; ++i)
         driver.Frame();
     MovieControlRaiseCall("GUI_Popups.gfx", "button1", {});
-    ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_LOAD_GAME; }));
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_LOAD_GAME; }));
     // The test mode's cast: the players of the options, computers beside player 0.
     Game::PlayerManager& players = Core().GetPlayermanager();
     const unsigned int numPlayers = Core().GetOptions().GetNumPlayer();
     ASSERT_GE(numPlayers, 2u);
-    EXPECT_EQ(players.GetPlayer(0)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_FEMALE_CANDIDATE3);
+    EXPECT_EQ(players.GetPlayer(0)->GetCharacter()->GetCandidate(),
+              Game::CharacterManager::CHARACTER_FEMALE_CANDIDATE3);
     EXPECT_EQ(players.GetPlayer(1)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_ZARN);
     EXPECT_EQ(players.GetPlayer(0)->GetCpuPlayer(), 0);
     EXPECT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
@@ -208,7 +216,8 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
     ASSERT_NE(Game(), nullptr);
     const std::vector<std::string>& shown = Game()->gui.log;
     for (unsigned int i = 0; i < numPlayers && i < 3; ++i)
-        EXPECT_NE(std::find(shown.begin(), shown.end(), "score " + std::to_string(i) + "=" + results[i]), shown.end())
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "score " + std::to_string(i) + "=" + results[i]),
+                  shown.end())
             << i;
     EXPECT_NE(std::find(shown.begin(), shown.end(), "leader 1"), shown.end());
     // Arena (the options' mode): the winner's count grows, and "back" ends the visit.
@@ -318,7 +327,8 @@ TEST_F(HostRoadTest, ADuelOpensWithTenSecondsOfPresentationAndSavesAfterEachGame
     Start(Game::GM_DUELL, 2);
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
     // The presentation lasts ten seconds at least and until the voice has ended.
-    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_TEASER_LOADER) - m_driver.EnteredAt(MiniGameState::S_PRESENTATION),
+    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_TEASER_LOADER) -
+                  m_driver.EnteredAt(MiniGameState::S_PRESENTATION),
               600);
     PlayToStandings(1);
     Game::Options& options = Core().GetOptions();
@@ -332,7 +342,8 @@ TEST_F(HostRoadTest, ADuelOpensWithTenSecondsOfPresentationAndSavesAfterEachGame
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER)) << Host().GetCurrentState();
     const std::vector<unsigned int> road(m_driver.Road().begin(), m_driver.Road().end());
-    const std::vector<unsigned int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 21, 0, 3, 4};
+    const std::vector<unsigned int> expected = {0,  1,  2,  3,  4,  5,  6,  7, 8, 9, 10,
+                                                11, 12, 16, 17, 18, 19, 21, 0, 3, 4};
     EXPECT_EQ(road, expected);
     // Leaving from the pregame screen: back to the menu.
     MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
@@ -354,9 +365,12 @@ TEST_F(HostRoadTest, ATestGameRecordsNothingAndComesBackToThePregameScreen)
     for (int i = 0; i < 5; ++i)
         m_driver.Frame();
     // minus skips; plus afterwards opens no pause.
-    Script({{1, "remote 1 buttons minus"}, {3, "remote 1 buttons none"}, {10, "remote 1 buttons plus"},
+    Script({{1, "remote 1 buttons minus"},
+            {3, "remote 1 buttons none"},
+            {10, "remote 1 buttons plus"},
             {12, "remote 1 buttons none"}});
-    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_INIT, 2000)) << ::testing::PrintToString(m_driver.Road());
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_INIT, 2000))
+        << ::testing::PrintToString(m_driver.Road());
     const std::vector<unsigned int>& road = m_driver.Road();
     EXPECT_EQ(std::find(road.begin(), road.end(), unsigned(MiniGameState::S_GAME_PAUSE)), road.end());
     EXPECT_EQ(std::vector<unsigned int>(road.end() - 4, road.end()),
@@ -383,7 +397,8 @@ TEST_F(HostRoadTest, ForcedPauseAndALostRemoteStopTheGameUntilTheyEnd)
     // A computer as current player confirms by itself after four seconds.
     Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(1);
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA));
-    const long introFrames = m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP);
+    const long introFrames = m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) -
+                             m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP);
     EXPECT_GE(introFrames, 240);
     EXPECT_LE(introFrames, 243);
     Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(0);
@@ -453,8 +468,9 @@ TEST_F(HostRoadTest, AResumedShowOpensOnItsStandingsAndEndsAfterTheOrdersLastGam
     // "proceed" after the last position: the show ends on its standings, back to the menu.
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
     ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 2000)) << Host().GetCurrentState();
-    EXPECT_EQ(std::find(m_driver.Road().begin(), m_driver.Road().end(), unsigned(MiniGameState::S_SHOW_COMPLETE)),
-              m_driver.Road().end());
+    EXPECT_EQ(
+        std::find(m_driver.Road().begin(), m_driver.Road().end(), unsigned(MiniGameState::S_SHOW_COMPLETE)),
+        m_driver.Road().end());
 }
 
 TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinued)
@@ -471,5 +487,38 @@ TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinue
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SHOW_COMPLETE, 2000)) << Host().GetCurrentState();
     ConfirmUntil(MiniGameState::S_COMPLETE);
     EXPECT_TRUE(Host().AllGamesComplete());
+}
+
+TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetPlayerMode(Game::PM_MULTIPLAYER);
+    options.SetControlMode(Game::CM_MULTIPLE_CONTROLS);
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    players.GetPlayer(1)->SetCpuPlayer(0);
+    g_remotes = 2;
+    Script({});
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_DICE);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
+    Game()->supportParallel = true;
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    ASSERT_TRUE(Game()->IsReallyParallel());
+    // Remote 1 confirms at once; the intro goes on while remote 2 has not.
+    Script({{1, "remote 1 buttons A"}, {3, "remote 1 buttons none"}});
+    for (int i = 0; i < 200; ++i)
+        m_driver.Frame();
+    EXPECT_EQ(Host().GetCurrentState(), unsigned(MiniGameState::S_INTRO_LOOP));
+    Script({{1, "remote 2 buttons A"}, {3, "remote 2 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA, 20));
+    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP),
+              200);
+    ConfirmUntil(MiniGameState::S_RESULT);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+    players.GetPlayer(1)->SetCpuPlayer(1);
+    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+    g_remotes = 1;
 }
 } // namespace

@@ -125,8 +125,8 @@ void ObserveMovieCall(bool toMovie, const std::string& movie, const std::string&
     }
     if (!g_movieLog)
         return;
-    std::string line = std::to_string(KPADControlGetFrame()) + (toMovie ? " game -> " : " game <- ") + movie + " " +
-                       path + "(";
+    std::string line = std::to_string(KPADControlGetFrame()) + (toMovie ? " game -> " : " game <- ") + movie +
+                       " " + path + "(";
     for (size_t i = 0; i < args.size(); ++i)
         line += (i ? ", " : "") + ValueText(args[i]);
     line += ")\n";
@@ -224,7 +224,8 @@ private:
             m_studioState = studioState;
         }
         MiniGameState& host = *studio.GetMinigameState();
-        const unsigned int hostState = studioState == StudioState::S_MINIGAME ? host.GetCurrentState() : 0xFFFFFFFFu;
+        const unsigned int hostState =
+            studioState == StudioState::S_MINIGAME ? host.GetCurrentState() : 0xFFFFFFFFu;
         if (hostState == m_hostState)
             return;
         m_hostState = hostState;
@@ -235,15 +236,16 @@ private:
         if (hostState != MiniGameState::S_ENDSCREEN || !game)
             return;
         const unsigned int winner = game->GetGameWinner();
-        std::string text = "minigame " + std::to_string(host.GetMinigameID()) + " end screen: winner " +
-                           (winner < MiniGameState::MAX_PLAYERS ? std::to_string(winner) : std::string("none"));
+        std::string text =
+            "minigame " + std::to_string(host.GetMinigameID()) + " end screen: winner " +
+            (winner < MiniGameState::MAX_PLAYERS ? std::to_string(winner) : std::string("none"));
         const std::map<int, SlotValues>& slots = g_slotValues[game->GetGui()->GetName()];
         for (u32 i = 0; i < host.GetMiniGameConfig().numPlayers && i < MiniGameState::MAX_PLAYERS; ++i)
         {
             const auto found = slots.find(static_cast<int>(i) + 1);
             const SlotValues values = found == slots.end() ? SlotValues() : found->second;
-            text += "; player " + std::to_string(i) + ": score " + values.score + ", points " + values.points +
-                    ", crosses " + values.crosses;
+            text += "; player " + std::to_string(i) + ": score " + values.score + ", points " +
+                    values.points + ", crosses " + values.crosses;
         }
         Print("%s", text.c_str());
     }
@@ -311,7 +313,8 @@ LockWaits g_lockWaits;
 
 void ObserveLockWait(u64 microseconds)
 {
-    if (std::this_thread::get_id() != g_lockWaits.mainThread || microseconds <= g_lockWaits.longestMicroseconds)
+    if (std::this_thread::get_id() != g_lockWaits.mainThread ||
+        microseconds <= g_lockWaits.longestMicroseconds)
         return;
     g_lockWaits.longestMicroseconds = microseconds;
     const Ogre::Wii::ResourceBackgroundQueue* queue = Ogre::Wii::ResourceBackgroundQueue::getSingletonPtr();
@@ -323,12 +326,12 @@ void ObserveLockWait(u64 microseconds)
     // The engine lock is held here, so the loader thread cannot move on meanwhile.
     const Ogre::Wii::ResourceBackgroundQueue::Request& req = queue->getLastServedRequest();
     int status = 0;
-    char* listener = req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status)
-                                  : nullptr;
+    char* listener =
+        req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status) : nullptr;
     std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request),
-                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID, static_cast<int>(req.type),
-                  req.resourceType.c_str(), req.resourceName.c_str(), req.groupName.c_str(),
-                  listener ? listener : "none");
+                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID,
+                  static_cast<int>(req.type), req.resourceType.c_str(), req.resourceName.c_str(),
+                  req.groupName.c_str(), listener ? listener : "none");
     std::free(listener);
 }
 

@@ -25,23 +25,26 @@
 
 namespace Game
 {
-Sys::TypedExternalVariable<float> MiniGameState::ms_applauseFadeTime(
-    "MiniGameState_ApplauseFadeTime", "Time in seconds how long the heavy applause fades out", 1.0f,
-    Sys::Range<float>(1.0f, 0.0f));
+Sys::TypedExternalVariable<float>
+    MiniGameState::ms_applauseFadeTime("MiniGameState_ApplauseFadeTime",
+                                       "Time in seconds how long the heavy applause fades out", 1.0f,
+                                       Sys::Range<float>(1.0f, 0.0f));
 Sys::TypedExternalVariable<float> MiniGameState::ms_popupStartTime("MiniGame_PopupStartTime",
                                                                    "MiniGame_PopupStartTime", 0.5f,
                                                                    Sys::Range<float>(1.0f, 0.0f));
-Sys::TypedExternalVariable<float> MiniGameState::ms_popupLifetime("MiniGame_PopupLifetime", "MiniGame_PopupLifetime",
-                                                                  2.0f, Sys::Range<float>(1.0f, 0.0f));
-Sys::TypedExternalVariable<bool> MiniGameState::ms_showFinale("MiniGame_ShowFinale", "MiniGame_ShowFinale", false,
-                                                              Sys::Range<bool>(true, false));
+Sys::TypedExternalVariable<float> MiniGameState::ms_popupLifetime("MiniGame_PopupLifetime",
+                                                                  "MiniGame_PopupLifetime", 2.0f,
+                                                                  Sys::Range<float>(1.0f, 0.0f));
+Sys::TypedExternalVariable<bool> MiniGameState::ms_showFinale("MiniGame_ShowFinale", "MiniGame_ShowFinale",
+                                                              false, Sys::Range<bool>(true, false));
 Sys::TypedExternalVariable<int> MiniGameState::ms_pointsTie("MiniGame_PointsTie", "MiniGame_PointsTie", 60,
                                                             Sys::Range<int>(1, 0));
 Sys::TypedExternalVariable<int> MiniGameState::ms_pointsPartyWin("MiniGame_PointsPartyWin",
-                                                                 "MiniGame_PointsPartyWin", 7, Sys::Range<int>(1, 0));
+                                                                 "MiniGame_PointsPartyWin", 7,
+                                                                 Sys::Range<int>(1, 0));
 
-const char* const MiniGameState::DIFFICULTY_FILES[MAX_DIFFICULTY] = {"minigames_easy.ini", "minigames_normal.ini",
-                                                                      "minigames_hard.ini"};
+const char* const MiniGameState::DIFFICULTY_FILES[MAX_DIFFICULTY] = {
+    "minigames_easy.ini", "minigames_normal.ini", "minigames_hard.ini"};
 
 namespace
 {
@@ -83,16 +86,17 @@ enum WhichButton
 } // namespace
 
 MiniGameState::MiniGameState()
-    : m_soundQuizmasterPresentationHandle(-1), m_miniGame(nullptr), m_miniGameConfig{CM_SINGLE_CONTROL, PM_SINGLEPLAYER,
-                                                                                         D_EASY, 1, GM_DUELL},
+    : m_soundQuizmasterPresentationHandle(-1),
+      m_miniGame(nullptr), m_miniGameConfig{CM_SINGLE_CONTROL, PM_SINGLEPLAYER, D_EASY, 1, GM_DUELL},
       m_currentMinigame(0), m_currentMinigameID(Options::MINIGAME_NONE), m_pregameGui(this),
-      m_IntermediateResultGui(this), m_showWinner(0), m_moderator(nullptr), m_timer(0.0f), m_teaserTimeout(0.0f),
-      m_playerConfirmed{0, 0, 0, 0}, m_numWonMiniGames{0, 0, 0, 0}, m_startNextGame(0), m_winner(NO_PLAYER),
-      m_allGamesComplete(0), m_startPresentation(0), m_startTeaser(0), m_player1Confirmed(0),
-      m_presentationComplete(0), m_pause(0), m_testGame(0), m_repeatGame(0), m_selectGame(0), m_unloadComplete(0),
-      m_returnToMainmenu(0), m_isUnloading(0), m_pointerStates(0), m_cameraInPosition(0), m_controllerError(0),
-      m_continueGame(0), m_popupTimer(0.0f), m_popupVisible(0), m_ambMinigameDoneHandle(-1), m_testGameEnded(0),
-      m_finaleCameraStarted(0), m_moderatorAnimationsRequested(0)
+      m_IntermediateResultGui(this), m_showWinner(0), m_moderator(nullptr), m_timer(0.0f),
+      m_teaserTimeout(0.0f), m_playerConfirmed{0, 0, 0, 0}, m_numWonMiniGames{0, 0, 0, 0}, m_startNextGame(0),
+      m_winner(NO_PLAYER), m_allGamesComplete(0), m_startPresentation(0), m_startTeaser(0),
+      m_player1Confirmed(0), m_presentationComplete(0), m_pause(0), m_testGame(0), m_repeatGame(0),
+      m_selectGame(0), m_unloadComplete(0), m_returnToMainmenu(0), m_isUnloading(0), m_pointerStates(0),
+      m_cameraInPosition(0), m_controllerError(0), m_continueGame(0), m_popupTimer(0.0f), m_popupVisible(0),
+      m_ambMinigameDoneHandle(-1), m_testGameEnded(0), m_finaleCameraStarted(0),
+      m_moderatorAnimationsRequested(0)
 {
     InitStatemachine(S_INIT);
     m_statemachineData.initialState = S_INIT;
@@ -512,7 +516,8 @@ void MiniGameState::StatePresentation(Sys::ProcessState ps)
         m_timer -= TheCore().GetUpdateTime();
         if (m_timer < 0.0f)
             m_timer = 0.0f;
-        if (!m_presentationComplete && !m_soundQuizmasterPresentation.IsPlaying(m_soundQuizmasterPresentationHandle))
+        if (!m_presentationComplete &&
+            !m_soundQuizmasterPresentation.IsPlaying(m_soundQuizmasterPresentationHandle))
         {
             m_soundQuizmasterPresentation.Quit(0);
             m_soundQuizmasterPresentationHandle = -1;
@@ -538,7 +543,8 @@ void MiniGameState::StatePresentation(Sys::ProcessState ps)
 
 bool MiniGameState::TransitionPresentationComplete()
 {
-    return m_soundQuizmasterPresentation.IsUnloaded() && m_presentationComplete && CameraStill() && m_timer <= 0.0f;
+    return m_soundQuizmasterPresentation.IsUnloaded() && m_presentationComplete && CameraStill() &&
+           m_timer <= 0.0f;
 }
 
 void MiniGameState::StateTeaserLoader(Sys::ProcessState ps)
@@ -621,8 +627,9 @@ void MiniGameState::StatePregameInit(Sys::ProcessState ps)
         m_pregameGui.Load();
         m_pregameGui.SetVisible(1);
         Options& options = TheOptions();
-        m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PREGAME, m_miniGameConfig.gameMode,
-                                options.GetControlMode(), options.GetUseOnlyOneController());
+        m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PREGAME,
+                                m_miniGameConfig.gameMode, options.GetControlMode(),
+                                options.GetUseOnlyOneController());
         if (!m_teaser.IsUnloaded())
             m_teaser.BeginUnload();
         for (u32 i = 0; i < MAX_PLAYERS; ++i)
@@ -649,8 +656,9 @@ void MiniGameState::StatePregameLoadingExtvars(Sys::ProcessState ps)
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         if (!groups.resourceExists(Ogre::RGN_DEFAULT, file))
         {
-            OSReport("Game::MiniGameState: tuning file \"%s\" not found; the game runs with the values in force\n",
-                     file);
+            OSReport(
+                "Game::MiniGameState: tuning file \"%s\" not found; the game runs with the values in force\n",
+                file);
             m_extVarLoader.SetLoaded(1);
             return;
         }
@@ -790,7 +798,8 @@ void MiniGameState::UpdateIntro()
     {
         for (u32 i = 0; i < m_miniGameConfig.numPlayers && i < MAX_PLAYERS; ++i)
         {
-            if (!m_playerConfirmed[i] && IsHuman(i) && (ButtonReleased(i, BUTTON_LEFT) || ButtonReleased(i, BUTTON_CONFIRM)))
+            if (!m_playerConfirmed[i] && IsHuman(i) &&
+                (ButtonReleased(i, BUTTON_LEFT) || ButtonReleased(i, BUTTON_CONFIRM)))
             {
                 m_playerConfirmed[i] = 1;
                 m_miniGame->GetGui()->HideProceedPopup(i + 1);
@@ -893,8 +902,9 @@ void MiniGameState::UpdateGameRun()
             m_pause = 1;
             m_miniGame->OnPauseEnter();
             Options& options = TheOptions();
-            m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PAUSE, m_miniGameConfig.gameMode,
-                                    options.GetControlMode(), options.GetUseOnlyOneController());
+            m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PAUSE,
+                                    m_miniGameConfig.gameMode, options.GetControlMode(),
+                                    options.GetUseOnlyOneController());
             m_pregameGui.SetVisible(1);
             PlayerManager& players = core.GetPlayermanager();
             m_pointerStates = players.EnableSinglePointer(static_cast<unsigned int>(player));
@@ -1191,7 +1201,8 @@ void MiniGameState::EnterStandings()
         standings.names[i] = PlayerAt(i).GetDisplayName();
     if (mode != GM_ARENA)
     {
-        standings.gamesPlayed = m_currentMinigame < Options::NUM_ORDER_SLOTS ? m_currentMinigame : Options::NUM_ORDER_SLOTS;
+        standings.gamesPlayed =
+            m_currentMinigame < Options::NUM_ORDER_SLOTS ? m_currentMinigame : Options::NUM_ORDER_SLOTS;
         for (u32 g = 0; g < standings.gamesPlayed; ++g)
             winners[g] = options.GetMiniGameResult(g);
         standings.winners = winners;
@@ -1305,7 +1316,8 @@ void MiniGameState::UpdateQuit()
         {
             // Every position of the order has been played without a show winner: the show ends
             // on its standings, without a finale.
-            OSReport("Game::MiniGameState: all %u games played without a show winner\n", Options::NUM_ORDER_SLOTS);
+            OSReport("Game::MiniGameState: all %u games played without a show winner\n",
+                     Options::NUM_ORDER_SLOTS);
             m_returnToMainmenu = 1;
         }
         else
@@ -1327,8 +1339,8 @@ void MiniGameState::UpdateQuit()
 
 bool MiniGameState::TransitionStartNextGame()
 {
-    const bool take = m_IntermediateResultGui.IsUnloaded() && ModeratorUnloaded() && m_startNextGame &&
-                      !m_allGamesComplete;
+    const bool take =
+        m_IntermediateResultGui.IsUnloaded() && ModeratorUnloaded() && m_startNextGame && !m_allGamesComplete;
     if (take)
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "TransitionStartNextGame => %d", 1);
     return take;
@@ -1433,7 +1445,8 @@ const MiniGameState::Definition& MiniGameState::GetStatemachineDefinition()
             {&M::StatePregameLoadingExtvars, {{&M::TransitionExtvarsLoaded, S_PREGAME_LOADING_MINIGAME}}},
             {&M::StatePregameLoadingMinigame, {{&M::TransitionMiniGameLoaded, S_PREGAME_READY}}},
             {&M::StatePregameReady,
-             {{&M::TransitionStartIntro, S_INTRO_LOOP}, {&M::TransitionReturnWithLoadedGame, S_RETURN_MAIN_MENU}}},
+             {{&M::TransitionStartIntro, S_INTRO_LOOP},
+              {&M::TransitionReturnWithLoadedGame, S_RETURN_MAIN_MENU}}},
             {&M::StateIntroLoop, {{&M::TransitionIntroComplete, S_SET_GAME_CAMERA}}},
             {&M::StateSetGameCamera, {{&M::TransitionGameCameraReady, S_GAME_RUN}}},
             {&M::StateGameRun,
@@ -1443,7 +1456,8 @@ const MiniGameState::Definition& MiniGameState::GetStatemachineDefinition()
               {&M::TransitionPause, S_GAME_PAUSE},
               {&M::TransitionControllerError, S_GAME_CONTROLLER_ERROR}}},
             {&M::StateGamePause,
-             {{&M::TransitionPauseOver, S_GAME_RUN}, {&M::TransitionReturnWithLoadedGame, S_RETURN_MAIN_MENU}}},
+             {{&M::TransitionPauseOver, S_GAME_RUN},
+              {&M::TransitionReturnWithLoadedGame, S_RETURN_MAIN_MENU}}},
             {&M::StateGameControllerError, {{&M::TransitionControllerBack, S_GAME_RUN}}},
             {&M::StateLoadPregame, {{&M::TransitionMiniGameUnloaded, S_PREGAME_INIT}}},
             {&M::StatePrepareEndscreen, {{&M::TransitionCameraStill, S_ENDSCREEN}}},

@@ -107,7 +107,10 @@ public:
     void ClearResults();
     bool IsStarted() const { return m_startTeaser || m_startPresentation; }
     bool AllGamesComplete() const { return m_allGamesComplete && GetCurrentState() == S_COMPLETE; }
-    bool ReturnToMainmenu() const { return m_returnToMainmenu && (m_unloadComplete || GetCurrentState() == S_COMPLETE); }
+    bool ReturnToMainmenu() const
+    {
+        return m_returnToMainmenu && (m_unloadComplete || GetCurrentState() == S_COMPLETE);
+    }
     bool GetSelectGame() const { return m_selectGame && m_unloadComplete; }
     bool UnloadComplete() const { return m_unloadComplete != 0; }
     u32 GetMinigameID() const { return m_currentMinigameID; }
@@ -161,7 +164,7 @@ public:
     {
         GameMode mode;
         u32 numPlayers;
-        u32 currentMinigame;          // positions played
+        u32 currentMinigame; // positions played
         int showWinner;
         u32 candidateNumbers[MAX_PLAYERS];
         bool gameExists;              // the game just played still exists

@@ -110,7 +110,8 @@ std::vector<unsigned int> MiniGameState::StandingsSignals(const Options& options
     {
         u32 leader = 0;
         PartyLeader(options, players, facts.currentMinigame, &leader, &singleLeader);
-        signals.push_back(singleLeader ? unsigned(AudioCommentsManager::S_SHOW_SCORE_BEST_MORVEK) + facts.candidateNumbers[leader]
+        signals.push_back(singleLeader ? unsigned(AudioCommentsManager::S_SHOW_SCORE_BEST_MORVEK) +
+                                             facts.candidateNumbers[leader]
                                        : unsigned(AudioCommentsManager::S_SHOW_SCORE_TIE));
     }
     else
@@ -130,7 +131,8 @@ std::vector<unsigned int> MiniGameState::StandingsSignals(const Options& options
         }
         singleLeader = count == 1;
         signals.push_back(singleLeader && leader < MAX_PLAYERS
-                              ? unsigned(AudioCommentsManager::S_SHOW_SCORE_BEST_MORVEK) + facts.candidateNumbers[leader]
+                              ? unsigned(AudioCommentsManager::S_SHOW_SCORE_BEST_MORVEK) +
+                                    facts.candidateNumbers[leader]
                               : unsigned(AudioCommentsManager::S_SHOW_SCORE_TIE));
     }
     if (facts.gameExists)
@@ -171,14 +173,14 @@ std::vector<unsigned int> MiniGameState::StandingsSignals(const Options& options
 
 int MiniGameState::CheckEndGameGetWinner(GameMode mode)
 {
-    return ShowWinnerAfter(Core::GetSingleton().GetOptions(), mode, m_miniGameConfig.numPlayers, m_currentMinigame,
-                           ms_showFinale);
+    return ShowWinnerAfter(Core::GetSingleton().GetOptions(), mode, m_miniGameConfig.numPlayers,
+                           m_currentMinigame, ms_showFinale);
 }
 
 void MiniGameState::GetShowRankingAfter(Ranking* ranking, u32 positions)
 {
-    ShowRankingAfter(Core::GetSingleton().GetOptions(), m_miniGameConfig.gameMode, m_miniGameConfig.numPlayers,
-                     positions, ranking);
+    ShowRankingAfter(Core::GetSingleton().GetOptions(), m_miniGameConfig.gameMode,
+                     m_miniGameConfig.numPlayers, positions, ranking);
 }
 
 void MiniGameState::UpdateShowRanking()

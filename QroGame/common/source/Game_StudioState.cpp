@@ -25,12 +25,14 @@ const char* const StudioState::EFFECT_NODES[NUM_EFFECT_NODES] = {
     "fx_lichtstrahlen_04", "fx_lichtstrahlen_05", "fx_stage_stairs_a",   "fx_stage_stairs_b"};
 
 const char* const StudioState::ANIMATIONS[NUM_ANIMATIONS] = {
-    "anim_fx_lichtflecken_01",  "anim_fx_lichtflecken_02",  "anim_fx_lichtflecken_03",  "anim_fx_lichtflecken_04",
-    "anim_fx_lichtflecken_05",  "anim_fx_lichtstrahlen_01", "anim_fx_lichtstrahlen_02", "anim_fx_lichtstrahlen_03",
-    "anim_fx_lichtstrahlen_04", "anim_fx_lichtstrahlen_05", "anim_fx_stage_stairs_a",   "anim_fx_stage_stairs_b",
-    "anim_bg_studio_Fspot_01",  "anim_bg_studio_Fspot_02",  "anim_bg_studio_Fspot_03",  "anim_bg_studio_Fspot_04",
-    "anim_spot_stage_01",       "anim_spot_stage_04",       "anim_spot_stage_05",       "anim_spot_stage_06",
-    "anim_spot_stage_07",       "anim_spot_stage_08",       "anim_spot_stage_11"};
+    "anim_fx_lichtflecken_01",  "anim_fx_lichtflecken_02",  "anim_fx_lichtflecken_03",
+    "anim_fx_lichtflecken_04",  "anim_fx_lichtflecken_05",  "anim_fx_lichtstrahlen_01",
+    "anim_fx_lichtstrahlen_02", "anim_fx_lichtstrahlen_03", "anim_fx_lichtstrahlen_04",
+    "anim_fx_lichtstrahlen_05", "anim_fx_stage_stairs_a",   "anim_fx_stage_stairs_b",
+    "anim_bg_studio_Fspot_01",  "anim_bg_studio_Fspot_02",  "anim_bg_studio_Fspot_03",
+    "anim_bg_studio_Fspot_04",  "anim_spot_stage_01",       "anim_spot_stage_04",
+    "anim_spot_stage_05",       "anim_spot_stage_06",       "anim_spot_stage_07",
+    "anim_spot_stage_08",       "anim_spot_stage_11"};
 
 namespace
 {
@@ -116,17 +118,10 @@ StudioState::~StudioState() {}
 
 Base::Sound* StudioState::Sounds(int index)
 {
-    Base::Sound* sounds[NUM_SOUNDS] = {&m_music,
-                                       &m_ambient,
-                                       &m_sfxButtonpress00,
-                                       &m_sfxButtonrollover00,
-                                       &m_sfxArrows00,
-                                       &m_sfxArrows01,
-                                       &m_sfxResultscreenpoints00,
-                                       &m_sfxResultscreenpoints01,
-                                       &m_ambMurmur,
-                                       &m_ambApplauseMedium,
-                                       &m_ambApplauseHeavy};
+    Base::Sound* sounds[NUM_SOUNDS] = {
+        &m_music,       &m_ambient,           &m_sfxButtonpress00,        &m_sfxButtonrollover00,
+        &m_sfxArrows00, &m_sfxArrows01,       &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01,
+        &m_ambMurmur,   &m_ambApplauseMedium, &m_ambApplauseHeavy};
     return sounds[index];
 }
 
@@ -315,7 +310,8 @@ void StudioState::SetStudioLighting(StudioLighting mode)
 
 void StudioState::UpdateStudioLighting()
 {
-    if (m_currentLighting != SL_STUDIO && m_currentLighting != SL_MINIGAME && m_currentLighting != SL_ATTRACTION)
+    if (m_currentLighting != SL_STUDIO && m_currentLighting != SL_MINIGAME &&
+        m_currentLighting != SL_ATTRACTION)
         return;
     const float step = m_currentLighting == SL_ATTRACTION ? m_timeStep : 0.0f;
     Ogre::SceneManager* scene = Scene();
@@ -342,12 +338,14 @@ void StudioState::SetTextTicker(int useDefault)
 {
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(TICKER_MATERIAL, GROUP);
     if (!material)
-        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, std::string("Material not found: ") + TICKER_MATERIAL,
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                    std::string("Material not found: ") + TICKER_MATERIAL,
                     "Game::StudioState::SetTextTicker");
     // The installed engine has no best technique before the material is compiled.
     if (!material->getBestTechnique())
         material->compile();
-    Ogre::Technique* technique = material->getBestTechnique() ? material->getBestTechnique() : material->getTechnique(0);
+    Ogre::Technique* technique =
+        material->getBestTechnique() ? material->getBestTechnique() : material->getTechnique(0);
     Ogre::TextureUnitState* unit = technique->getPass(0)->getTextureUnitState(0);
     const char* name = useDefault ? DEFAULT_TICKER : GetTickerTextureName(GetMinigameID());
     // The texture's scrolling survives the swap.
@@ -376,9 +374,9 @@ void StudioState::HideHelper()
 
 void StudioState::PlaySoundCue(BaseGui::SoundCue cue)
 {
-    Base::Sound* sounds[BaseGui::NUM_SOUND_CUES] = {&m_sfxButtonpress00,        &m_sfxButtonrollover00,
-                                                    &m_sfxArrows00,             &m_sfxArrows01,
-                                                    &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01};
+    Base::Sound* sounds[BaseGui::NUM_SOUND_CUES] = {
+        &m_sfxButtonpress00, &m_sfxButtonrollover00,     &m_sfxArrows00,
+        &m_sfxArrows01,      &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01};
     if (cue >= 0 && cue < BaseGui::NUM_SOUND_CUES && sounds[cue]->IsLoaded())
         sounds[cue]->Play();
 }
@@ -397,7 +395,8 @@ namespace
 {
 bool LeftReleased(unsigned long player)
 {
-    WeakPtr<Button> left = Core::GetSingleton().GetPlayermanager().GetPlayer(player)->GetPointer().GetButtonLeft();
+    WeakPtr<Button> left =
+        Core::GetSingleton().GetPlayermanager().GetPlayer(player)->GetPointer().GetButtonLeft();
     return !left.IsNull() && left->GetReleased();
 }
 } // namespace
@@ -460,7 +459,8 @@ void StudioState::StatePrepareDirectMinigameEntry(Sys::ProcessState ps)
             // A resumed show brings its own candidates; the test mode has a fixed cast.
             const CharacterManager::CharacterType type =
                 options.IsMiniGameTestMode() ? TEST_MODE_CHARACTERS[i] : options.GetCandidate(i);
-            CharacterCandidate* candidate = dynamic_cast<CharacterCandidate*>(characters->LoadCharacter(type));
+            CharacterCandidate* candidate =
+                dynamic_cast<CharacterCandidate*>(characters->LoadCharacter(type));
             Player* player = core.GetPlayermanager().GetPlayer(i);
             player->SetCharacter(candidate);
             if (candidate)
@@ -555,13 +555,15 @@ const StudioState::Definition& StudioState::GetStatemachineDefinition()
         Definition d{"Game::StudioState", {}};
         d.states.resize(S_QUIT + 1);
         d.states[S_LOADING] = {&S::StateLoading, {{&S::TransitionLoaded, S_INIT_SAVE_GAME}}};
-        d.states[S_INIT_SAVE_GAME] = {&S::StateInitSaveGame,
-                                      {{&S::TransitionToQuit, S_QUIT},
-                                       {&S::TransitionSaveGameReadyToTestMode, S_PREPARE_DIRECT_MINIGAME_ENTRY},
-                                       {&S::TransitionSaveGameReady, S_MAINMENU}}};
+        d.states[S_INIT_SAVE_GAME] = {
+            &S::StateInitSaveGame,
+            {{&S::TransitionToQuit, S_QUIT},
+             {&S::TransitionSaveGameReadyToTestMode, S_PREPARE_DIRECT_MINIGAME_ENTRY},
+             {&S::TransitionSaveGameReady, S_MAINMENU}}};
         d.states[S_MAINMENU] = {&S::StateMainmenu, {{&S::TransitionToQuit, S_QUIT}}};
         d.states[S_SAVE_INFORMATION_POPUP_LOAD_GAME] = {
-            &S::StateSaveInformationPopupLoadGame, {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_MINIGAME}}};
+            &S::StateSaveInformationPopupLoadGame,
+            {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_MINIGAME}}};
         d.states[S_PREPARE_DIRECT_MINIGAME_ENTRY] = {
             &S::StatePrepareDirectMinigameEntry,
             {{&S::TransitionPrepareDirectMinigameEntryFinished, S_SAVE_INFORMATION_POPUP_LOAD_GAME}}};
