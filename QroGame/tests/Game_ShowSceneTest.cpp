@@ -451,5 +451,12 @@ TEST_F(ShowSceneTest, ALeftButtonBeforeTheCreditsEndsTheFinaleToo)
     EXPECT_EQ(1, finale.Complete());
     EXPECT_EQ(0, finale.IsCreditsEnabled());
     ASSERT_TRUE(UnloadAsync(finale));
+
+    // The host keeps the finale for the next show: a new one starts afresh.
+    finale.Init(1, GameMiniGameTest::MakeConfig(2, Game::PM_MULTIPLAYER, Game::CM_SINGLE_CONTROL, Game::GM_PARTY), 6);
+    ASSERT_TRUE(LoadAsync(finale));
+    Frame([&] { finale.Update(1.0f / 60.0f); });
+    EXPECT_EQ(0, finale.Complete());
+    ASSERT_TRUE(UnloadAsync(finale));
 }
 } // namespace

@@ -26,6 +26,7 @@ struct BankSpec
 const BankSpec BANKS[] = {
     {"Data/Studio/mus_tra_00.fsb", 2.0f, 220.0f, true},
     {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, false},
+    {"Data/Common/mus_jin_00.fsb", 1.0f, 294.0f, true}, // the options screen's music sample
     {"Data/Studio/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
     {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
@@ -39,6 +40,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
+    {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false}, // the options screen's effect sample
     {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},

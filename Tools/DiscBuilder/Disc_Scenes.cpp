@@ -148,6 +148,7 @@ const char* const STUDIO_SCENE =
         <node name="spectator_06"><position x="4.5" y="0" z="-6" /></node>
         <node name="spectator_07"><position x="7.5" y="0" z="-6" /></node>
         <node name="spectator_08"><position x="10.5" y="0" z="-6" /></node>
+        <node name="char_sel_pos_1"><position x="-2" y="0" z="3" /></node>
     </nodes>
     <externals>
         <item name="confetti_cannon" type="Effect">

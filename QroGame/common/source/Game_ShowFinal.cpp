@@ -63,10 +63,13 @@ void ShowFinal::Init(u32 winner, const MiniGameConfig& config, u32 gamesPlayed)
 {
     m_winner = winner;
     m_miniGameConfig = config;
+    // The host keeps this object for the next show.
     m_complete = 0;
     Options* options = MiniGameServices::Get().GetOptions();
-    SYS_ASSERT(options, "ShowFinal::Init without options");
-    if (options)
+    m_moneyWon = 0;
+    if (!options)
+        SYS_TRACE(Sys::Debug::CHANNEL_ALL, "ShowFinal::Init: no options, nothing paid out");
+    else
     {
         Options::SaveData& save = options->GetSaveData();
         m_moneyWon = options->GetJackpot();
