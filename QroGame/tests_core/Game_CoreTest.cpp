@@ -4,8 +4,6 @@
 // whole program (the console never destroys it), so the tests share it in their file order.
 #include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuestionStream.h"
-}
-
 #include "Game_HOMEMenuResource.h"
 #include "Game_ShowFinal.h"
 #include "Game_StudioState.h"
@@ -23,8 +21,6 @@
 #include "Sys_ExternalVariable.h"
 #include "Sys_GroupAsyncObject.h"
 #include "Base_AsyncOgreResource.h"
-}
-
 #include "VC_HardwareControllerWii.h"
 #include "VC_VirtualController.h"
 
