@@ -40,6 +40,18 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
+    // The quiz effects: question, buzzer, answers, resolution, points and the timer's beeps.
+    {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
+    {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},
+    {"Data/Common/sfx_wronganswer_00.fsb", 0.3f, 250.0f, false},
+    {"Data/Common/sfx_wronganswer_01.fsb", 0.3f, 280.0f, false},
+    {"Data/Common/sfx_quizresolve_00.fsb", 0.4f, 900.0f, false},
+    {"Data/Common/sfx_quizpoint_00.fsb", 0.2f, 1000.0f, false},
+    {"Data/Common/sfx_quizpoint_01.fsb", 0.2f, 1050.0f, false},
+    {"Data/Common/sfx_quizpoint_02.fsb", 0.2f, 1100.0f, false},
+    {"Data/Common/sfx_quizpoint_03.fsb", 0.2f, 1150.0f, false},
+    {"Data/Common/sfx_countdown_00.fsb", 0.1f, 1500.0f, false},
+    {"Data/Common/sfx_countdown_01.fsb", 0.2f, 1600.0f, false},
     {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false}, // the options screen's effect sample
     {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},

@@ -105,6 +105,39 @@ axis 14 dist_speed deadzone 0 min -1 max 1 slots 1:30
 axis 15 pointer_x deadzone 0 min -1 max 1 slots 11:1
 )";
 
+// The quizzes' buzzer controller: for player i (remote i + 1), axes 10i + 1 and 10i + 2 are the
+// remote's acceleration along x and y (a shake drives their summed deflection over the
+// threshold), button 10i + 3 the buzz button B.
+const char* const POINTNCLICK_VCC = R"(# PointNClick.vcc
+names 16
+axis 1 shake0_x deadzone 0 min -1 max 1 slots 1:15
+axis 2 shake0_y deadzone 0 min -1 max 1 slots 1:18
+button 3 buzz0 threshold 0.5 slots 1:7
+axis 11 shake1_x deadzone 0 min -1 max 1 slots 2:15
+axis 12 shake1_y deadzone 0 min -1 max 1 slots 2:18
+button 13 buzz1 threshold 0.5 slots 2:7
+axis 21 shake2_x deadzone 0 min -1 max 1 slots 3:15
+axis 22 shake2_y deadzone 0 min -1 max 1 slots 3:18
+button 23 buzz2 threshold 0.5 slots 3:7
+axis 31 shake3_x deadzone 0 min -1 max 1 slots 4:15
+axis 32 shake3_y deadzone 0 min -1 max 1 slots 4:18
+button 33 buzz3 threshold 0.5 slots 4:7
+)";
+
+// The quizzes' hidden choices: for player i (remote i + 1), button 10i + 1 is choice A (the A
+// button) and 10i + 2 choice B (the B button).
+const char* const HIDDENCHOICE_VCC = R"(# HiddenChoice.vcc
+names 16
+button 1 choice0_a threshold 0.5 slots 1:6
+button 2 choice0_b threshold 0.5 slots 1:7
+button 11 choice1_a threshold 0.5 slots 2:6
+button 12 choice1_b threshold 0.5 slots 2:7
+button 21 choice2_a threshold 0.5 slots 3:6
+button 22 choice2_b threshold 0.5 slots 3:7
+button 31 choice3_a threshold 0.5 slots 4:6
+button 32 choice3_b threshold 0.5 slots 4:7
+)";
+
 struct Description
 {
     const char* file;
@@ -116,6 +149,8 @@ const Description DESCRIPTIONS[] = {
     {"Viewer.vcc", VIEWER_VCC},
     {"player.vcc", PLAYER_VCC},
     {"DebugController.vcc", DEBUG_CONTROLLER_VCC},
+    {"PointNClick.vcc", POINTNCLICK_VCC},
+    {"HiddenChoice.vcc", HIDDENCHOICE_VCC},
 };
 
 void WriteInput(const std::string& discRoot)
