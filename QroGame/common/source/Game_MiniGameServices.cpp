@@ -71,7 +71,7 @@ public:
     }
 
     Base::Camera* GetCamera() override { return GetCore().GetCamera(); }
-    Base::Camera::Behavior* GetDefaultCamera() override { return GetCore().GetStudioState().GetDefaultCamera(); }
+    Base::Camera::Behavior* GetDefaultCamera() override { return &GetCore().GetStudioState().GetMinigameState()->GetDefaultCamera(); }
     Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
     Base::AudioManager* GetAudioManager() override { return &GetCore().GetAudioManager(); }
 
@@ -120,7 +120,7 @@ public:
             controller->Activate();
     }
 
-    MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetCurrentMiniGame(); }
+    MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetMinigameState()->GetCurrentMiniGame(); }
 
     Options* GetOptions() override { return &GetCore().GetOptions(); }
     bool IsSaveEnabled() override { return GetCore().GetSaveGame().IsSaveEnabled(); }
