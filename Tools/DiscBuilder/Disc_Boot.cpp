@@ -22,10 +22,19 @@ struct DifficultyFile
     const char* name;
     const char* text;
 };
+// The dice game's computer throws on with a chance of at least M after a good throw, more when
+// it trails the best bank (weighted by 1 - M - N) and less the longer it thinks (weighted by N):
+// easy throws on more often (it takes needless risks), hard banks more and only catches up.
 const DifficultyFile DIFFICULTY_FILES[] = {
-    {"minigames_easy.ini", "# Minigame tuning for the easy difficulty.\n"},
-    {"minigames_normal.ini", "# Minigame tuning for the normal difficulty.\n"},
-    {"minigames_hard.ini", "# Minigame tuning for the hard difficulty.\n"},
+    {"minigames_easy.ini", "# Minigame tuning for the easy difficulty.\n"
+                           "GAME_DICE_VAR_M = 0.3\n"
+                           "GAME_DICE_VAR_N = 0.1\n"},
+    {"minigames_normal.ini", "# Minigame tuning for the normal difficulty.\n"
+                             "GAME_DICE_VAR_M = 0.2\n"
+                             "GAME_DICE_VAR_N = 0.1\n"},
+    {"minigames_hard.ini", "# Minigame tuning for the hard difficulty.\n"
+                           "GAME_DICE_VAR_M = 0.1\n"
+                           "GAME_DICE_VAR_N = 0.1\n"},
 };
 
 // The languages with an advice image, as the console core names them.

@@ -41,14 +41,30 @@ button 35 pause3 threshold 0.5 slots 4:10
 button 36 skip3 threshold 0.5 slots 4:9
 )";
 
+// The dice game's controller of remote n (MinigameWuerfelnPlayer0n.vcc): button 1 (B, object 7)
+// picks up the cup and is let go to throw, button 2 (A, object 6) banks, axis 1 is the remote's
+// sideways acceleration (object 15, a fraction of the accelerometer's full scale) that shakes.
+std::string DiceVcc(int remote)
+{
+    const std::string r = std::to_string(remote);
+    return "# MinigameWuerfelnPlayer0" + r + ".vcc\nnames 16\n"
+           "button 1 pick threshold 0.5 slots " + r + ":7\n"
+           "button 2 save threshold 0.5 slots " + r + ":6\n"
+           "axis 1 shake deadzone 0 min -1 max 1 slots " + r + ":15\n";
+}
+
 struct Description
 {
-    const char* file;
-    const char* text;
+    std::string file;
+    std::string text;
 };
 
 const Description DESCRIPTIONS[] = {
     {"GFx.vcc", GFX_VCC},
+    {"MinigameWuerfelnPlayer01.vcc", DiceVcc(1)},
+    {"MinigameWuerfelnPlayer02.vcc", DiceVcc(2)},
+    {"MinigameWuerfelnPlayer03.vcc", DiceVcc(3)},
+    {"MinigameWuerfelnPlayer04.vcc", DiceVcc(4)},
 };
 
 void WriteInput(const std::string& discRoot)

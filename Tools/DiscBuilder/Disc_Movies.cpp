@@ -16,6 +16,7 @@ struct Movie
 const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
+    {"GUI_Wuerfeln.gfx", "GFX"},     // the dice game's heads-up display
 };
 
 void WriteMovies(const std::string& discRoot)

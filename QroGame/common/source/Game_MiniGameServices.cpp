@@ -53,6 +53,8 @@ public:
             heavy.FadeAndStop(handle, 1.0f, 1.0f, 0.0f);
     }
 
+    void PlayMurmur() override { GetCore().GetCharacterAnimationManager().PlayMurmur(); }
+
     void SetStudioLighting(int mode) override
     {
         GetCore().GetStudioState().SetStudioLighting(static_cast<StudioState::StudioLighting>(mode));
@@ -73,6 +75,12 @@ public:
     {
         CharacterManager* characters = GetCore().GetCharacterManager();
         return !characters || characters->AllCandidateUpdatesComplete();
+    }
+
+    void EndCandidateAnimationUpdates() override
+    {
+        if (CharacterManager* characters = GetCore().GetCharacterManager())
+            characters->EndUpdateAllCandidates();
     }
 
     void UnloadUnreferencedResources() override

@@ -64,6 +64,8 @@ public:
     virtual void ResetReactions() = 0;
     virtual void UpdateReactions() = 0;
     virtual void FadeOutHeavyApplause() = 0;
+    // The audience murmurs, unless it already does.
+    virtual void PlayMurmur() = 0;
 
     // The studio's lighting mode (the studio's StudioLighting values).
     virtual void SetStudioLighting(int mode) = 0;
@@ -78,6 +80,8 @@ public:
     // The candidates' wanted animations become standing idle only; true once that is done.
     virtual void ResetCandidateAnimations() = 0;
     virtual bool CandidateAnimationsComplete() = 0;
+    // Finishes the candidates' animation-list updates once they are complete.
+    virtual void EndCandidateAnimationUpdates() = 0;
     // Queues the unloading of every engine resource nothing references.
     virtual void UnloadUnreferencedResources() = 0;
 
