@@ -18,6 +18,7 @@
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -93,7 +94,10 @@ void SkillGameBench::TearDown()
         // without a file reports it).
         Sys::DebugControl::ScopedAssertionRecorder reports;
         for (Game::Player& player : m_gameServices.players)
-            player.ConfigureController(nullptr);
+        {
+            if (player.GetController())
+                player.ConfigureController(nullptr);
+        }
     }
     GuiFixture::TearDown();
 }
@@ -274,5 +278,29 @@ std::string RepeatingThrower(int remote, int from, int frames, int cycle)
         script << start + holdTo << " remote " << remote << " accel 0 1 0\n";
     }
     return script.str();
+}
+} // namespace GameSkillGameBench
+
+namespace GameSkillGameBench
+{
+std::string MergeScripts(const std::vector<std::string>& scripts)
+{
+    std::vector<std::pair<long, std::string>> lines;
+    for (const std::string& script : scripts)
+    {
+        std::istringstream in(script);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (!line.empty())
+                lines.emplace_back(std::stol(line), line);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string merged;
+    for (const auto& line : lines)
+        merged += line.second + "\n";
+    return merged;
 }
 } // namespace GameSkillGameBench

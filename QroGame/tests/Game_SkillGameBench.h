@@ -104,13 +104,15 @@ protected:
     std::vector<const Base::Camera::Behavior*> m_cameraStarts; // each new blend target
     int m_frames = 0;
 
+    // Records the sounds started since the last call (Frame calls it).
+    void ObserveSounds();
+
 private:
     class SceneAnswer : public Sys::Subscriber
     {
     public:
         u32 Process(void* data) override;
     };
-    void ObserveSounds();
 
     SceneAnswer m_sceneAnswer;
     Sys::Subscriber* m_previousSceneAnswer = nullptr;
@@ -124,4 +126,6 @@ private:
 // of `cycle` frames: button 1 (B) held while the remote swings sideways, then let go (a throw
 // when the cup is being shaken), then button 2 (A) pressed (a bank when a choice is due).
 std::string RepeatingThrower(int remote, int from, int frames, int cycle = 360);
+// Script lines of several remotes merged into frame order (the script wants its frames rising).
+std::string MergeScripts(const std::vector<std::string>& scripts);
 } // namespace GameSkillGameBench
