@@ -1,10 +1,16 @@
 // The dice game on the skill-game bench: throws, sixes, banking, the end of a game and sudden
 // death, the computer's decision and throwing, the cup, the table, and whole games to a winner.
 #include "Game_Dice.h"
+#include "Game_CharacterTestSupport.h"
 #include "Game_SkillGameBench.h"
+
+#include "Base_CameraBehaviorNode.h"
+
+#include "OgreWiiTestRoot.h"
 
 #include "os/os.h"
 
+#include "OgreAnimationState.h"
 #include "OgreEntity.h"
 #include "OgreException.h"
 #include "OgreResourceGroupManager.h"
@@ -367,6 +373,203 @@ TEST_F(DiceBench, ATieAtTheTopIsPlayedOutInSuddenDeathAmongTheTied)
         announced = announced || (call.args.size() >= 2 && call.args[1] == MovieValue(2.0) &&
                                   call.path.find("eady") != std::string::npos);
     EXPECT_TRUE(announced);
+}
+
+class DiceCupTest : public DiceBench
+{
+protected:
+    void SetUp() override
+    {
+        DiceBench::SetUp();
+        BenchSetup setup;
+        setup.cpu = {true};
+        ASSERT_TRUE(Start(setup)); // loaded; the sequencer and the game's machine stand still
+        Cup().Reset();
+    }
+    DiceCup& Cup() { return Game().GetDiceCup(); }
+    // Frames of the cup and the camera, until the cup is in `state`; false after `limit`.
+    bool CupFrames(int frames, uint32_t state = Sys::STATE_NONE)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (state != Sys::STATE_NONE && Cup().GetCurrentState() == state)
+                return true;
+            Cup().Update(1.0f / 60.0f);
+            m_camera->Update(1.0f / 60.0f);
+            ObserveSounds();
+            fallingVisible.push_back(Cup().GetFallingDice()->getVisible());
+            states.push_back(Cup().GetCurrentState());
+        }
+        return state == Sys::STATE_NONE || Cup().GetCurrentState() == state;
+    }
+    std::vector<bool> fallingVisible;
+    std::vector<uint32_t> states;
+};
+
+TEST_F(DiceCupTest, TheFaceIsDrawnOnlyWhenTheShakingEndsAndAThrowShowsIt)
+{
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+    // The falling die is seen only while it falls (from the state's first update on).
+    int seen = 0;
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        if (states[i] != DiceCup::S_FALLINGDICE)
+        {
+            EXPECT_FALSE(fallingVisible[i]) << "frame " << i;
+        }
+        seen += fallingVisible[i];
+    }
+    EXPECT_GT(seen, 20); // the fall lasts half a second
+    Cup().SetPickState(true);
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_PICKED));
+    Cup().SetShakeImpulse();
+    ASSERT_TRUE(CupFrames(3, DiceCup::S_SHAKING));
+    for (int i = 0; i < 100; ++i)
+    {
+        Cup().SetShakeImpulse();
+        ASSERT_TRUE(CupFrames(1));
+        EXPECT_EQ(0, Cup().GetResult());
+        EXPECT_TRUE(Cup().IsShaking());
+    }
+    EXPECT_GT(std::count(m_sounds.begin(), m_sounds.end(), "sfx_wuerfelnshakecup_00.fsb"), 1); // restarted
+    // Let go while the shake lives: the face is drawn as the shaking ends, then shown.
+    Cup().SetPickState(false);
+    ASSERT_TRUE(CupFrames(2, DiceCup::S_THROWING));
+    const int face = Cup().GetResult();
+    EXPECT_GE(face, 1);
+    EXPECT_LE(face, 6);
+    EXPECT_FALSE(Cup().GetResultDice()->getVisible());
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+    EXPECT_TRUE(Cup().CupIsThrown());
+    EXPECT_TRUE(Cup().GetResultDice()->getVisible());
+    EXPECT_EQ(face, Cup().GetResult());
+    EXPECT_EQ(1, std::count(m_sounds.begin(), m_sounds.end(), "sfx_wuerfelnrolldice_00.fsb"));
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(i == face, scene->getAnimationState("anim_wuerfeln_wuerfel_" + std::to_string(i))->getEnabled());
+}
+
+TEST_F(DiceCupTest, ACupHeldAfterTheImpulseDiedIsPutDownWithoutAThrow)
+{
+    Cup().SetShakeImpulse(); // before the cup is lifted: only the impulse, which runs out
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+    Cup().SetPickState(true);
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_PICKED));
+    Cup().SetShakeImpulse();
+    ASSERT_TRUE(CupFrames(3, DiceCup::S_SHAKING));
+    // The impulse dies after a second: back to holding, the face drawn as the shaking ended.
+    ASSERT_TRUE(CupFrames(70, DiceCup::S_PICKED));
+    EXPECT_GE(Cup().GetResult(), 1);
+    Cup().SetPickState(false);
+    ASSERT_TRUE(CupFrames(3, DiceCup::S_RELEASE));
+    ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+    EXPECT_FALSE(Cup().CupIsThrown());
+    EXPECT_EQ(states.end(), std::find(states.begin(), states.end(), DiceCup::S_THROWING));
+    // A reset from elsewhere enters Sync and starts the camera's blend; one in Sync does not.
+    Cup().Reset();
+    EXPECT_EQ(DiceCup::S_SYNC, Cup().GetCurrentState());
+    EXPECT_EQ(0, Cup().GetResult());
+    EXPECT_TRUE(m_camera->IsInTransition());
+    for (int i = 0; i < 70; ++i)
+        m_camera->Update(1.0f / 60.0f);
+    ASSERT_FALSE(m_camera->IsInTransition());
+    Cup().Reset();
+    EXPECT_EQ(DiceCup::S_SYNC, Cup().GetCurrentState());
+    EXPECT_FALSE(m_camera->IsInTransition());
+}
+
+TEST_F(DiceCupTest, FromTheTwentyFirstThrowEveryFaceIsASix)
+{
+    for (int i = 0; i < DiceCup::LAST_FREE_THROW; ++i)
+        Cup().IncThrows();
+    for (int round = 0; round < 3; ++round)
+    {
+        Cup().Reset();
+        ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+        Cup().SetPickState(true);
+        ASSERT_TRUE(CupFrames(300, DiceCup::S_PICKED));
+        Cup().SetShakeImpulse();
+        ASSERT_TRUE(CupFrames(3, DiceCup::S_SHAKING));
+        Cup().SetPickState(false);
+        ASSERT_TRUE(CupFrames(300, DiceCup::S_READY));
+        EXPECT_EQ(6, Cup().GetResult());
+        Cup().IncThrows();
+    }
+}
+
+class DiceTable : public DiceBench, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DiceTable, TheTableAndChairsFollowThePlayerCount)
+{
+    BenchSetup setup;
+    setup.cpu = std::vector<bool>(static_cast<size_t>(GetParam()), true);
+    ASSERT_TRUE(Start(setup));
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    const bool small = GetParam() < 3;
+    EXPECT_EQ(small, scene->getEntity("wuerfeln_tisch_1u2")->isVisible());
+    EXPECT_EQ(!small, scene->getEntity("wuerfeln_tisch_3u4")->isVisible());
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(small, scene->getEntity("wuerfeln_stuhl_1u2_" + std::to_string(i))->isVisible());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(!small, scene->getEntity("wuerfeln_stuhl_3u4_" + std::to_string(i))->isVisible());
+    // Both dice start hidden.
+    EXPECT_FALSE(scene->getEntity("wuerfeln_wuerfel")->getVisible());
+    EXPECT_FALSE(scene->getEntity("wuerfeln_wuerfel_fallend")->getVisible());
+    // The turn result looks at the next player from the table's own camera.
+    if (GetParam() == 1)
+        return; // one player: every turn ends its round
+    ASSERT_TRUE(Until([this] { return Game().GetFlow().GetCurrentState() == MiniGameFlow::S_TURN_RESULT; }));
+    auto* end = dynamic_cast<Base::CameraBehaviorNode*>(Game().GetEndCamera());
+    ASSERT_NE(nullptr, end);
+    const std::string expected = "minigame_cam_05_" + std::to_string(Game().GetCurrentPlayer() + 1) + (small ? "_b" : "");
+    EXPECT_EQ(expected, end->GetNode()->getName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, DiceTable, ::testing::Values(1, 2, 3, 4));
+
+TEST_F(DiceBench, ASceneWithoutTheCupIsRefusedByNameAtTheEndOfTheLoad)
+{
+    // The game's folder with a scene that lacks the cup.
+    namespace fs = std::filesystem;
+    const std::string folder = OgreWiiTest::MakeTempFolder("dice_without_cup");
+    for (const fs::directory_entry& entry : fs::directory_iterator(GameTest::Disc::Root() + "/Data/Wuerfeln"))
+        fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(), fs::copy_options::overwrite_existing);
+    std::ifstream in(folder + "/spiel_wuerfeln.scene");
+    std::string scene, line;
+    while (std::getline(in, line))
+    {
+        if (line.find("\"wuerfeln_becher\"") == std::string::npos)
+            scene += line + "\n";
+    }
+    in.close();
+    std::ofstream(folder + "/spiel_wuerfeln.scene") << scene;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists("Wuerfeln"))
+        groups.destroyResourceGroup("Wuerfeln");
+    GameTest::AddFolderGroup("Wuerfeln", folder);
+
+    Script("");
+    const Game::MiniGame::Descriptor* entry = Game::MiniGame::Descriptor::GetByID(DICE);
+    m_config = GameMiniGameTest::MakeConfig(2);
+    m_gameServices.players[0].SetCpuPlayer(1);
+    m_gameServices.players[1].SetCpuPlayer(1);
+    m_game.reset(entry->Create(&m_config));
+    m_game->BeginLoad();
+    std::string message;
+    try
+    {
+        for (int i = 0; i < 200 && !m_game->IsLoaded(); ++i)
+            m_queue->_endOfFrame();
+    }
+    catch (const Ogre::ItemIdentityException& e)
+    {
+        message = e.getFullDescription();
+    }
+    EXPECT_NE(std::string::npos, message.find("wuerfeln_becher")) << message;
+    Destroy();
+    groups.destroyResourceGroup("Wuerfeln"); // the next test finds the sample disc's again
 }
 
 struct WholeGame
