@@ -1,6 +1,8 @@
 // The dice game on the skill-game bench: throws, sixes, banking, the end of a game and sudden
 // death, the computer's decision and throwing, the cup, the table, and whole games to a winner.
 #include "Game_Dice.h"
+#include "Game_CharacterCandidate.h"
+#include "Game_CharacterManager.h"
 #include "Game_CharacterTestSupport.h"
 #include "Game_SkillGameBench.h"
 
@@ -570,6 +572,47 @@ TEST_F(DiceBench, ASceneWithoutTheCupIsRefusedByNameAtTheEndOfTheLoad)
     EXPECT_NE(std::string::npos, message.find("wuerfeln_becher")) << message;
     Destroy();
     groups.destroyResourceGroup("Wuerfeln"); // the next test finds the sample disc's again
+}
+
+TEST_F(DiceBench, TheFirstTwoCharactersSitAtTheSmallTablesSeatsStandingIdle)
+{
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    Game::CharacterManager characters;
+    characters.Init(scene, &m_audio, GameTest::Disc::Root() + "/");
+    m_services.characters = &characters;
+    Game::CharacterCandidate* seated[2] = {};
+    for (unsigned long i = 0; i < 2; ++i)
+    {
+        Game::Character* character = characters.LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
+        for (int f = 0; f < 100 && !characters.AllCandidateUpdatesComplete(); ++f)
+        {
+            characters.Update(0.0f);
+            m_queue->_endOfFrame();
+        }
+        seated[i] = dynamic_cast<Game::CharacterCandidate*>(character);
+        ASSERT_NE(nullptr, seated[i]);
+        m_gameServices.players[i].SetCharacter(seated[i]);
+        m_gameServices.players[i].AttachToScene(scene->getRootSceneNode());
+    }
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    ASSERT_TRUE(Start(setup));
+    for (unsigned long i = 0; i < 2; ++i)
+    {
+        Ogre::SceneNode* seat = scene->getSceneNode("char_pos_player_" + std::to_string(i + 1) + "_b");
+        EXPECT_TRUE(seated[i]->GetNode()->getPosition().positionEquals(seat->_getDerivedPosition())) << i;
+        EXPECT_EQ(0u, seated[i]->GetCurrentAnimation()) << i;
+    }
+    Destroy();
+    for (unsigned long i = 0; i < 2; ++i)
+        m_gameServices.players[i].SetCharacter(nullptr);
+    characters.ClearAllCharacter();
+    for (int f = 0; f < 100 && !characters.AllCandidateUpdatesComplete(); ++f)
+    {
+        characters.Update(0.0f);
+        m_queue->_endOfFrame();
+    }
+    m_services.characters = nullptr;
 }
 
 struct WholeGame
