@@ -153,6 +153,8 @@ TEST_F(DiceBench, ASixOnTheFirstThrowKeepsBothScoresShowsTheBadSixAndEndsTheTurn
     EXPECT_EQ(cup, heard);
     EXPECT_EQ(1, std::count(m_sounds.begin(), m_sounds.end(), "sfx_wuerfelnrolldice_00.fsb"));
     EXPECT_EQ(0, std::count(m_sounds.begin(), m_sounds.end(), "sfx_wuerfelnputcupaway_00.fsb"));
+    // The camera flew to the cup, over it while lifting, holding and throwing.
+    EXPECT_GE(m_cameraStarts.size(), 4u);
 }
 
 TEST_F(DiceBench, TheTwentyFirstThrowOfATurnIsASix)
