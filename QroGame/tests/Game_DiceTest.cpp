@@ -617,6 +617,26 @@ TEST_F(DiceBench, TheFirstTwoCharactersSitAtTheSmallTablesSeatsStandingIdle)
     m_services.characters = nullptr;
 }
 
+TEST_F(DiceBench, UnloadingInTheMiddleOfAThrowLeavesTheCameraFollowingNothingOfTheGame)
+{
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return Game().GetDiceCup().GetCurrentState() == DiceCup::S_THROWING; }));
+    const Base::Camera::Behavior* followed[] = {m_camera->GetSource().IsNull() ? nullptr : &*m_camera->GetSource(),
+                                                m_camera->GetTarget().IsNull() ? nullptr : &*m_camera->GetTarget()};
+    ASSERT_NE(nullptr, followed[1]); // blending to the throw's flight
+    Destroy();
+    for (const Base::Camera::Behavior* behaviour : followed)
+    {
+        if (behaviour == &m_camera->GetTransitionBehavior())
+            continue; // the camera's own frozen pose
+        EXPECT_TRUE(m_camera->GetSource().IsNull() || &*m_camera->GetSource() != behaviour);
+        EXPECT_TRUE(m_camera->GetTarget().IsNull() || &*m_camera->GetTarget() != behaviour);
+    }
+    m_camera->Update(1.0f / 60.0f);
+}
+
 struct WholeGame
 {
     const char* name;

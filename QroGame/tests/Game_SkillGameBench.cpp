@@ -172,7 +172,7 @@ void SkillGameBench::Frame()
     MovieControlClearRecords();
     for (unsigned int signal : m_gameServices.signals)
         ++m_signals[signal];
-    const Base::Camera::Behavior* target = &*m_camera->GetTarget();
+    const Base::Camera::Behavior* target = m_camera->GetTarget().IsNull() ? nullptr : &*m_camera->GetTarget();
     if (target && target != m_lastTarget)
         m_cameraStarts.push_back(target);
     m_lastTarget = target;

@@ -11,7 +11,7 @@ namespace Game
 {
 WiiMiniGameController::WiiMiniGameController()
     : m_power(0.0f), m_upSpeed(0.0f), m_downSpeed(0.0f), m_downSpeedAcc(0.0f), m_shakeThreshold(0.0f),
-      m_startAcc(0.0f)
+      m_startAcc(0.0f), m_downTime(0.0f), m_timer(0.0f), m_minLimit(0.0f), m_maxLimit(0.0f)
 {
 }
 

@@ -9,8 +9,7 @@ namespace Game
 class WiiMiniGameController
 {
 public:
-    // Clears the power and the configuration; the down time, timer and band keep their values
-    // (file-scope instances start at 0).
+    // Everything 0, as the games' file-scope instances start.
     WiiMiniGameController();
 
     // Clears the same six fields as the constructor.

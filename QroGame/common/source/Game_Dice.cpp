@@ -224,6 +224,7 @@ void Dice::PrepareScene()
 
 void Dice::BeginUnloadImpl()
 {
+    m_diceCup.StopCameras();
     m_loader.BeginUnload();
     m_gui.SetVisible(0);
     m_gui.BeginUnload();

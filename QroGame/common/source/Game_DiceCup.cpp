@@ -36,7 +36,23 @@ DiceCup::DiceCup(WeakPtr<Dice> owner)
     InitStatemachine(S_SYNC);
 }
 
-DiceCup::~DiceCup() {}
+DiceCup::~DiceCup()
+{
+    StopCameras();
+}
+
+void DiceCup::StopCameras()
+{
+    Base::Camera* camera = MiniGameServices::Get().GetCamera();
+    if (!camera)
+        return;
+    for (Base::CameraBehaviorAnimationState* behaviour :
+         {&m_animationStateCamera1, &m_animationStateCamera2, &m_animationStateCamera3, &m_animationStateCamera4})
+    {
+        if (!behaviour->GetParent().IsNull())
+            camera->Stop(*behaviour);
+    }
+}
 
 const DiceCup::Definition& DiceCup::GetStatemachineDefinition()
 {

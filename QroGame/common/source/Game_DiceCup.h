@@ -51,6 +51,7 @@ public:
     static constexpr int NUM_FACES = 6;
 
     explicit DiceCup(WeakPtr<Dice> owner);
+    // Lets go of the camera flights first.
     ~DiceCup();
 
     DiceCup(const DiceCup&) = delete;
@@ -60,6 +61,9 @@ public:
     // and camera animations (the engine's item-not-found exception names a missing one), hides
     // both dice and binds the four camera behaviours.
     void Init();
+    // The game camera stops following any of the four flights, so none outlives the cup while
+    // the camera holds it; the game calls it when it unloads.
+    void StopCameras();
     // Prepares a new throw: back to Sync, no face, cup put down in its rest pose, dice hidden.
     void Reset();
     // One step of the machine (animations advance by the previous frame's time), then the
