@@ -114,7 +114,8 @@ TEST_F(DiceBench, TheRegistryEntryCreatesTheGameWithItsFolderAndControllerFiles)
     EXPECT_EQ(DICE, Game().GetGameID());
     EXPECT_FALSE(Game().SupportParallelPlaying());
     EXPECT_EQ(Game::MiniGame::PLAYERORDER_RANDOM, Game().GetPlayerOrder());
-    EXPECT_EQ((std::vector<std::string>{"0:1:MinigameWuerfelnPlayer01.vcc", "1:2:cpu"}), m_gameServices.configured);
+    EXPECT_EQ((std::vector<std::string>{"0:1:MinigameWuerfelnPlayer01.vcc", "1:2:cpu"}),
+              m_gameServices.configured);
     EXPECT_NE(nullptr, m_gameServices.players[0].GetController());
     EXPECT_EQ(2, m_gameServices.candidateUpdateEnds); // around the base's end of loading
 }
@@ -135,7 +136,8 @@ TEST_F(DiceBench, ASixOnTheFirstThrowKeepsBothScoresShowsTheBadSixAndEndsTheTurn
     EXPECT_TRUE(Game().IsTryOver());
     EXPECT_EQ((std::vector<GameGuiTest::Call>{{"_root.addDice", {MovieValue(p + 1.0), MovieValue(6.0)}}}),
               HudCalls("_root.addDice"));
-    EXPECT_EQ((std::vector<GameGuiTest::Call>{{"_root.badSix", {MovieValue(p + 1.0)}}}), HudCalls("_root.badSix"));
+    EXPECT_EQ((std::vector<GameGuiTest::Call>{{"_root.badSix", {MovieValue(p + 1.0)}}}),
+              HudCalls("_root.badSix"));
     EXPECT_TRUE(HudCalls("_root.saveDices").empty());
     EXPECT_EQ(1, std::count(m_sounds.begin(), m_sounds.end(), "sfx_wronganswer_00.fsb"));
     EXPECT_EQ(0, std::count(m_sounds.begin(), m_sounds.end(), "sfx_rightanswer_00.fsb"));
@@ -147,7 +149,8 @@ TEST_F(DiceBench, ASixOnTheFirstThrowKeepsBothScoresShowsTheBadSixAndEndsTheTurn
     std::vector<std::string> heard;
     for (const std::string& sound : m_sounds)
     {
-        if (std::find(cup.begin(), cup.end(), sound) != cup.end() && std::find(heard.begin(), heard.end(), sound) == heard.end())
+        if (std::find(cup.begin(), cup.end(), sound) != cup.end() &&
+            std::find(heard.begin(), heard.end(), sound) == heard.end())
             heard.push_back(sound);
     }
     EXPECT_EQ(cup, heard);
@@ -175,7 +178,8 @@ TEST_F(DiceBench, TheTwentyFirstThrowOfATurnIsASix)
     ASSERT_LE(throws.size(), 2u);
     EXPECT_EQ(6u, Arg(throws.back(), 1));
     EXPECT_EQ(p + 1, Arg(throws.back(), 0));
-    EXPECT_EQ(DiceCup::LAST_FREE_THROW - 1 + static_cast<int>(throws.size()), Game().GetDiceCup().GetCurrentThrow());
+    EXPECT_EQ(DiceCup::LAST_FREE_THROW - 1 + static_cast<int>(throws.size()),
+              Game().GetDiceCup().GetCurrentThrow());
     EXPECT_EQ(0, Game().GetScoreSaved(p));
 }
 
@@ -222,7 +226,8 @@ TEST(DiceDecision, ThrowProbabilityFollowsTheTurnAndTheScores)
     EXPECT_NEAR(0.2f, Dice::AIThrowProbability(0.2f, 0.2f, 48, 10, 0, 0), 1e-6f);
     EXPECT_EQ(0.2f, Dice::AIThrowProbability(0.2f, 0.2f, 90, 10, 0, 0));
     // Trailing the best bank raises it.
-    EXPECT_GT(Dice::AIThrowProbability(0.2f, 0.1f, 90, 10, 0, 40), Dice::AIThrowProbability(0.2f, 0.1f, 90, 10, 0, 0));
+    EXPECT_GT(Dice::AIThrowProbability(0.2f, 0.1f, 90, 10, 0, 40),
+              Dice::AIThrowProbability(0.2f, 0.1f, 90, 10, 0, 0));
     // M = 0, N = 1: below 0.01 once it has thought 20 frames.
     EXPECT_GE(Dice::AIThrowProbability(0.0f, 1.0f, 19, 0, 0, 0), 0.01f);
     EXPECT_LT(Dice::AIThrowProbability(0.0f, 1.0f, 20, 0, 0, 0), 0.01f);
@@ -330,7 +335,8 @@ TEST_P(DiceRoundEnd, OnlyTheStateAtARoundsLastTurnDecides)
     setup.cpu = {true, true, true};
     ASSERT_TRUE(Start(setup));
     const unsigned int turnsLeft = c.lastTurn ? 1 : 3;
-    ASSERT_TRUE(Until([&] { return InTryRun() && Game().GetFlow().GetRemainingTurns() == turnsLeft; }, 20000));
+    ASSERT_TRUE(
+        Until([&] { return InTryRun() && Game().GetFlow().GetRemainingTurns() == turnsLeft; }, 20000));
     for (unsigned long i = 0; i < 3; ++i)
         Game().SetScores(i, c.saved[i], c.saved[i]);
     Game().UpdateWinner();
@@ -344,12 +350,13 @@ TEST_P(DiceRoundEnd, OnlyTheStateAtARoundsLastTurnDecides)
 constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiceRoundEnd,
-    ::testing::Values(RoundEndCase{"LeaderAtFiftyMidRound", false, {55, 0, 0}, false, false, 0, {}},
-                      RoundEndCase{"SingleLeaderAtARoundsEnd", true, {30, 55, 0}, true, false, 1, {}},
-                      RoundEndCase{"TieAtFiftyPutsThoseBelowOut", true, {52, 52, 30}, false, true, NONE,
-                                   {false, false, true}},
-                      RoundEndCase{"BelowFiftyGoesOn", true, {40, 45, 10}, false, false, 1, {}},
-                      RoundEndCase{"TieBelowFiftyChangesNothing", true, {30, 30, 10}, false, false, NONE, {}}),
+    ::testing::Values(
+        RoundEndCase{"LeaderAtFiftyMidRound", false, {55, 0, 0}, false, false, 0, {}},
+        RoundEndCase{"SingleLeaderAtARoundsEnd", true, {30, 55, 0}, true, false, 1, {}},
+        RoundEndCase{
+            "TieAtFiftyPutsThoseBelowOut", true, {52, 52, 30}, false, true, NONE, {false, false, true}},
+        RoundEndCase{"BelowFiftyGoesOn", true, {40, 45, 10}, false, false, 1, {}},
+        RoundEndCase{"TieBelowFiftyChangesNothing", true, {30, 30, 10}, false, false, NONE, {}}),
     [](const ::testing::TestParamInfo<RoundEndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DiceBench, ATieAtTheTopIsPlayedOutInSuddenDeathAmongTheTied)
@@ -450,7 +457,8 @@ TEST_F(DiceCupTest, TheFaceIsDrawnOnlyWhenTheShakingEndsAndAThrowShowsIt)
     EXPECT_EQ(1, std::count(m_sounds.begin(), m_sounds.end(), "sfx_wuerfelnrolldice_00.fsb"));
     Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
     for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(i == face, scene->getAnimationState("anim_wuerfeln_wuerfel_" + std::to_string(i))->getEnabled());
+        EXPECT_EQ(i == face,
+                  scene->getAnimationState("anim_wuerfeln_wuerfel_" + std::to_string(i))->getEnabled());
 }
 
 TEST_F(DiceCupTest, ACupHeldAfterTheImpulseDiedIsPutDownWithoutAThrow)
@@ -527,7 +535,8 @@ TEST_P(DiceTable, TheTableAndChairsFollowThePlayerCount)
     ASSERT_TRUE(Until([this] { return Game().GetFlow().GetCurrentState() == MiniGameFlow::S_TURN_RESULT; }));
     auto* end = dynamic_cast<Base::CameraBehaviorNode*>(Game().GetEndCamera());
     ASSERT_NE(nullptr, end);
-    const std::string expected = "minigame_cam_05_" + std::to_string(Game().GetCurrentPlayer() + 1) + (small ? "_b" : "");
+    const std::string expected =
+        "minigame_cam_05_" + std::to_string(Game().GetCurrentPlayer() + 1) + (small ? "_b" : "");
     EXPECT_EQ(expected, end->GetNode()->getName());
 }
 
@@ -539,7 +548,8 @@ TEST_F(DiceBench, ASceneWithoutTheCupIsRefusedByNameAtTheEndOfTheLoad)
     namespace fs = std::filesystem;
     const std::string folder = OgreWiiTest::MakeTempFolder("dice_without_cup");
     for (const fs::directory_entry& entry : fs::directory_iterator(GameTest::Disc::Root() + "/Data/Wuerfeln"))
-        fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
     std::ifstream in(folder + "/spiel_wuerfeln.scene");
     std::string scene, line;
     while (std::getline(in, line))
@@ -585,7 +595,8 @@ TEST_F(DiceBench, TheFirstTwoCharactersSitAtTheSmallTablesSeatsStandingIdle)
     Game::CharacterCandidate* seated[2] = {};
     for (unsigned long i = 0; i < 2; ++i)
     {
-        Game::Character* character = characters.LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
+        Game::Character* character =
+            characters.LoadCharacter(Game::CharacterManager::CHARACTER_MALE_CANDIDATE1 + i);
         for (int f = 0; f < 100 && !characters.AllCandidateUpdatesComplete(); ++f)
         {
             characters.Update(0.0f);
@@ -623,8 +634,9 @@ TEST_F(DiceBench, UnloadingInTheMiddleOfAThrowLeavesTheCameraFollowingNothingOfT
     setup.cpu = {true, true};
     ASSERT_TRUE(Start(setup));
     ASSERT_TRUE(Until([this] { return Game().GetDiceCup().GetCurrentState() == DiceCup::S_THROWING; }));
-    const Base::Camera::Behavior* followed[] = {m_camera->GetSource().IsNull() ? nullptr : &*m_camera->GetSource(),
-                                                m_camera->GetTarget().IsNull() ? nullptr : &*m_camera->GetTarget()};
+    const Base::Camera::Behavior* followed[] = {
+        m_camera->GetSource().IsNull() ? nullptr : &*m_camera->GetSource(),
+        m_camera->GetTarget().IsNull() ? nullptr : &*m_camera->GetTarget()};
     ASSERT_NE(nullptr, followed[1]); // blending to the throw's flight
     Destroy();
     for (const Base::Camera::Behavior* behaviour : followed)
@@ -658,8 +670,8 @@ TEST_P(DiceWholeGame, PlaysToASingleWinnerWhoseBanksTheDisplayShowed)
     for (size_t i = 0; i < c.cpu.size(); ++i)
     {
         if (!c.cpu[i])
-            scripts.push_back(RepeatingThrower(c.control == Game::CM_MULTIPLE_CONTROLS ? static_cast<int>(i) + 1 : 1, 1,
-                                               200000));
+            scripts.push_back(RepeatingThrower(
+                c.control == Game::CM_MULTIPLE_CONTROLS ? static_cast<int>(i) + 1 : 1, 1, 200000));
         if (!c.cpu[i] && c.control == Game::CM_SINGLE_CONTROL)
             break; // one remote passed round
     }
@@ -676,8 +688,8 @@ TEST_P(DiceWholeGame, PlaysToASingleWinnerWhoseBanksTheDisplayShowed)
     for (unsigned int p = 1; p <= c.cpu.size(); ++p)
     {
         const std::vector<GameGuiTest::Call> throws = HudCalls("_root.addDice");
-        EXPECT_TRUE(std::any_of(throws.begin(), throws.end(), [p](const GameGuiTest::Call& call)
-                                { return Arg(call, 0) == p; }))
+        EXPECT_TRUE(std::any_of(throws.begin(), throws.end(),
+                                [p](const GameGuiTest::Call& call) { return Arg(call, 0) == p; }))
             << "player " << p;
     }
 }
@@ -695,7 +707,9 @@ INSTANTIATE_TEST_SUITE_P(
         WholeGame{"ComputerAndHuman", {true, false}, Game::CM_MULTIPLE_CONTROLS, Game::D_NORMAL},
         WholeGame{"HumanAlone", {false}, Game::CM_SINGLE_CONTROL, Game::D_NORMAL},
         WholeGame{"HumanAndTwoComputers", {false, true, true}, Game::CM_SINGLE_CONTROL, Game::D_NORMAL},
-        WholeGame{"TwoHumansOwnRemotesAndTwoComputers", {false, true, false, true}, Game::CM_MULTIPLE_CONTROLS,
+        WholeGame{"TwoHumansOwnRemotesAndTwoComputers",
+                  {false, true, false, true},
+                  Game::CM_MULTIPLE_CONTROLS,
                   Game::D_NORMAL},
         WholeGame{"TwoHumansSharingARemote", {false, false}, Game::CM_SINGLE_CONTROL, Game::D_EASY}),
     [](const ::testing::TestParamInfo<WholeGame>& info) { return std::string(info.param.name); });

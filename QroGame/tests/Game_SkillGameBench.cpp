@@ -69,7 +69,8 @@ void SkillGameBench::SetUp()
     m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_sceneAnswer);
 
     Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
-    m_ogreCamera = scene->hasCamera(BENCH_CAMERA) ? scene->getCamera(BENCH_CAMERA) : scene->createCamera(BENCH_CAMERA);
+    m_ogreCamera =
+        scene->hasCamera(BENCH_CAMERA) ? scene->getCamera(BENCH_CAMERA) : scene->createCamera(BENCH_CAMERA);
     m_camera.reset(new Base::Camera(m_ogreCamera));
     m_gameServices.sceneManager = scene;
     m_gameServices.audioManager = &m_audio;
@@ -240,9 +241,11 @@ void SkillGameBench::ApplyTuning(Game::Difficulty difficulty)
         char old[64] = "";
         const std::string type = variable->GetType();
         if (type == "FLOAT")
-            std::snprintf(old, sizeof old, "%.9g", static_cast<Sys::TypedExternalVariable<float>*>(variable)->GetValue());
+            std::snprintf(old, sizeof old, "%.9g",
+                          static_cast<Sys::TypedExternalVariable<float>*>(variable)->GetValue());
         else if (type == "INTEGER")
-            std::snprintf(old, sizeof old, "%d", static_cast<Sys::TypedExternalVariable<int>*>(variable)->GetValue());
+            std::snprintf(old, sizeof old, "%d",
+                          static_cast<Sys::TypedExternalVariable<int>*>(variable)->GetValue());
         else
             std::snprintf(old, sizeof old, "%d",
                           static_cast<Sys::TypedExternalVariable<bool>*>(variable)->GetValue() ? 1 : 0);

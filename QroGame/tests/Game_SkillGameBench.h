@@ -29,7 +29,8 @@ namespace GameSkillGameBench
 template <typename T> class ScopedTunable
 {
 public:
-    ScopedTunable(Sys::TypedExternalVariable<T>& variable, const T& value) : m_variable(variable), m_old(variable)
+    ScopedTunable(Sys::TypedExternalVariable<T>& variable, const T& value)
+        : m_variable(variable), m_old(variable)
     {
         m_variable = value;
     }
@@ -99,8 +100,8 @@ protected:
 
     // What the game did, in order.
     std::vector<GameGuiTest::Call> m_hud;
-    std::vector<std::string> m_sounds;                // file names of the sounds started
-    std::map<unsigned int, int> m_signals;            // voice-over signal: frames raised
+    std::vector<std::string> m_sounds;                         // file names of the sounds started
+    std::map<unsigned int, int> m_signals;                     // voice-over signal: frames raised
     std::vector<const Base::Camera::Behavior*> m_cameraStarts; // each new blend target
     int m_frames = 0;
 

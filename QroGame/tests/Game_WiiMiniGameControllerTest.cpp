@@ -113,7 +113,8 @@ TEST_P(MeterBandTest, TheBandRemapsTheClampedPowerAndKeepsTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, MeterBandTest,
-                         ::testing::Values(BandCase{0.25f, 0.75f, 0.9f, 0.5f}, BandCase{0.25f, 0.75f, 0.2f, 0.0f},
+                         ::testing::Values(BandCase{0.25f, 0.75f, 0.9f, 0.5f},
+                                           BandCase{0.25f, 0.75f, 0.2f, 0.0f},
                                            BandCase{0.1f, 0.9f, 0.9f, 3.2f}, BandCase{0.0f, 1.0f, 0.7f, 0.7f},
                                            BandCase{0.0f, 2.0f, 1.5f, 1.0f}));
 

@@ -46,16 +46,16 @@ std::string Numbered(const char* format, int n)
 
 std::string Position(float x, float y, float z)
 {
-    return "<position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" + std::to_string(z) +
-           "\" />";
+    return "<position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
+           std::to_string(z) + "\" />";
 }
 
 // A node with an entity of the same name.
 std::string EntityNode(const std::string& name, const char* mesh, float x, float y, float z,
                        const std::string& inner = "")
 {
-    return "        <node name=\"" + name + "\">" + Position(x, y, z) + "<entity name=\"" + name + "\" meshFile=\"" +
-           mesh + "\" />" + inner + "</node>\n";
+    return "        <node name=\"" + name + "\">" + Position(x, y, z) + "<entity name=\"" + name +
+           "\" meshFile=\"" + mesh + "\" />" + inner + "</node>\n";
 }
 
 std::string EmptyNode(const std::string& name, float x, float y, float z, const std::string& inner = "")
@@ -64,23 +64,24 @@ std::string EmptyNode(const std::string& name, float x, float y, float z, const 
 }
 
 // A node animation from one position to another; `enable` is its state's start value.
-std::string Move(const std::string& name, float seconds, float x0, float y0, float z0, float x1, float y1, float z1,
-                 bool enable = false, bool loop = false)
+std::string Move(const std::string& name, float seconds, float x0, float y0, float z0, float x1, float y1,
+                 float z1, bool enable = false, bool loop = false)
 {
     auto key = [](float t, float x, float y, float z)
     {
-        return "<keyframe time=\"" + std::to_string(t) + "\"><translation x=\"" + std::to_string(x) + "\" y=\"" +
-               std::to_string(y) + "\" z=\"" + std::to_string(z) + "\" /></keyframe>";
+        return "<keyframe time=\"" + std::to_string(t) + "\"><translation x=\"" + std::to_string(x) +
+               "\" y=\"" + std::to_string(y) + "\" z=\"" + std::to_string(z) + "\" /></keyframe>";
     };
     return "<animation name=\"" + name + "\" length=\"" + std::to_string(seconds) +
            "\" interpolationMode=\"linear\" enable=\"" + (enable ? "true" : "false") + "\" loop=\"" +
-           (loop ? "true" : "false") + "\">" + key(0.0f, x0, y0, z0) + key(seconds, x1, y1, z1) + "</animation>";
+           (loop ? "true" : "false") + "\">" + key(0.0f, x0, y0, z0) + key(seconds, x1, y1, z1) +
+           "</animation>";
 }
 
 // The die's face poses: each a still rotation showing one face up.
 std::string FacePose(int face)
 {
-    static const float angles[6][3] = {{0, 0, 0}, {1.5708f, 0, 0}, {0, 0, 1.5708f},
+    static const float angles[6][3] = {{0, 0, 0},        {1.5708f, 0, 0},  {0, 0, 1.5708f},
                                        {0, 0, -1.5708f}, {-1.5708f, 0, 0}, {3.1416f, 0, 0}};
     std::string key;
     for (float t : {0.0f, 0.2f})
@@ -98,7 +99,8 @@ std::string DiceScene()
     // Small table for one or two players, large table for three or four, each with its chairs.
     text += EntityNode("wuerfeln_tisch_1u2", FURNITURE_MESH, 0, 0, 0);
     for (int i = 1; i <= 2; ++i)
-        text += EntityNode(Numbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH, i == 1 ? -1.0f : 1.0f, 0, 1.0f);
+        text +=
+            EntityNode(Numbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH, i == 1 ? -1.0f : 1.0f, 0, 1.0f);
     text += EntityNode("wuerfeln_tisch_3u4", FURNITURE_MESH, 0, 0, -0.5f);
     for (int i = 1; i <= 4; ++i)
         text += EntityNode(Numbered("wuerfeln_stuhl_3u4_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 1.5f);
@@ -141,8 +143,8 @@ std::string DiceScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
-void WriteBox(const std::string& path, const char* name, const Ogre::Vector3& centre, const Ogre::Vector3& half,
-              const char* material)
+void WriteBox(const std::string& path, const char* name, const Ogre::Vector3& centre,
+              const Ogre::Vector3& half, const char* material)
 {
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, MODEL_GROUP);
     std::vector<Vertex> vertices;
@@ -157,7 +159,8 @@ void WriteBox(const std::string& path, const char* name, const Ogre::Vector3& ce
 // The cup: one bone that lifts, sways, shakes and tips over in its four animations.
 void WriteCup(const std::string& path)
 {
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(CUP_SKELETON, MODEL_GROUP, true);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create(CUP_SKELETON, MODEL_GROUP, true);
     Ogre::Bone* bone = skeleton->createBone("becher", 0);
     skeleton->setBindingPose();
     for (const CupAnimation& a : CUP_ANIMATIONS)
@@ -229,7 +232,8 @@ void WriteWuerfeln(const std::string& discRoot)
 {
     const std::string path = discRoot + FOLDER;
     HeadlessEngine engine;
-    WriteBox(path, FURNITURE_MESH, Ogre::Vector3(0, 0.35f, 0), Ogre::Vector3(0.4f, 0.35f, 0.4f), "Wuerfeln/Holz");
+    WriteBox(path, FURNITURE_MESH, Ogre::Vector3(0, 0.35f, 0), Ogre::Vector3(0.4f, 0.35f, 0.4f),
+             "Wuerfeln/Holz");
     WriteBox(path, DIE_MESH, Ogre::Vector3(0, 0.03f, 0), Ogre::Vector3(0.03f), "Wuerfeln/Wuerfel");
     WriteCup(path);
     DiscBuilder::WriteText(path + "/Wuerfeln.material", MATERIALS);

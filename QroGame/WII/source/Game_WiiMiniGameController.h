@@ -15,8 +15,8 @@ public:
     // Clears the same six fields as the constructor.
     void Reset();
     // Stores the parameters; power, fall speed and timer are untouched, so it may run every frame.
-    void Init(const float _shakeThreshold, const float _upSpeed, const float _downSpeedAcc, const float _startAcc,
-              const float _downTime, const float _clampMin, const float _clampMax);
+    void Init(const float _shakeThreshold, const float _upSpeed, const float _downSpeedAcc,
+              const float _startAcc, const float _downTime, const float _clampMin, const float _clampMax);
     // Advances the meter by one frame of the game's update time and returns the new power.
     // Call it once a frame: every call outside the dead band consumes one update time.
     float GetPower(const float _x, const float _y, const float _z);

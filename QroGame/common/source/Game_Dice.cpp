@@ -51,9 +51,10 @@ Sys::TypedExternalVariable<float> Dice::m_varM("GAME_DICE_VAR_M", "variable for 
 MiniGame::Descriptor Dice::ms_descriptor(Options::MINIGAME_DICE, &Dice::Create, "Data/Wuerfeln", "Wuerfeln");
 
 Dice::Dice(WeakPtr<MiniGameConfig> config)
-    : MiniGame(config), m_diceCup(WeakPtr<Dice>(this)), m_scoreCurrent(), m_scoreSaved(), m_descision(DEC_NONE),
-      m_aiDecisions(0), m_tryOver(0), m_gameEnd(0), m_isSuddenDeath(0), m_lastGameWinner(NO_PLAYER), m_result(0),
-      m_timeStamp(0.0f), m_timer(0.0f), m_currentRound(0), aiShakeDuration(0.0f), m_gui(this)
+    : MiniGame(config), m_diceCup(WeakPtr<Dice>(this)), m_scoreCurrent(), m_scoreSaved(),
+      m_descision(DEC_NONE), m_aiDecisions(0), m_tryOver(0), m_gameEnd(0), m_isSuddenDeath(0),
+      m_lastGameWinner(NO_PLAYER), m_result(0), m_timeStamp(0.0f), m_timer(0.0f), m_currentRound(0),
+      aiShakeDuration(0.0f), m_gui(this)
 {
 }
 
@@ -68,7 +69,8 @@ const Dice::Definition& Dice::GetStatemachineDefinition()
 {
     static const Definition definition = {
         "Game::Dice",
-        {{&Dice::StateDecision, {{&Dice::TransitionSaveScore, S_ENDTRY}, {&Dice::TransitionThrowDice, S_THROWDICE}}},
+        {{&Dice::StateDecision,
+          {{&Dice::TransitionSaveScore, S_ENDTRY}, {&Dice::TransitionThrowDice, S_THROWDICE}}},
          {&Dice::StateThrowDice,
           {{&Dice::TransitionLegalResult, S_DECISION}, {&Dice::TransitionIllegalResult, S_ENDTRY}}},
          {&Dice::StateEndTry, {{&Dice::TransitionAlways, S_DECISION}}}}};
@@ -105,16 +107,15 @@ void Dice::UpdateRanking()
 
 std::array<Base::Sound*, 9> Dice::Sounds()
 {
-    return {&m_sfxWuerfelntakecup00, &m_sfxWuerfelnputcupaway00, &m_sfxWuerfelnshakecup00,
-            &m_sfxWuerfelnrolldice00, &m_sfxWuerfelnliftcup00,   &m_sfxWuerfelndiceincup00,
-            &m_sfxRightanswer00,      &m_sfxWronganswer05,       &m_musTra10};
+    return {&m_sfxWuerfelntakecup00,  &m_sfxWuerfelnputcupaway00, &m_sfxWuerfelnshakecup00,
+            &m_sfxWuerfelnrolldice00, &m_sfxWuerfelnliftcup00,    &m_sfxWuerfelndiceincup00,
+            &m_sfxRightanswer00,      &m_sfxWronganswer05,        &m_musTra10};
 }
 
 void Dice::BeginLoadImpl()
 {
     MiniGame::BeginLoadImpl();
-    ConfigurePlayer(CONTROLLER_PREFIX, {STANDING_IDLE,
-                                        CharacterCandidate::ANIMATION_STAND_WON_GAME,
+    ConfigurePlayer(CONTROLLER_PREFIX, {STANDING_IDLE, CharacterCandidate::ANIMATION_STAND_WON_GAME,
                                         CharacterCandidate::ANIMATION_STAND_LOST_GAME});
     m_sceneLoader.SetResource("MaxScene", "spiel_wuerfeln.scene", GetResourceGroup());
     m_loader.AddObject(&m_sceneLoader);

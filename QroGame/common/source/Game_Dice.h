@@ -109,7 +109,10 @@ public:
 
     // For the bench and the heads-up display's owner.
     DiceCup& GetDiceCup() { return m_diceCup; }
-    int GetScoreCurrent(unsigned long player) const { return player < MAX_PLAYERS ? m_scoreCurrent[player] : 0; }
+    int GetScoreCurrent(unsigned long player) const
+    {
+        return player < MAX_PLAYERS ? m_scoreCurrent[player] : 0;
+    }
     int GetScoreSaved(unsigned long player) const { return player < MAX_PLAYERS ? m_scoreSaved[player] : 0; }
     void SetScores(unsigned long player, int current, int saved)
     {

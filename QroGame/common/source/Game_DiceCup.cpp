@@ -29,9 +29,10 @@ constexpr int RAND_LIMIT = 32767;
 } // namespace
 
 DiceCup::DiceCup(WeakPtr<Dice> owner)
-    : m_owner(owner), m_result(0), m_entityFallingDice(nullptr), m_entityResultDice(nullptr), m_entityCup(nullptr),
-      m_cupAnimations(), m_fallingAnimation(nullptr), m_faceAnimations(), m_pickState(false), m_shakeState(false),
-      m_shakeImpulse(0.0f), m_cupIsThrown(false), m_currentThrow(0), m_updateTime(0.0f)
+    : m_owner(owner), m_result(0), m_entityFallingDice(nullptr), m_entityResultDice(nullptr),
+      m_entityCup(nullptr), m_cupAnimations(), m_fallingAnimation(nullptr), m_faceAnimations(),
+      m_pickState(false), m_shakeState(false), m_shakeImpulse(0.0f), m_cupIsThrown(false), m_currentThrow(0),
+      m_updateTime(0.0f)
 {
     InitStatemachine(S_SYNC);
 }
@@ -46,8 +47,8 @@ void DiceCup::StopCameras()
     Base::Camera* camera = MiniGameServices::Get().GetCamera();
     if (!camera)
         return;
-    for (Base::CameraBehaviorAnimationState* behaviour :
-         {&m_animationStateCamera1, &m_animationStateCamera2, &m_animationStateCamera3, &m_animationStateCamera4})
+    for (Base::CameraBehaviorAnimationState* behaviour : {&m_animationStateCamera1, &m_animationStateCamera2,
+                                                          &m_animationStateCamera3, &m_animationStateCamera4})
     {
         if (!behaviour->GetParent().IsNull())
             camera->Stop(*behaviour);
