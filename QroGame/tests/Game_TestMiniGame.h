@@ -142,6 +142,12 @@ public:
     void ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
                          const std::vector<unsigned long>& animations) override;
     Game::MiniGame* GetRunningMiniGame() override { return runningMiniGame; }
+    Game::Options* GetOptions() override { return options; }
+    bool IsSaveEnabled() override { return saveEnabled; }
+    Game::CharacterManager* GetCharacterManager() override { return characterManager; }
+    void PlayHeavyApplause(int force) override { heavyApplause.push_back(force); }
+    void PlayStudioMusic() override { ++studioMusic; }
+    void SetTextTicker(int useDefault) override { tickers.push_back(useDefault); }
 
     // A release of a button of a player in this frame only: (player, button).
     void Release(unsigned long player, PointerButton button) { releases.insert({player, button}); }
@@ -168,6 +174,12 @@ public:
     // "<player index>:<file or cpu>" of each controller configuration.
     std::vector<std::string> configured;
     Game::MiniGame* runningMiniGame = nullptr;
+    Game::Options* options = nullptr;
+    bool saveEnabled = true;
+    Game::CharacterManager* characterManager = nullptr;
+    std::vector<int> heavyApplause;
+    int studioMusic = 0;
+    std::vector<int> tickers;
 };
 
 // Runs the host's game-run steps frame by frame and records the sequencer's states.

@@ -2,7 +2,9 @@
 // driven frame by frame: the game loop's order, the forced pause, the time-step scale, the
 // tuning-file wiring and the road from the boot screens to the studio. One core exists for the
 // whole program (the console never destroys it), so the tests share it in their file order.
+#include "Game_ShowFinal.h"
 #include "Game_StudioState.h"
+#include "Game_Teaser.h"
 #include "Game_WiiCore.h"
 
 #include "OgreOptimisedUtilPairedSingle.h"
@@ -35,6 +37,7 @@
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
 #include "OgreTechnique.h"
+#include "OgreTextureManager.h"
 #include "OgreTextureUnitState.h"
 #include "OgreRoot.h"
 
@@ -423,6 +426,75 @@ TEST_F(CoreTest, TheTribunesHangUnderTheStudiosAnchorsAndMoviesPlayTheStudiosInt
     MovieControlRaiseCall("GUI_Popups.gfx", "PlaySfxButtonpress00", {});
     ASSERT_TRUE(Frame());
     EXPECT_EQ(channels + 1, AudioControlGetChannels().size());
+}
+
+// The show's teaser and finale over the sample disc with the console's textures, sounds, movies
+// and characters, drawn frame by frame.
+TEST_F(CoreTest, TheTeaserAndTheFinalePlayInTheStudio)
+{
+    Ogre::SceneManager* scene = Core().GetSceneManager();
+    Game::Teaser teaser;
+    teaser.Init(Core().GetCamera()->GetOgreCamera(), 3, Game::Options::MINIGAME_TML);
+    teaser.BeginLoad();
+    for (int i = 0; i < 300 && !teaser.IsLoaded(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(teaser.IsLoaded());
+    for (const char* name : {"text_spiel_03.psd", "text_tml.psd"})
+    {
+        Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().getByName(name, Game::Teaser::GROUP);
+        ASSERT_TRUE(texture) << name;
+        EXPECT_TRUE(texture->isLoaded()) << name;
+    }
+    EXPECT_EQ("text_spiel_03.psd", teaser.GetPlaqueTextureName());
+    teaser.Start();
+    int frames = 0;
+    while (!teaser.TeaserComplete() && frames < 600)
+    {
+        teaser.Update();
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_TRUE(teaser.TeaserComplete());
+    EXPECT_EQ("text_tml.psd", teaser.GetPlaqueTextureName());
+    teaser.BeginUnload();
+    for (int i = 0; i < 300 && !teaser.IsUnloaded(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(teaser.IsUnloaded());
+    EXPECT_FALSE(scene->hasSceneNode(Game::Teaser::TEXT_NODE));
+
+    Game::Options& options = Core().GetOptions();
+    const Game::Options::SaveData saved = options.GetSaveData();
+    const unsigned int jackpot = options.GetJackpot();
+    options.SetJackpot(2 * Game::ShowFinal::JACKPOT_STEP);
+    Game::ShowFinal finale;
+    Game::MiniGameConfig config = {Game::CM_SINGLE_CONTROL, Game::PM_MULTIPLAYER, Game::D_EASY, 0, Game::GM_PARTY};
+    finale.Init(0, config, 5);
+    finale.BeginLoad();
+    for (int i = 0; i < 600 && !finale.IsLoaded(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(finale.IsLoaded());
+    Game::CharacterManager* characters = Core().GetCharacterManager();
+    Game::Character* sidekick = characters->GetCharacter(Game::CharacterManager::CHARACTER_ULVIG);
+    ASSERT_TRUE(sidekick->IsInScene());
+    EXPECT_EQ(scene->getSceneNode("char_pos_ulvig"), sidekick->GetNode()->getParentSceneNode());
+    EXPECT_TRUE(scene->getSceneNode("show_finale_koffer_02")->getAttachedObject(0)->isVisible());
+    EXPECT_FALSE(scene->getSceneNode("show_finale_koffer_03")->getAttachedObject(0)->isVisible());
+    frames = 0;
+    while (!finale.IsCreditsEnabled() && frames < 600)
+    {
+        finale.Update(FIELD_SECONDS);
+        ASSERT_TRUE(Frame());
+        ++frames;
+    }
+    EXPECT_TRUE(finale.GetCreditsGui().GetVisible());
+    finale.BeginUnload();
+    for (int i = 0; i < 600 && !finale.IsUnloaded(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(finale.IsUnloaded());
+    EXPECT_FALSE(sidekick->IsLoaded());
+    EXPECT_FALSE(scene->hasSceneNode("show_finale_koffer_01"));
+    options.GetSaveData() = saved;
+    options.SetJackpot(jackpot);
 }
 
 TEST_F(CoreTest, TheRemoteLibraryTakesItsWorkMemoryFromTheConsoleCoresAllocator)

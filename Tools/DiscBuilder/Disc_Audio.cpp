@@ -48,6 +48,7 @@ const BankSpec BANKS[] = {
     {"Data/Wuerfeln/sfx_wuerfelnrolldice_00.fsb", 0.4f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelnliftcup_00.fsb", 0.2f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelndiceincup_00.fsb", 0.2f, 0.0f, false},
+    {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},
     {"Data/ModeratorAudio/com_all_401_02.fsb", 0.8f, 200.0f, false},

@@ -43,7 +43,7 @@ const char* const LOGOS[] = {"logo_publisher.bmp", "logo_developer.bmp", "logo_e
                              "logo_audio.bmp"};
 
 // Registered by the start-up; nothing in them yet.
-const char* const EMPTY_FOLDERS[] = {"Data/Quiz", "Data/TeaserSpiel", "Data/ShowFinale"};
+const char* const EMPTY_FOLDERS[] = {"Data/Quiz"};
 
 // A texture palette file of one RGBA8 image (power-of-two sizes, which the console samples
 // unscaled): a diagonal band of `colour` over white, so each image is told apart. The file

@@ -17,6 +17,9 @@ const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
     {"GUI_Wuerfeln.gfx", "GFX"},     // the dice game's heads-up display
+    {"GUI_Pregame.gfx", "CFX"}, // before every hosted minigame and during its pause
+    {"GUI_Gesamtwertung.gfx", "CFX"}, // the show's standings
+    {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
 };
 
 void WriteMovies(const std::string& discRoot)

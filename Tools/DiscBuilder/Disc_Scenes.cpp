@@ -288,6 +288,9 @@ std::string StudioScene()
         text += MarkerNode(name, x += 1.0f);
     for (int i = 1; i <= 12; ++i)
         text += MarkerNode(Numbered("char_sel_pos_%i", i), x += 1.0f);
+    // The flight of the duel's presentation.
+    text += "        <node name=\"intro_teaser_cam_01\"><position x=\"0\" y=\"4\" z=\"14\" />" +
+            SwayAnimation("anim_intro_teaser_cam_01", 0.0f) + "</node>\n";
     for (int i = 1; i <= 9; ++i)
         text += MarkerNode(Numbered("char_spotlight_%i", i), x += 1.0f);
     for (int i = 1; i <= 8; ++i)
@@ -325,8 +328,8 @@ std::string StudioScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
-// The tests' minigame: the four player positions and their alternatives, the intro camera with
-// its animation and path marker, the game and end cameras.
+// The tests' minigame: the four player positions and their alternatives, the moderator's place
+// during the game, the intro camera with its animation and path marker, the game and end cameras.
 std::string TestMiniGameScene()
 {
     std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
@@ -335,6 +338,8 @@ std::string TestMiniGameScene()
         text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
         text += MarkerNode(Numbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
     }
+    // In the minigame's scene: the finale's scene has a place of this name too.
+    text += MarkerNode("char_pos_quizmaster", 0.5f);
     text += MarkerNode("minigame_cam_01_pfad", 0.0f);
     text += "        <node name=\"minigame_cam_01\"><position x=\"0\" y=\"2\" z=\"10\" />" +
             SwayAnimation("anim_minigame_cam_01", 0.0f) + "</node>\n";

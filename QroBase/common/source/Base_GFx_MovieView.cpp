@@ -154,6 +154,11 @@ bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsig
 {
     return _Invoke(path, result, a, b, c);
 }
+bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, unsigned int c,
+                       unsigned int d)
+{
+    return _Invoke(path, result, a, b, c, d);
+}
 bool MovieView::Invoke(const char* path, GFxValue* result, const char* a, const char* b, const char* c)
 {
     return _Invoke(path, result, a, b, c);

@@ -60,6 +60,7 @@ public:
     bool Invoke(const char* path, GFxValue* result, float a, float b);
     bool Invoke(const char* path, GFxValue* result, double a, double b);
     bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, unsigned int c);
+    bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, unsigned int c, unsigned int d);
     bool Invoke(const char* path, GFxValue* result, const char* a, const char* b, const char* c);
     bool Invoke(const char* path, GFxValue* result, const char* a, unsigned int b, unsigned int c);
     bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, const char* c);

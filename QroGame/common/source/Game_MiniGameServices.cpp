@@ -109,6 +109,13 @@ public:
     }
 
     MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetCurrentMiniGame(); }
+
+    Options* GetOptions() override { return &GetCore().GetOptions(); }
+    bool IsSaveEnabled() override { return GetCore().GetSaveGame().IsSaveEnabled(); }
+    CharacterManager* GetCharacterManager() override { return GetCore().GetCharacterManager(); }
+    void PlayHeavyApplause(int force) override { GetCore().GetCharacterAnimationManager().PlayHeavyApplause(force); }
+    void PlayStudioMusic() override { GetCore().GetStudioState().PlayMusic(); }
+    void SetTextTicker(int useDefault) override { GetCore().GetStudioState().SetTextTicker(useDefault); }
 };
 
 CoreMiniGameServices g_coreServices;

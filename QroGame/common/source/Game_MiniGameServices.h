@@ -24,7 +24,9 @@ class AudioManager;
 
 namespace Game
 {
+class CharacterManager;
 class MiniGame;
+class Options;
 class Player;
 
 class MiniGameServices
@@ -94,5 +96,15 @@ public:
 
     // The minigame running now, or null.
     virtual MiniGame* GetRunningMiniGame() = 0;
+
+    // The show around the games: the options (null where there are none), whether the save
+    // game writes, the character manager (null where there is none), the studio's heavy
+    // applause, music and ticker (useDefault 1: the studio's own text).
+    virtual Options* GetOptions() = 0;
+    virtual bool IsSaveEnabled() = 0;
+    virtual CharacterManager* GetCharacterManager() = 0;
+    virtual void PlayHeavyApplause(int force) = 0;
+    virtual void PlayStudioMusic() = 0;
+    virtual void SetTextTicker(int useDefault) = 0;
 };
 } // namespace Game
