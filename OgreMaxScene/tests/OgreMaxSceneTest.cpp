@@ -580,15 +580,15 @@ TEST_F(StudioSceneTest, ObserverSeesTheLoadInOrder)
         }
     }
     EXPECT_EQ(1u, nodeRecords);
-    // One report per node and item (17 nodes, 2 items); a part counts as done until its range is
+    // One report per node and item (18 nodes, 2 items); a part counts as done until its range is
     // known, so the figure may drop when the externals are reached; it ends complete.
-    ASSERT_EQ(19u, callback.progressValues.size());
+    ASSERT_EQ(20u, callback.progressValues.size());
     for (float progress : callback.progressValues)
     {
         EXPECT_GE(progress, 0.0f);
         EXPECT_LE(progress, 1.0f);
     }
-    EXPECT_FLOAT_EQ(0.75f, callback.progressValues[17]);
+    EXPECT_FLOAT_EQ(0.75f, callback.progressValues[18]);
     EXPECT_FLOAT_EQ(1.0f, callback.progressValues.back());
 }
 

@@ -156,6 +156,36 @@ TEST(BootTest, ButtonASkipsTheAdviceOnlyAfterItsFirstSecond)
         << early.output;
 }
 
+// HOME on the advice screen only shows the icon (the advice holds the menu locked); in the studio
+// it opens the menu, whose reset choice restarts at once.
+TEST(BootTest, HOMEShowsTheIconOnTheAdviceAndTheMenuInTheStudioWhoseResetRestarts)
+{
+    // The studio opens by `studioBy`; the save game's question (which holds the menu locked) is
+    // answered then, and HOME pressed once the save file is written.
+    const long studioBy = FULL_BOOT_FRAMES - 19 * FRAMES_PER_SECOND + BOOT_SLACK_FRAMES;
+    const long home = studioBy + 5 * FRAMES_PER_SECOND;
+    const GameRun run = RunGame(
+        "--frames " + std::to_string(home + 600) + " --input " +
+        WriteScript("boot_home.txt", "0 remote 1 connect\n40 remote 1 buttons home\n42 remote 1 buttons none\n"
+                                     "60 remote 1 buttons A\n120 remote 1 buttons none\n" +
+                                         std::to_string(studioBy) + " movie GUI_Popups.gfx button1\n" +
+                                         std::to_string(home) + " remote 1 buttons home\n" +
+                                         std::to_string(home + 2) + " remote 1 buttons none\n" +
+                                         std::to_string(home + 30) + " home reset\n"));
+    ASSERT_EQ(run.status, OS_EXIT_RESTART) << run.output;
+    ASSERT_GT(run.studioFrame, 0) << run.output;
+    ASSERT_LT(run.studioFrame, home) << run.output;
+    const size_t studio = run.output.find("game core: state 3");
+    const size_t icon = run.output.find("Statemachine Game::HOMEMenu: Entering State 5");
+    const size_t menu = run.output.find("Statemachine Game::HOMEMenu: Entering State 4");
+    EXPECT_LT(icon, studio) << run.output;
+    EXPECT_NE(menu, std::string::npos) << run.output;
+    EXPECT_GT(menu, studio) << run.output;
+    // The choice ends the loop in the frame it is made, without the fade.
+    EXPECT_GE(run.lastFrame, home + 30);
+    EXPECT_LE(run.lastFrame, home + 32);
+}
+
 struct Ending
 {
     const char* quit;

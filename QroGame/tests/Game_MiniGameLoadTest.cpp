@@ -1,4 +1,5 @@
 // The test minigame loaded and unloaded through the base's steps over its sample-disc scene.
+#include "Game_AudioTestSupport.h"
 #include "Game_CharacterTestSupport.h"
 #include "Game_TestMiniGame.h"
 
@@ -33,12 +34,7 @@ protected:
     void SetUp() override
     {
         OSControlReset();
-        OgreWiiTest::Root();
-        m_queue.reset(new Ogre::Wii::ResourceBackgroundQueue(nullptr, false));
-        Base::InstallEngineYield();
-        AudioControlReset();
-        m_resources.reset(new Base::AudioResourceManager(&m_audio));
-        m_audio.Init(32000, 32, 1, m_block.data(), static_cast<int>(m_block.size()));
+        m_engine.reset(new GameTest::AudioQueue());
         // The jingles of every minigame come from the default group.
         GameTest::AddFolderGroup(TEST_MINIGAME_GROUP, GameTest::Disc::Root() + "/Data/TestMiniGame");
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -53,35 +49,21 @@ protected:
         std::stringstream text;
         text << file.rdbuf();
         m_scene.reset(new OgreMax::OgreMaxScene());
-        m_scene->Load(text.str(), nullptr, OgreMax::LOAD_XML_TEXT, OgreWiiTest::SceneManager(), nullptr, nullptr,
-                      TEST_MINIGAME_GROUP);
+        m_scene->Load(text.str(), nullptr, OgreMax::LOAD_XML_TEXT, OgreWiiTest::SceneManager(), nullptr,
+                      nullptr, TEST_MINIGAME_GROUP);
 
         m_services.sceneManager = OgreWiiTest::SceneManager();
-        m_services.audioManager = &m_audio;
+        m_services.audioManager = &m_engine->audio;
     }
     void TearDown() override
     {
         m_scene->Destroy();
         m_scene.reset();
-        m_audio.StopAll();
-        m_audio.Quit();
-        m_resources->unloadAll();
-        m_resources.reset();
-        AudioControlReset();
-        m_queue.reset();
-        Sys::AsyncObject::SetYieldHook(nullptr);
+        m_engine.reset();
     }
-    bool Frames(const std::function<bool()>& condition, int limit = 50)
-    {
-        for (int i = 0; i < limit && !condition(); ++i)
-            m_queue->_endOfFrame();
-        return condition();
-    }
+    bool Frames(const std::function<bool()>& condition) { return m_engine->Frames(condition); }
 
-    std::unique_ptr<Ogre::Wii::ResourceBackgroundQueue> m_queue;
-    Base::AudioManager m_audio;
-    std::unique_ptr<Base::AudioResourceManager> m_resources;
-    std::vector<unsigned char> m_block = std::vector<unsigned char>(2 * 1024 * 1024);
+    std::unique_ptr<GameTest::AudioQueue> m_engine;
     std::unique_ptr<OgreMax::OgreMaxScene> m_scene;
     TestServices m_services;
 };

@@ -125,6 +125,14 @@ public:
     float GetUpdateTime() override { return updateTime; }
     void SetSignal(unsigned int signal) override { signals.insert(signal); }
     bool IsVoiceOverPlaying() override { return voiceOverPlaying; }
+    void LockVoiceOver() override { ++voiceOverLocks; }
+    void UnlockVoiceOver() override { ++voiceOverUnlocks; }
+    unsigned long GetActivePlayerPointers() override { return activePointers; }
+    void SetActivePlayerPointers(unsigned long pointers) override
+    {
+        activePointers = pointers & 0xF;
+        pointerSets.push_back(activePointers);
+    }
     void ResetReactions() override { ++reactionResets; }
     void UpdateReactions() override { ++reactionUpdates; }
     void FadeOutHeavyApplause() override { ++applauseFades; }
@@ -134,7 +142,11 @@ public:
     Base::Camera::Behavior* GetDefaultCamera() override { return defaultCamera; }
     Ogre::SceneManager* GetSceneManager() override { return sceneManager; }
     Base::AudioManager* GetAudioManager() override { return audioManager; }
-    void ResetCandidateAnimations() override {}
+    void ResetCandidateAnimations() override { candidateAnimations.push_back({0}); }
+    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override
+    {
+        candidateAnimations.push_back(animations);
+    }
     bool CandidateAnimationsComplete() override { return true; }
     void EndCandidateAnimationUpdates() override { ++candidateUpdateEnds; }
     void UnloadUnreferencedResources() override {}
@@ -161,6 +173,11 @@ public:
     // Raised in the running frame.
     std::set<unsigned int> signals;
     bool voiceOverPlaying = false;
+    int voiceOverLocks = 0;
+    int voiceOverUnlocks = 0;
+    // The visible pointers, and every set the game asked for in order.
+    unsigned long activePointers = 0;
+    std::vector<unsigned long> pointerSets;
     int reactionResets = 0;
     int reactionUpdates = 0;
     int applauseFades = 0;
@@ -174,6 +191,8 @@ public:
     // "<player index>:<file or cpu>" of each controller configuration.
     std::vector<std::string> configured;
     Game::MiniGame* runningMiniGame = nullptr;
+    // Each list of animations the candidates were asked for, in order.
+    std::vector<std::vector<unsigned long>> candidateAnimations;
     Game::Options* options = nullptr;
     bool saveEnabled = true;
     Game::CharacterManager* characterManager = nullptr;

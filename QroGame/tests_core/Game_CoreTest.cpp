@@ -2,10 +2,15 @@
 // driven frame by frame: the game loop's order, the forced pause, the time-step scale, the
 // tuning-file wiring and the road from the boot screens to the studio. One core exists for the
 // whole program (the console never destroys it), so the tests share it in their file order.
+#include "Game_QuestionDatabaseResourceManager.h"
+#include "Game_QuestionStream.h"
+#include "Game_HOMEMenuResource.h"
 #include "Game_ShowFinal.h"
 #include "Game_StudioState.h"
 #include "Game_Teaser.h"
 #include "Game_WiiCore.h"
+
+#include "Base_GFx_Core.h"
 
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiArchiverArchive.h"
@@ -14,6 +19,9 @@
 #include "OgreWiiRootFrameStats.h"
 #include "Sys_DebugControl.h"
 #include "Sys_ExternalVariable.h"
+#include "Sys_GroupAsyncObject.h"
+#include "Base_AsyncOgreResource.h"
+#include "VC_HardwareControllerWii.h"
 #include "VC_VirtualController.h"
 
 #include "QroTestFiles.h"
@@ -27,22 +35,31 @@
 #include "OgreEntity.h"
 #include "OgreException.h"
 #include "OgreKeyFrame.h"
+#include "OgreOverlay.h"
+#include "OgreOverlayElement.h"
+#include "OgreOverlayManager.h"
 #include "OgreLight.h"
 #include "OgreLogManager.h"
 #include "OgreMaterialManager.h"
+#include "OgreTexture.h"
 #include "OgrePass.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 #include "OgreSkeleton.h"
 #include "OgreSkeletonManager.h"
+#include "OgreRenderWindow.h"
+#include "Game_Player.h"
 #include "OgreTechnique.h"
 #include "OgreTextureManager.h"
 #include "OgreTextureUnitState.h"
 #include "OgreRoot.h"
+#include "OgreViewport.h"
 
 #include "audio/audio_control.h"
 #include "dvd/dvd_control.h"
+#include "hbm/hbm_control.h"
+#include "sc/sc_control.h"
 #include "kpad/kpad_control.h"
 #include "gx/gx_control.h"
 #include "movie/movie_control.h"
@@ -213,6 +230,123 @@ TEST_F(CoreTest, TheStudioFollowsTheBootScreens)
     ASSERT_TRUE(Frame());
 }
 
+// A knowledge minigame's questions on the console's own path: the sample database through the
+// core's manager and the loader thread, its first question's picture as a console texture and its
+// recording as a sound.
+TEST_F(CoreTest, TheSampleQuestionsLoadThroughTheCoresManagerOnTheLoaderThread)
+{
+    for (int frames = 0; Core().GetCurrentState() != Game::Core::S_STUDIO && frames < 60 * 60; ++frames)
+        ASSERT_TRUE(Frame());
+    ASSERT_NE(nullptr, Game::QuestionDatabaseResourceManager::GetSingletonPtr());
+    Game::QuestionDatabase db;
+    Base::AsyncOgreResource file;
+    file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "Beispielfragen.qdb", "Quiz");
+    Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
+    Game::QuestionStream stream(1);
+    stream.SetResourceGroup("Quiz");
+    stream.SetQuestionDatabase(&db);
+    stream.SetRequiredFields(Game::QuestionDatabase::FOUR_ANSWER_FIELDS, true);
+    Sys::GroupAsyncObject group;
+    group.AddObject(&file);
+    group.AddObject(&stream, &file);
+    group.BeginLoad();
+    for (int frames = 0; !group.IsLoaded() && frames < 600; ++frames)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(group.IsLoaded());
+    EXPECT_EQ(5u, db.GetNumQuestions());
+
+    // Records 0 and 1 are the sample's two four-answer questions; record 0 has picture and sound.
+    std::vector<int> ids;
+    for (int i = 0; i < 2; ++i)
+    {
+        for (int frames = 0; !stream.GetLoader(stream.GetIndex()).IsLoaded() && frames < 600; ++frames)
+            ASSERT_TRUE(Frame());
+        WeakPtr<Game::QuestionLoader> question = stream.AcquireQuestion();
+        ids.push_back(question->GetQuestionID());
+        if (question->GetQuestionID() == 0)
+        {
+            ASSERT_TRUE(question->HasImage());
+            Ogre::TexturePtr picture = question->GetImage();
+            ASSERT_TRUE(picture && picture->isLoaded());
+            EXPECT_EQ(64u, picture->getWidth());
+            ASSERT_TRUE(question->HasAudio());
+            EXPECT_TRUE(question->GetAudio()->IsLoaded());
+            EXPECT_STREQ("Ein Fuchs", question->GetSolution());
+        }
+        stream.ReleaseQuestion(question);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<int>{0, 1}), ids);
+
+    group.BeginUnload();
+    for (int frames = 0; !group.IsUnloaded() && frames < 600; ++frames)
+        ASSERT_TRUE(Frame());
+    EXPECT_TRUE(group.IsUnloaded());
+}
+
+// The statistics overlay and the on-screen console of the sample disc, as the tunables ask (the
+// disc's tuning file switches the statistics off; the boot has passed them by).
+TEST_F(CoreTest, TheDebugOutputFollowsItsTunables)
+{
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    Ogre::Overlay* stats = overlays.getByName("Debug/Overlay");
+    Ogre::Overlay* console = overlays.getByName("Debug/Console");
+    ASSERT_NE(stats, nullptr);
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(stats->isVisible());
+    EXPECT_FALSE(console->isVisible());
+    Sys::ExternalVariableBase* statsOn = Sys::ExternalVariableBase::GetByName("GAMECORE_DEBUG_ENABLESTATISTICS");
+    Sys::ExternalVariableBase* consoleOn = Sys::ExternalVariableBase::GetByName("GAMECORE_DEBUG_ENABLECONSOLELOG");
+    Ogre::Wii::RootFrameStats* frameStats = Ogre::Wii::RootFrameStats::getSingletonPtr();
+
+    // Off: neither switch nor refresh does anything.
+    Core().SetDebugOverlayEnabled(true);
+    Core().SetConsoleOverlayEnabled(1);
+    EXPECT_FALSE(stats->isVisible());
+    EXPECT_FALSE(console->isVisible());
+
+    statsOn->SetValue("1");
+    consoleOn->SetValue("1");
+    frameStats->setTrackingFrameStats(true);
+    Core().FinishAsyncInitialization();
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(frameStats->getTrackingFrameStats());
+    for (int i = 0; i < 61; ++i)
+        ASSERT_TRUE(Frame());
+    const std::string text = Core().GetDebugOverlayText();
+    for (const char* item : {"FPS: ", "Triangle Count: ", "Mesh: ", "Texture: ", "Animation: ", "Scaleform: ",
+                             "FMod: ", "MEM1: ", "MEM2: "})
+        EXPECT_NE(text.find(item), std::string::npos) << item << " in " << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+
+    // The console shows the traces, at most 18 lines.
+    Core().GetLogManager().Log(0xFFFFFFFFul, "console line\n");
+    for (int i = 0; i < 20; ++i)
+        Core().GetLogManager().Log(0xFFFFFFFFul, "filler\n");
+    ASSERT_TRUE(Frame());
+    const std::string caption = overlays.getOverlayElement("Debug/Console/Text")->getCaption();
+    EXPECT_EQ(caption.find("console line"), std::string::npos);
+    EXPECT_LE(std::count(caption.begin(), caption.end(), '\n'), 18);
+    EXPECT_NE(caption.find("filler"), std::string::npos);
+    Core().SetConsoleOverlayEnabled(0);
+    EXPECT_FALSE(console->isVisible());
+
+    // Statistics off again: the text stays as it was.
+    statsOn->SetValue("0");
+    overlays.getOverlayElement("Debug/StatPanel/Text")->setCaption("stale");
+    for (int i = 0; i < 130; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_EQ(Core().GetDebugOverlayText(), "stale");
+    Core().SetDebugOverlayEnabled(false);
+    EXPECT_TRUE(stats->isVisible());
+    statsOn->SetValue("1");
+    Core().SetDebugOverlayEnabled(false);
+    EXPECT_FALSE(stats->isVisible());
+    statsOn->SetValue("0");
+    consoleOn->SetValue("0");
+}
+
 // The camera controller poses "ViewerCamera" from the studio's default pose, stepped by the game
 // loop; the studio's audience sounds drive the applause; the voice-over knows its signals.
 TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
@@ -260,6 +394,68 @@ TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
 
     EXPECT_TRUE(Core().GetAudioCommentsManager().IsInitialized());
     EXPECT_EQ(Core().GetAudioCommentsManager().GetNumEntries(), 11u);
+}
+
+// The developer viewers, entered and left twice from the studio: nothing of theirs stays behind.
+TEST_F(CoreTest, EachViewerEnteredAndLeftTwiceLeavesNothingBehind)
+{
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    Ogre::RenderWindow* window = root.getAutoCreatedWindow();
+    Ogre::SceneManager* game = Core().GetSceneManager();
+    Base::GFx::Core* movies = Core().GetGFxCore();
+    ASSERT_NE(movies, nullptr);
+    const size_t sceneManagers = root.getSceneManagers().size();
+    const size_t cameras = game->getCameras().size();
+    const unsigned short viewports = window->getNumViewports();
+    Ogre::Camera* gameCamera = window->getViewportByZOrder(0)->getCamera();
+    const auto sceneAnswer = []
+    {
+        Sys::Subscriber* answer = Base::MaxScene::SetLoadCB(nullptr);
+        Base::MaxScene::SetLoadCB(answer);
+        return answer;
+    };
+    Sys::Subscriber* const gameAnswer = sceneAnswer();
+    ASSERT_NE(gameAnswer, nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        Core().SetState(Game::Core::S_VIEWER);
+        Game::ViewerState& viewer = Core().GetViewerState();
+        Frame(); // the viewer's first update starts the load
+        EXPECT_EQ(viewer.GetCurrentState(), Game::ViewerState::S_LOADING) << round;
+        EXPECT_TRUE(viewer.IsLoadScheduled());
+        for (int i = 0; i < 300 && viewer.GetCurrentState() == Game::ViewerState::S_LOADING; ++i)
+            Frame();
+        ASSERT_EQ(viewer.GetCurrentState(), Game::ViewerState::S_FREE) << round;
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_TRUE(viewer.GetScene()->isLoaded());
+        EXPECT_EQ(window->getNumViewports(), viewports + 1);
+        ASSERT_NE(viewer.GetCamera(), nullptr);
+        EXPECT_EQ(window->getViewportByZOrder(1)->getCamera(), viewer.GetCamera());
+        Frame();
+
+        Core().SetState(Game::Core::S_GFXVIEWER);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        Game::GFxViewerState& movieViewer = Core().GetGFxViewerState();
+        ASSERT_NE(movieViewer.GetMovieView(), nullptr);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers + 1);
+        EXPECT_EQ(movies->GetSceneManager(), movieViewer.GetSceneManager());
+        EXPECT_EQ(window->getViewportByZOrder(0)->getCamera()->getSceneManager(), movieViewer.GetSceneManager());
+        Frame();
+
+        Core().SetState(Game::Core::S_STUDIO);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers);
+        EXPECT_EQ(movies->GetSceneManager(), game);
+        EXPECT_EQ(window->getViewportByZOrder(0)->getCamera(), gameCamera);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        EXPECT_EQ(movieViewer.GetMovieView(), nullptr);
+        // Entered from the studio, the viewer showed the studio's own scene and gave it back whole.
+        EXPECT_TRUE(Game::IsSceneLoaded("studio.scene", "Studio"));
+        EXPECT_FALSE(viewer.GetScene());
+        EXPECT_EQ(sceneAnswer(), gameAnswer); // later scene loads reach the game's scene manager
+    }
 }
 
 // The studio's lights by mode: spots, minigame lights, light effects and their animations.
@@ -560,6 +756,379 @@ TEST_F(CoreTest, ABadTimeStepScaleNeverBreaksTheFrame)
     ASSERT_TRUE(Frame());
 }
 
+// The character viewer places the first candidate at his position node, holds a tuned camera
+// pose, and loads its scene again when the scene-file tunable changes.
+TEST_F(CoreTest, TheCharacterViewerPlacesTheCandidateAndReloadsOnANewSceneFile)
+{
+    Ogre::RenderWindow* window = Ogre::Root::getSingleton().getAutoCreatedWindow();
+    Ogre::SceneManager* game = Core().GetSceneManager();
+    const size_t cameras = game->getCameras().size();
+    const unsigned short viewports = window->getNumViewports();
+    const Ogre::SceneNode* cameraNode = Core().GetCamera()->GetOgreCamera()->getParentSceneNode();
+    Game::CharacterState& viewer = Core().GetCharacterState();
+    auto setVariables = [](std::string text)
+    {
+        Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream("viewer.ini", &text[0], text.size(), false, true));
+        return Core().GetEVManager()->ParseSource(stream);
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        Core().SetState(Game::Core::S_CHARACTER);
+        Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_LOADING);
+        EXPECT_TRUE(cameraNode->getPosition().positionEquals(Ogre::Vector3::ZERO, 1e-4f)); // the static pose
+        for (int i = 0; i < 600 && viewer.GetCurrentState() != Game::CharacterState::S_FREE; ++i)
+            Frame();
+        ASSERT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_FREE) << round;
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_FALSE(viewer.IsLoadScheduled());
+        ASSERT_NE(viewer.GetPlayer(), nullptr);
+        ASSERT_NE(viewer.GetPlayer()->GetCharacter(), nullptr);
+        const Ogre::SceneNode* characterNode = viewer.GetPlayer()->GetCharacter()->GetNode();
+        ASSERT_NE(characterNode, nullptr);
+        ASSERT_TRUE(game->hasSceneNode("char_sel_pos_1")) << round;
+        EXPECT_TRUE(characterNode->getPosition().positionEquals(
+            game->getSceneNode("char_sel_pos_1")->_getDerivedPosition(), 1e-4f))
+            << characterNode->getPosition() << " " << game->getSceneNode("char_sel_pos_1")->_getDerivedPosition();
+
+        // The tuned pose holds every frame.
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_FIXEDCAM = 1\nCHARACTERVIEWER_FIXEDCAMPOS_X = 5\n"
+                                 "CHARACTERVIEWER_FIXEDCAMPOS_Y = 6\nCHARACTERVIEWER_FIXEDCAMPOS_Z = 7\n"));
+        Frame();
+        Frame();
+        EXPECT_TRUE(cameraNode->getPosition().positionEquals(Ogre::Vector3(5.0f, 6.0f, 7.0f), 1e-3f))
+            << cameraNode->getPosition();
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_FIXEDCAM = 0\n"));
+
+        // A new scene file loads again and returns to the mode it left.
+        ASSERT_TRUE(setVariables("CHARACTERVIEWER_SCENEFILE = other.scene\nCHARACTERVIEWER_SCENEFILE = studio.scene\n"));
+        EXPECT_TRUE(viewer.IsLoadScheduled());
+        Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_LOADING);
+        for (int i = 0; i < 600 && viewer.GetCurrentState() != Game::CharacterState::S_FREE; ++i)
+            Frame();
+        EXPECT_EQ(viewer.GetCurrentState(), Game::CharacterState::S_FREE);
+        EXPECT_FALSE(viewer.IsLoadScheduled());
+        ASSERT_TRUE(viewer.GetScene());
+        EXPECT_TRUE(viewer.GetScene()->isLoaded());
+
+        Core().SetState(Game::Core::S_STUDIO);
+        EXPECT_EQ(window->getNumViewports(), viewports);
+        EXPECT_EQ(game->getCameras().size(), cameras);
+        EXPECT_EQ(viewer.GetPlayer()->GetCharacter()->GetNode(), nullptr);
+    }
+}
+
+// ---- The HOME menu over the studio (before the tests whose requests end the run). ----
+
+// The remote script: all four remotes connected from the start, plus `lines`.
+std::string RemoteScript(const std::string& lines)
+{
+    return "0 remote 1 connect\n0 remote 2 connect\n0 remote 3 connect\n0 remote 4 connect\n" + lines;
+}
+
+// Which handlers the reset and power buttons have now.
+std::pair<OSResetCallback, OSPowerCallback> ButtonHandlers()
+{
+    const OSResetCallback reset = OSSetResetCallback(nullptr);
+    OSSetResetCallback(reset);
+    const OSPowerCallback power = OSSetPowerCallback(nullptr);
+    OSSetPowerCallback(power);
+    return {reset, power};
+}
+
+Game::HOMEMenu& Menu()
+{
+    return Core().GetHOMEMenu();
+}
+
+u32 State()
+{
+    return Menu().GetCurrentState();
+}
+
+// HOME held on the remote for the next two frames.
+void PressHome(int remote)
+{
+    const s64 frame = KPADControlGetFrame();
+    const std::string r = std::to_string(remote);
+    std::string error;
+    ASSERT_TRUE(KPADControlLoadScriptText(RemoteScript(std::to_string(frame + 1) + " remote " + r + " buttons home\n" +
+                                                       std::to_string(frame + 3) + " remote " + r + " buttons none\n"),
+                                          "home", &error))
+        << error;
+}
+
+// Frames until the core's menu (or `extra`, stepped after each frame) is in `state`.
+bool RunUntil(u32 state, int frames = 20, Game::HOMEMenu* extra = nullptr)
+{
+    for (int i = 0; i < frames && (extra ? extra->GetCurrentState() : State()) != state; ++i)
+    {
+        Frame();
+        if (extra)
+            extra->Update(FIELD_SECONDS);
+    }
+    return (extra ? extra->GetCurrentState() : State()) == state;
+}
+
+void CloseMenu()
+{
+    HBMControlSetChoice(HBM_SELECT_HOMEBTN);
+    Frame();
+}
+
+// Frames until the save game has waited for a command for two seconds; its question whether to
+// create the save file (which holds the HOME menu locked) is answered with yes.
+void SettleSaveGame()
+{
+    for (int i = 0, idle = 0; i < 1200 && idle < 120; ++i)
+    {
+        const u32 save = Core().GetWiiSaveGame().GetCurrentState();
+        if (save == Game::WiiSaveGame::S_INIT_POPUP_CREATE)
+            MovieControlRaiseCall("GUI_Popups.gfx", "button1", {});
+        idle = save == 0 ? idle + 1 : 0;
+        Frame();
+    }
+}
+
+// The HOME tests leave no remote and a ready drive behind.
+struct HOMETestCleanup
+{
+    ~HOMETestCleanup()
+    {
+        std::string error;
+        EXPECT_TRUE(KPADControlLoadScriptText("", "no remotes", &error)) << error;
+        DVDControlSetDriveStatus(DVD_STATE_END);
+    }
+};
+
+TEST_F(CoreTest, HOMEOnEachRemoteOpensTheMenuOverTheHeldGameAndClosingGivesEverythingBack)
+{
+    const HOMETestCleanup cleanup;
+    ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_IDLE, 200)) << State();
+    SettleSaveGame();
+    ASSERT_FALSE(Menu().IsLocked()) << Menu().GetLockCount();
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    for (int remote = 1; remote <= 4; ++remote)
+    {
+        SCOPED_TRACE(remote);
+        players.SetActivePlayerPointers(Game::PlayerManager::PlayerSet((1ul << (remote - 1)) | 0x8ul));
+        const unsigned long pointers = players.GetActivePlayerPointers();
+        const int paused = Core().GetAudioManager().GetPauseAllDepth();
+
+        DVDControlSetDriveStatus(DVD_STATE_BUSY); // a read in flight: the menu waits for the drive
+        PressHome(remote);
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_WAIT)) << State();
+        Frame();
+        EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_WAIT));
+        DVDControlSetDriveStatus(DVD_STATE_END);
+        Frame();
+        ASSERT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_MENU));
+        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_PAUSING);
+
+        const size_t steps = m_recording.steps.size();
+        Frame();
+        Frame();
+        EXPECT_EQ(m_recording.steps.size(), steps); // no game loop while open
+        EXPECT_EQ(Core().IsPauseForced(), 1);
+        EXPECT_EQ(Core().GetAudioManager().GetPauseAllDepth(), paused + 1);
+        EXPECT_EQ(players.GetActivePlayerPointers(), 0ul);
+        const HBMControlLog log = HBMControlGetLog();
+        EXPECT_TRUE(log.open);
+        EXPECT_TRUE(log.soundCreated);
+        EXPECT_GT(log.draws, 0);
+        ASSERT_FALSE(log.frames.empty());
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NE(log.frames.back().wiiCon[channel].kpad, nullptr) << channel;
+        EXPECT_EQ(ButtonHandlers().first, &Game::HOMEMenu::ResetCallback);
+
+        m_recording.pauseSeenByStatemachine.clear();
+        CloseMenu();
+        EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE));
+        EXPECT_EQ(players.GetActivePlayerPointers(), pointers);
+        EXPECT_EQ(Core().GetAudioManager().GetPauseAllDepth(), paused);
+        EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+        EXPECT_EQ(ButtonHandlers().first, &Game::WiiCore::ResetCallback);
+        EXPECT_FALSE(HBMControlGetLog().soundCreated);
+        // The game loop runs again in the frame that closes the menu and still sees the pause
+        // there; the next frame does not.
+        Frame();
+        ASSERT_EQ(m_recording.pauseSeenByStatemachine.size(), 2u);
+        EXPECT_EQ(m_recording.pauseSeenByStatemachine[0], 1);
+        EXPECT_EQ(m_recording.pauseSeenByStatemachine[1], 0);
+    }
+}
+
+TEST_F(CoreTest, WhileLockedHOMEShowsTheFadingIconForOneAndAHalfSecondsAndLocksNest)
+{
+    const HOMETestCleanup cleanup;
+    const std::pair<float, int> alphas[] = {{0.0f, 0}, {0.1f, 102}, {0.25f, 255}, {1.0f, 255},
+                                            {1.3f, 204}, {1.5f, 0},  {2.0f, 0}};
+    for (const auto& a : alphas)
+        EXPECT_EQ(Game::HOMEMenu::IconAlpha(a.first), a.second) << a.first;
+
+    ASSERT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE));
+    Menu().Lock();
+    Menu().Lock();
+    for (int unlocked = 0; unlocked < 2; ++unlocked)
+    {
+        SCOPED_TRACE(unlocked);
+        PressHome(2);
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_ICON));
+        int frames = 0;
+        while (State() == Game::HOMEMenu::S_ICON && frames < 200)
+        {
+            const GXCallRecord* colour = GXControlLastCall("GXSetTevColor");
+            ASSERT_NE(colour, nullptr);
+            EXPECT_EQ(static_cast<int>(colour->args[4]), Game::HOMEMenu::IconAlpha(Menu().GetIconTimer()))
+                << Menu().GetIconTimer();
+            Frame();
+            ++frames;
+        }
+        EXPECT_GE(frames, 90);
+        EXPECT_LE(frames, 92);
+        EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE)); // the menu is loaded
+        Menu().Unlock();
+    }
+    EXPECT_FALSE(Menu().IsLocked());
+    PressHome(3);
+    ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_MENU));
+    CloseMenu();
+    EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE));
+}
+
+// A disc error that begins while the menu is open, and ends before or after the menu closes,
+// leaves the buttons with the core's handlers in the end.
+TEST_F(CoreTest, TheButtonHandlersOfTheMenuAndADiscErrorFormOneChain)
+{
+    const HOMETestCleanup cleanup;
+    const auto core = std::make_pair(&Game::WiiCore::ResetCallback, &Game::WiiCore::ShutdownCallback);
+    const auto menu = std::make_pair(&Game::HOMEMenu::ResetCallback, &Game::HOMEMenu::PowerCallback);
+    const auto disc = std::make_pair(&Game::WiiDVDErrorHandler::DVDErrorResetCallback,
+                                     &Game::WiiDVDErrorHandler::DVDErrorPowerCallback);
+    Game::WiiDVDErrorHandler& discError = Core().GetWiiDVDErrorHandler();
+    ASSERT_EQ(ButtonHandlers(), core);
+    for (bool menuClosesFirst : {false, true})
+    {
+        SCOPED_TRACE(menuClosesFirst);
+        PressHome(1);
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_MENU));
+        EXPECT_EQ(ButtonHandlers(), menu);
+        DVDControlSetDriveStatus(DVD_STATE_NO_DISK);
+        Frame();
+        ASSERT_EQ(discError.GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_ERROR));
+        EXPECT_EQ(ButtonHandlers(), disc);
+        if (menuClosesFirst)
+        {
+            CloseMenu();
+            EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE));
+            EXPECT_EQ(ButtonHandlers(), disc);
+            DVDControlSetDriveStatus(DVD_STATE_END);
+            Frame();
+        }
+        else
+        {
+            DVDControlSetDriveStatus(DVD_STATE_BUSY); // the drive answers again
+            Frame();
+            EXPECT_EQ(discError.GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+            EXPECT_EQ(ButtonHandlers(), menu);
+            DVDControlSetDriveStatus(DVD_STATE_END);
+            CloseMenu();
+        }
+        EXPECT_EQ(discError.GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
+        EXPECT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_IDLE));
+        EXPECT_EQ(ButtonHandlers(), core);
+        EXPECT_FALSE(Menu().IsLocked());
+    }
+}
+
+TEST_F(CoreTest, TheLayoutFileFollowsTheConsoleLanguageAndTheMenuGetsItsSetUp)
+{
+    const HOMETestCleanup cleanup;
+    const char* const layouts[10] = {"homeBtn.arc",     "homeBtn_ENG.arc", "homeBtn_GER.arc", "homeBtn_FRA.arc",
+                                     "homeBtn_SPA.arc", "homeBtn_ITA.arc", "homeBtn_NED.arc", "homeBtn_CHN.arc",
+                                     "homeBtn_CHN.arc", "homeBtn_KOR.arc"};
+    const u8 language = SCGetLanguage();
+    for (u8 code = 0; code < 10; ++code)
+    {
+        SCControlSetLanguage(code);
+        EXPECT_EQ(Game::HOMEMenuResource::LayoutFileName(), layouts[code]) << int(code);
+    }
+    SCControlSetLanguage(language);
+
+    const HBMDataInfo& info = Menu().GetDataInfo();
+    ASSERT_NE(info.layoutBuf, nullptr);
+    EXPECT_NE(std::string(static_cast<const char*>(info.layoutBuf) + 8).find("layout_ENG"), std::string::npos);
+    EXPECT_EQ(info.region, SCGetLanguage());
+    EXPECT_EQ(info.messageFlag, -1);
+    EXPECT_EQ(info.memSize, Game::HOMEMenu::WORK_MEMORY_SIZE);
+    EXPECT_EQ(info.configBufSize, QroTest::ReadFile(QroTest::SampleDisc() + "/Data/Startup/config.txt").size());
+    EXPECT_FLOAT_EQ(info.frameDelta, 1.0f);
+    EXPECT_FLOAT_EQ(info.adjust.y, 1.0f);
+    EXPECT_TRUE(HBMControlGetLog().adjustFlag);
+}
+
+// A menu whose files are missing or refused never opens: HOME shows the icon, which returns to
+// the state the loading is in.
+TEST_F(CoreTest, AMissingOrDamagedFileIsNamedAndHOMEThenOnlyShowsTheIcon)
+{
+    const HOMETestCleanup cleanup;
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const std::string folder = "Data/Samples/HOMEDamaged";
+    groups.createResourceGroup("HOMEMenuDamaged");
+    groups.addResourceLocation(folder, "FileSystem", "HOMEMenuDamaged");
+    groups.createResourceGroup("HOMEMenuMissing");
+    Menu().Lock(); // the game's own menu stays shut meanwhile
+
+    struct Case
+    {
+        const char* group;
+        const char* named;
+    };
+    for (const Case& c : {Case{"HOMEMenuDamaged", "homeBtn_ENG.arc"}, Case{"HOMEMenuMissing", "SpeakerSe.arc"}})
+    {
+        SCOPED_TRACE(c.group);
+        const bool missing = std::string(c.group) == "HOMEMenuMissing";
+        if (missing)
+            groups.removeResourceLocation("Data/Startup", "Startup");
+        Game::HOMEMenu menu(c.group);
+        menu.Init(nullptr, 105);
+        menu.Update(FIELD_SECONDS);
+        ASSERT_EQ(menu.GetCurrentState(), static_cast<u32>(Game::HOMEMenu::S_IDLE_UNLOADED));
+        // Before the loading starts, the icon returns to the first state.
+        PressHome(4);
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_ICON, 20, &menu));
+        EXPECT_TRUE(RunUntil(Game::HOMEMenu::S_IDLE_UNLOADED, 200, &menu));
+
+        menu.BeginLoad();
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_LOAD, 5, &menu));
+        for (int i = 0; i < 100 && menu.GetLoadError().empty(); ++i)
+        {
+            Frame();
+            menu.Update(FIELD_SECONDS);
+        }
+        EXPECT_NE(menu.GetLoadError().find(c.named), std::string::npos) << menu.GetLoadError();
+        EXPECT_FALSE(menu.IsMenuCreated());
+        if (!missing)
+        {
+            EXPECT_NE(HBMControlGetLog().lastError, "");
+        }
+        PressHome(4);
+        ASSERT_TRUE(RunUntil(Game::HOMEMenu::S_ICON, 20, &menu));
+        EXPECT_TRUE(RunUntil(Game::HOMEMenu::S_LOAD, 200, &menu));
+        if (missing)
+            groups.addResourceLocation("Data/Startup", "FileSystem", "Startup");
+    }
+    // The library has one menu: the refused one replaced the game's, which is made again.
+    ASSERT_TRUE(HBMCreate(&Menu().GetDataInfo()));
+    groups.destroyResourceGroup("HOMEMenuDamaged");
+    groups.destroyResourceGroup("HOMEMenuMissing");
+    Menu().Unlock();
+    EXPECT_TRUE(RunUntil(Game::HOMEMenu::S_IDLE, 200)); // the game's own icon, shown meanwhile, ends
+    EXPECT_TRUE(Core().GetHOMEMenu().IsMenuCreated()); // the game's menu is still there
+}
+
 // The last alpha of the black quad drawn over the window, or -1.
 int LastFadeAlpha()
 {
@@ -646,6 +1215,7 @@ TEST_F(DiscErrorTest, TheDriveStatusDecidesTheScreenItsTextAndTheSound)
         {DVD_STATE_WRONG_DISK, "Please insert the Taktorum Disc.", true},
         {DVD_STATE_END, nullptr, false},
     };
+    SettleSaveGame(); // the end of the show saves: its locks come and go
     ASSERT_EQ(Handler().GetCurrentState(), static_cast<u32>(Game::WiiDVDErrorHandler::S_IDLE));
     const int pausedBefore = Paused();
     const unsigned int locksBefore = Core().GetHOMEMenu().GetLockCount();
@@ -751,5 +1321,62 @@ TEST_F(DiscErrorTest, ResetAndPowerDuringADiscErrorEndTheProgramAtOnce)
     Frame();
     OSControlPressReset(); // the core's own callback again
     EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
+}
+
+// Last of all: the menu's choices and the buttons while it is open end the run at once.
+TEST_F(DiscErrorTest, TheHOMEMenusChoicesAndTheButtonsWhileOpenEndTheProgramAtOnce)
+{
+    const HOMETestCleanup cleanup;
+    // The earlier tests' requests took their locks and stopped the remotes; they are given back
+    // so that the menu can open once more.
+    while (Menu().IsLocked())
+        Menu().Unlock();
+    Core().GetHardwareController()->Init();
+    PressHome(1);
+    // The run has ended: frames start but draw nothing, so the clock is moved by hand.
+    for (int i = 0; i < 20 && State() != Game::HOMEMenu::S_MENU; ++i)
+    {
+        OSControlAdvanceTime(KPAD_FRAME_TICKS);
+        Frame();
+    }
+    ASSERT_EQ(State(), static_cast<u32>(Game::HOMEMenu::S_MENU));
+    EXPECT_EQ(Menu().GetRequest(), Game::HOMEMenu::SR_NONE);
+
+    HBMControlSetChoice(HBM_SELECT_BTN1);
+    Frame();
+    EXPECT_EQ(Menu().GetRequest(), Game::HOMEMenu::SR_MENU);
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RETURNTOMENU);
+    EXPECT_TRUE(Core().IsReadyToQuit());
+
+    const int blackOuts = HBMControlGetLog().blackOuts;
+    OSControlPressReset();
+    EXPECT_EQ(Menu().GetRequest(), Game::HOMEMenu::SR_RESET);
+    EXPECT_EQ(HBMControlGetLog().blackOuts, blackOuts + 1);
+    Frame();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_RESET);
+    OSControlPressPower();
+    EXPECT_EQ(Menu().GetRequest(), Game::HOMEMenu::SR_SHUTDOWN);
+    Frame();
+    EXPECT_EQ(Core().GetRequest(), Game::WiiCore::REQ_SHUTDOWN);
+}
+
+// The very last: what the core holds of the engine goes before the engine does.
+TEST_F(DiscErrorTest, TheCoreReleasesThePointersAndOverlaysBeforeTheEngineEnds)
+{
+    const auto pointerCopies = []
+    {
+        int copies = 0;
+        for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator())
+            copies += entry.second->getName().rfind(Game::Pointer::MATERIAL_COPY_PREFIX, 0) == 0;
+        return copies;
+    };
+    EXPECT_GT(pointerCopies(), 0);
+    ASSERT_NE(Ogre::OverlayManager::getSingletonPtr(), nullptr);
+    Core().ReleaseEngineResources();
+    EXPECT_EQ(pointerCopies(), 0);
+    for (unsigned long i = 0; i < Game::PlayerManager::MAX_PLAYERS; ++i)
+        EXPECT_EQ(Core().GetPlayermanager().GetPlayer(i)->GetPointer().GetSurface(), nullptr) << i;
+    EXPECT_EQ(Ogre::OverlayManager::getSingletonPtr(), nullptr);
+    Frame(); // the debug output no longer reaches for its overlays
 }
 } // namespace

@@ -40,24 +40,6 @@ void WriteText(const std::string& path, const std::string& text)
 {
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutU16(out, uint16_t(v >> 16));
-    PutU16(out, uint16_t(v));
-}
-void PutF32(std::vector<uint8_t>& out, float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    PutU32(out, bits);
-}
 } // namespace DiscBuilder
 
 // QroMakeDisc <disc folder>: writes the sample disc.

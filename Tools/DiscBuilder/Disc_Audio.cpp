@@ -25,6 +25,7 @@ struct BankSpec
 const BankSpec BANKS[] = {
     {"Data/Studio/mus_tra_00.fsb", 2.0f, 220.0f, true},
     {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, true},
+    {"Data/Common/mus_jin_00.fsb", 1.0f, 294.0f, true}, // the options screen's music sample
     {"Data/Studio/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},
     {"Data/Common/amb_eff_01.fsb", 0.6f, 0.0f, false},
@@ -38,9 +39,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
-    {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false},
-    {"Data/Common/sfx_wronganswer_00.fsb", 0.4f, 190.0f, false},
-    {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true},
+    {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true}, // the dice game's music
     // The dice game's cup.
     {"Data/Wuerfeln/sfx_wuerfelntakecup_00.fsb", 0.2f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelnputcupaway_00.fsb", 0.2f, 0.0f, false},
@@ -48,6 +47,19 @@ const BankSpec BANKS[] = {
     {"Data/Wuerfeln/sfx_wuerfelnrolldice_00.fsb", 0.4f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelnliftcup_00.fsb", 0.2f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelndiceincup_00.fsb", 0.2f, 0.0f, false},
+    // The quiz effects: question, buzzer, answers, resolution, points and the timer's beeps.
+    {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
+    {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},
+    {"Data/Common/sfx_wronganswer_00.fsb", 0.3f, 250.0f, false},
+    {"Data/Common/sfx_wronganswer_01.fsb", 0.3f, 280.0f, false},
+    {"Data/Common/sfx_quizresolve_00.fsb", 0.4f, 900.0f, false},
+    {"Data/Common/sfx_quizpoint_00.fsb", 0.2f, 1000.0f, false},
+    {"Data/Common/sfx_quizpoint_01.fsb", 0.2f, 1050.0f, false},
+    {"Data/Common/sfx_quizpoint_02.fsb", 0.2f, 1100.0f, false},
+    {"Data/Common/sfx_quizpoint_03.fsb", 0.2f, 1150.0f, false},
+    {"Data/Common/sfx_countdown_00.fsb", 0.1f, 1500.0f, false},
+    {"Data/Common/sfx_countdown_01.fsb", 0.2f, 1600.0f, false},
+    {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false}, // the options screen's effect sample
     {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},

@@ -52,6 +52,102 @@ std::string DiceVcc(int remote)
            "button 2 save threshold 0.5 slots " + r + ":6\n"
            "axis 1 shake deadzone 0 min -1 max 1 slots " + r + ":15\n";
 }
+// The developer viewers' controller: move and strafe on the Nunchuk stick, looking with the
+// pointer, zoom by tilting the remote; quit "1", switch mode B, next camera plus, debug minus,
+// reload "2". The character viewer reads buttons 1 and 2 as reload and switch mode.
+const char* const VIEWER_VCC = R"(# Viewer.vcc
+names 16
+axis 1 move deadzone 0.1 min -1 max 1 slots 21:1
+axis 3 strafe deadzone 0.1 min -1 max 1 slots 21:0
+axis 4 look_h deadzone 0.05 min -1 max 1 slots 11:1
+axis 5 look_v deadzone 0.05 min -1 max 1 slots 11:2
+axis 6 zoom deadzone 0.1 min -1 max 1 slots 1:21
+button 1 quit threshold 0.5 slots 1:11
+button 2 switch_mode threshold 0.5 slots 1:7
+button 3 next_camera threshold 0.5 slots 1:10
+button 4 toggle_debug threshold 0.5 slots 1:9
+button 5 reload threshold 0.5 slots 1:12
+)";
+
+// The character viewer's player: previous and next animation on the pad's left and right,
+// forward and backward on up and down, left and right on minus and plus, mode switch on B.
+const char* const PLAYER_VCC = R"(# player.vcc
+names 16
+button 1 previous_anim threshold 0.5 slots 1:2
+button 2 next_anim threshold 0.5 slots 1:3
+button 3 forward threshold 0.5 slots 1:4
+button 4 backward threshold 0.5 slots 1:5
+button 5 left threshold 0.5 slots 1:9
+button 6 right threshold 0.5 slots 1:10
+button 7 switch_mode threshold 0.5 slots 1:7
+)";
+
+// The pad recorder: every button of remote 1 and its Nunchuk, and fifteen motion axes (the
+// record button, index 3, is the pad's down).
+const char* const DEBUG_CONTROLLER_VCC = R"(# DebugController.vcc
+names 16
+button 1 left threshold 0.5 slots 1:2
+button 2 right threshold 0.5 slots 1:3
+button 3 up threshold 0.5 slots 1:4
+button 4 down threshold 0.5 slots 1:5
+button 5 a threshold 0.5 slots 1:6
+button 6 b threshold 0.5 slots 1:7
+button 7 home threshold 0.5 slots 1:8
+button 8 minus threshold 0.5 slots 1:9
+button 9 plus threshold 0.5 slots 1:10
+button 10 one threshold 0.5 slots 1:11
+button 11 two threshold 0.5 slots 1:12
+button 12 z threshold 0.5 slots 21:2
+button 13 c threshold 0.5 slots 21:3
+axis 1 acc_x deadzone 0 min -1 max 1 slots 1:15
+axis 2 acc_y deadzone 0 min -1 max 1 slots 1:18
+axis 3 acc_z deadzone 0 min -1 max 1 slots 1:21
+axis 4 acc_x_pos deadzone 0 min -1 max 1 slots 1:16
+axis 5 acc_x_neg deadzone 0 min -1 max 1 slots 1:17
+axis 6 acc_y_pos deadzone 0 min -1 max 1 slots 1:20
+axis 7 acc_y_neg deadzone 0 min -1 max 1 slots 1:19
+axis 8 acc_z_pos deadzone 0 min -1 max 1 slots 1:23
+axis 9 acc_z_neg deadzone 0 min -1 max 1 slots 1:22
+axis 10 acc_speed deadzone 0 min -1 max 1 slots 1:24
+axis 11 acc_value deadzone 0 min -1 max 1 slots 1:25
+axis 12 dist deadzone 0 min -1 max 1 slots 1:28
+axis 13 dist_change deadzone 0 min -1 max 1 slots 1:29
+axis 14 dist_speed deadzone 0 min -1 max 1 slots 1:30
+axis 15 pointer_x deadzone 0 min -1 max 1 slots 11:1
+)";
+
+// The quizzes' buzzer controller: for player i (remote i + 1), axes 10i + 1 and 10i + 2 are the
+// remote's acceleration along x and y (a shake drives their summed deflection over the
+// threshold), button 10i + 3 the buzz button B.
+const char* const POINTNCLICK_VCC = R"(# PointNClick.vcc
+names 16
+axis 1 shake0_x deadzone 0 min -1 max 1 slots 1:15
+axis 2 shake0_y deadzone 0 min -1 max 1 slots 1:18
+button 3 buzz0 threshold 0.5 slots 1:7
+axis 11 shake1_x deadzone 0 min -1 max 1 slots 2:15
+axis 12 shake1_y deadzone 0 min -1 max 1 slots 2:18
+button 13 buzz1 threshold 0.5 slots 2:7
+axis 21 shake2_x deadzone 0 min -1 max 1 slots 3:15
+axis 22 shake2_y deadzone 0 min -1 max 1 slots 3:18
+button 23 buzz2 threshold 0.5 slots 3:7
+axis 31 shake3_x deadzone 0 min -1 max 1 slots 4:15
+axis 32 shake3_y deadzone 0 min -1 max 1 slots 4:18
+button 33 buzz3 threshold 0.5 slots 4:7
+)";
+
+// The quizzes' hidden choices: for player i (remote i + 1), button 10i + 1 is choice A (the A
+// button) and 10i + 2 choice B (the B button).
+const char* const HIDDENCHOICE_VCC = R"(# HiddenChoice.vcc
+names 16
+button 1 choice0_a threshold 0.5 slots 1:6
+button 2 choice0_b threshold 0.5 slots 1:7
+button 11 choice1_a threshold 0.5 slots 2:6
+button 12 choice1_b threshold 0.5 slots 2:7
+button 21 choice2_a threshold 0.5 slots 3:6
+button 22 choice2_b threshold 0.5 slots 3:7
+button 31 choice3_a threshold 0.5 slots 4:6
+button 32 choice3_b threshold 0.5 slots 4:7
+)";
 
 struct Description
 {
@@ -65,6 +161,11 @@ const Description DESCRIPTIONS[] = {
     {"MinigameWuerfelnPlayer02.vcc", DiceVcc(2)},
     {"MinigameWuerfelnPlayer03.vcc", DiceVcc(3)},
     {"MinigameWuerfelnPlayer04.vcc", DiceVcc(4)},
+    {"Viewer.vcc", VIEWER_VCC},
+    {"player.vcc", PLAYER_VCC},
+    {"DebugController.vcc", DEBUG_CONTROLLER_VCC},
+    {"PointNClick.vcc", POINTNCLICK_VCC},
+    {"HiddenChoice.vcc", HIDDENCHOICE_VCC},
 };
 
 void WriteInput(const std::string& discRoot)

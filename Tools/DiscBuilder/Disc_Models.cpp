@@ -260,11 +260,15 @@ void WriteModels(const std::string& discRoot)
     HeadlessEngine engine;
     WriteStudioBox(folder);
     WriteMorlock(folder);
-    // The tests' minigame keeps its own copy in its folder, as every minigame does.
-    DiscBuilder::MakeParents(discRoot + "/Data/TestMiniGame/studio_box.mesh");
+    // The tests' minigame and the quiz set keep their own copies in their folders, as every
+    // minigame does.
     std::ifstream box(folder + "/studio_box.mesh", std::ios::binary);
-    DiscBuilder::WriteBytes(discRoot + "/Data/TestMiniGame/studio_box.mesh",
-                            std::vector<uint8_t>(std::istreambuf_iterator<char>(box), {}));
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(box), {});
+    for (const char* copy : {"/Data/TestMiniGame/studio_box.mesh", "/Data/Quiz/studio_box.mesh"})
+    {
+        DiscBuilder::MakeParents(discRoot + copy);
+        DiscBuilder::WriteBytes(discRoot + copy, bytes);
+    }
     DiscBuilder::WriteText(folder + "/Studio.material", STUDIO_MATERIALS);
 }
 } // namespace

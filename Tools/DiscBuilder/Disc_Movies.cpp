@@ -15,8 +15,16 @@ struct Movie
 
 const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
+    {"test.gfx", "GFX"},  // the movie viewer's test movie
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
     {"GUI_Wuerfeln.gfx", "GFX"},     // the dice game's heads-up display
+    {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
+    {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
+    {"GUI_Werspieltzarn.gfx", "GFX"}, // who plays the star
+    {"GUI_Minispielauswahl_Arena.gfx", "GFX"}, // the arena's minigame list
+    {"GUI_Minispielauswahl_Party.gfx", "GFX"}, // the party's minigame choice
+    {"GUI_Optionsmenue.gfx", "GFX"}, // the volume options
+    {"GUI_Bonusmenue.gfx", "GFX"}, // the bonus menu
     {"GUI_Pregame.gfx", "CFX"}, // before every hosted minigame and during its pause
     {"GUI_Gesamtwertung.gfx", "CFX"}, // the show's standings
     {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale

@@ -148,6 +148,7 @@ const char* const STUDIO_SCENE =
         <node name="spectator_06"><position x="4.5" y="0" z="-6" /></node>
         <node name="spectator_07"><position x="7.5" y="0" z="-6" /></node>
         <node name="spectator_08"><position x="10.5" y="0" z="-6" /></node>
+        <node name="char_sel_pos_1"><position x="-2" y="0" z="3" /></node>
     </nodes>
     <externals>
         <item name="confetti_cannon" type="Effect">
@@ -348,6 +349,29 @@ std::string TestMiniGameScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
+// The quiz set: the small and the large desk, the player positions and their alternatives, a
+// close-up camera per position, and the cameras of every minigame.
+std::string QuizScene()
+{
+    std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
+    text += MarkerNode("Spielerpult_2", -2.0f);
+    text += MarkerNode("Spielerpult_4", -4.0f);
+    for (int i = 1; i <= 4; ++i)
+    {
+        text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
+        text += MarkerNode(Numbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
+        for (const char* suffix : {"", "_b"})
+            text += "        <node name=\"" + Numbered("minigame_cam_03_%i", i) + suffix + "\"><position x=\"" +
+                    std::to_string(2.0f * i) + "\" y=\"2\" z=\"" + (*suffix ? "3" : "4") + "\" /></node>\n";
+    }
+    text += MarkerNode("minigame_cam_01_pfad", 0.0f);
+    text += "        <node name=\"minigame_cam_01\"><position x=\"0\" y=\"2\" z=\"10\" />" +
+            SwayAnimation("anim_minigame_cam_01", 0.0f) + "</node>\n";
+    text += "        <node name=\"minigame_cam_02\"><position x=\"0\" y=\"4\" z=\"8\" /></node>\n";
+    text += "        <node name=\"minigame_cam_end\"><position x=\"0\" y=\"3\" z=\"6\" /></node>\n";
+    return text + "    </nodes>\n</scene>\n";
+}
+
 // The ticker texts: the default and one per minigame, each a band of its own colour, as texture
 // palette files under their ".psd" names.
 const char* const TICKERS[] = {"", "_tml", "_sti", "_wid", "_fla", "_sch", "_kop", "_buc", "_ein", "_wlw", "_mow",
@@ -384,6 +408,7 @@ void WriteScenes(const std::string& discRoot)
     DiscBuilder::WriteText(folder + "/studio.scene", StudioScene());
     WriteTickers(folder);
     DiscBuilder::WriteText(discRoot + "/Data/TestMiniGame/testminigame.scene", TestMiniGameScene());
+    DiscBuilder::WriteText(discRoot + "/Data/Quiz/spiel_quiz.scene", QuizScene());
     DiscBuilder::WriteText(folder + "/studio_spectators.scene", SpectatorsScene());
     DiscBuilder::WriteText(folder + "/digital_display.scene", DigitalDisplayScene());
 }

@@ -57,6 +57,7 @@ public:
     void SetTokenReplacer(WeakPtr<TokenReplacer> replacer) { m_tokenReplacer = replacer; }
     // Moves the drawing hook to the scene manager (null removes it); before or after Init.
     void SetSceneManager(WeakPtr<Ogre::SceneManager> sceneManager);
+    WeakPtr<Ogre::SceneManager> GetSceneManager() const { return m_sceneManager; }
 
     // Loader thread during start-up, once: creates the kit objects, registers the resource
     // manager "Base_GFx_MovieDef" with the engine and sets up the UI input from "GFx.vcc" of

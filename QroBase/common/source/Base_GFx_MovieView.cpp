@@ -175,5 +175,10 @@ bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsig
 {
     return _Invoke(path, result, a, b, c, d);
 }
+bool MovieView::Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, unsigned int c,
+                       unsigned int d, unsigned int e)
+{
+    return _Invoke(path, result, a, b, c, d, e);
+}
 } // namespace GFx
 } // namespace Base

@@ -65,6 +65,8 @@ public:
     bool Invoke(const char* path, GFxValue* result, const char* a, unsigned int b, unsigned int c);
     bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, const char* c);
     bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, double c, double d);
+    bool Invoke(const char* path, GFxValue* result, unsigned int a, unsigned int b, unsigned int c, unsigned int d,
+                unsigned int e);
 
 private:
     static void _SetValue(GFxValue& value, unsigned int v) { value.SetNumber(static_cast<double>(v)); }

@@ -13,6 +13,7 @@
 
 #include "audio/audio_control.h"
 #include "dvd/dvd_control.h"
+#include "hbm/hbm_control.h"
 #include "kpad/kpad_control.h"
 #include "movie/movie_control.h"
 #include "nand/nand_control.h"
@@ -276,6 +277,8 @@ bool HostSetUp(int argc, char** argv)
     bool nandGiven = false;
     // Lines "<frame> movie <movieName> <call> <args...>" of --input raise ActionScript calls.
     MovieControlRegisterScriptLines();
+    // Lines "<frame> home close|reset|menu" choose in the HOME menu.
+    HBMControlRegisterScriptLines();
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];

@@ -4,6 +4,7 @@
 
 #include "Base_EngineYield.h"
 #include "Base_GFx_WiiCore.h"
+#include "Base_WiiMCSWriteStream.h"
 #include "Base_WiiMemory.h"
 #include "OgreGXRenderSystem.h"
 #include "OgreGXSecondArena.h"
@@ -26,6 +27,8 @@
 #include "sc/sc.h"
 #include "vi/vi.h"
 
+#include <cstdio>
+
 namespace Game
 {
 const char* const WiiCore::ms_strapImagePostfix[10] = {"",        "English", "German", "French", "Spanish",
@@ -46,6 +49,7 @@ WiiCore::WiiCore()
 
 WiiCore::~WiiCore()
 {
+    Base::WiiMCSWriteStream::Quit();
     // The console never gets here; the engine's geometry code must not outlive its root.
     Ogre::OptimisedUtilPairedSingle::uninstall();
 }
@@ -110,9 +114,9 @@ bool WiiCore::Init()
     m_gfxCore = new Base::GFx::WiiCore();
 
     Core::Init();
-    // The disc-error screen draws after render queue group 104; the HOME menu (after 105) is
-    // not built yet.
+    // The disc-error screen draws after render queue group 104, the HOME menu after 105.
     m_dvdErrorHandler.Init(m_sceneManager, 104);
+    m_homeMenu.Init(m_sceneManager, 105);
     SYS_TRACE(Sys::Debug::CHANNEL_ALL, "Ogre::Root construction + Scene loading took %dms\n",
               static_cast<int>(timer.getMilliseconds()));
     return true;
@@ -120,20 +124,28 @@ bool WiiCore::Init()
 
 void WiiCore::DoInitialize()
 {
-    // The HOME menu's resources load first once the HOME menu exists.
+    // The HOME menu's resources load first.
+    m_homeMenu.BeginLoad();
     Core::DoInitialize();
+#ifdef QRO_DEBUG
+    m_debugController.InitController(m_hardwareController, 3);
+#endif
 }
 
 bool WiiCore::frameStarted(const Ogre::FrameEvent&)
 {
+#ifdef QRO_DEBUG
+    // Still the previous frame's time.
+    if (m_debugController.Initialized())
+        m_debugController.Update(GetUpdateTime());
+#endif
     UpdateTimer();
     UpdateDebugOutput();
     if (m_hardwareController)
         m_hardwareController->Update();
     m_saveGame.Update();
     const bool error = m_dvdErrorHandler.Update();
-    // The HOME menu joins here once built.
-    const bool menu = false;
+    const bool menu = m_homeMenu.Update(GetFrameTime());
     if (error || menu)
         ForcePause(1);
     else
@@ -149,6 +161,18 @@ bool WiiCore::frameRenderingQueued(const Ogre::FrameEvent&)
 bool WiiCore::frameEnded(const Ogre::FrameEvent&)
 {
     return true;
+}
+
+void WiiCore::AppendDebugOutput(std::string& text)
+{
+    char line[96];
+    const Base::WiiMemory::Heaps heaps[] = {Base::WiiMemory::HEAP_MEM1, Base::WiiMemory::HEAP_MEM2};
+    for (Base::WiiMemory::Heaps heap : heaps)
+    {
+        std::snprintf(line, sizeof(line), "MEM%d: %lukB/%lukB\n", heap == Base::WiiMemory::HEAP_MEM1 ? 1 : 2,
+                      Base::WiiMemory::GetTotalHeapFree(heap) / 1024, Base::WiiMemory::GetTotalHeapSize(heap) / 1024);
+        text += line;
+    }
 }
 
 void WiiCore::DoRequest(REQUEST request, int atOnce)
@@ -191,6 +215,7 @@ void WiiCore::Quit()
     VIFlush();
     VIWaitForRetrace();
     m_saveGame.Quit();
+    ReleaseEngineResources();
     switch (m_request)
     {
     case REQ_RESET:

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "Game_Core.h"
+#include "Base_DebugController.h"
 #include "Game_HOMEMenu.h"
+#include "Game_WiiButtonCallbacks.h"
 #include "Game_Startup.h"
 #include "Game_WiiDVDErrorHandler.h"
 #include "Game_WiiErrorTextHandler.h"
@@ -75,6 +77,8 @@ public:
 
     Startup& GetStartupState() override { return m_stateStartup; }
     HOMEMenu& GetHOMEMenu() { return m_homeMenu; }
+    // Who has the reset and power buttons: the core, or the HOME menu or disc-error screen over it.
+    WiiButtonCallbacks& GetButtonCallbacks() { return m_buttonCallbacks; }
     WiiDVDErrorHandler& GetWiiDVDErrorHandler() { return m_dvdErrorHandler; }
     const WiiErrorTextHandler& GetErrorTextHandler() const { return m_errorTextHandler; }
     SaveGame& GetSaveGame() override { return m_saveGame; }
@@ -83,6 +87,9 @@ public:
     void UnlockHOMEMenu() override { m_homeMenu.Unlock(); }
     const char* GetStrapImagePostfix() const override;
     static const char* const* GetStrapImageLanguagePostfix() { return ms_strapImagePostfix; }
+#ifdef QRO_DEBUG
+    Base::DebugController& GetDebugController() { return m_debugController; }
+#endif
 
     bool frameStarted(const Ogre::FrameEvent& evt) override;
     bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;
@@ -105,8 +112,11 @@ private:
     bool ProcessRequest();
     // One black quad of that alpha over the whole window, blended over the rendered frame.
     void DrawFade(u8 alpha);
+    // The heaps' free and total sizes.
+    void AppendDebugOutput(std::string& text) override;
 
     Startup m_stateStartup;
+    WiiButtonCallbacks m_buttonCallbacks;
     HOMEMenu m_homeMenu;
     WiiDVDErrorHandler m_dvdErrorHandler;
     WiiErrorTextHandler m_errorTextHandler;
@@ -124,5 +134,9 @@ private:
     int m_fadeAlpha;
     Ogre::GXRenderSystem* m_gxRenderSystem;
     void* m_audioMemory;
+#ifdef QRO_DEBUG
+    // The developer's pad recorder: set up by the second stage, fed at each frame start.
+    Base::DebugController m_debugController;
+#endif
 };
 } // namespace Game

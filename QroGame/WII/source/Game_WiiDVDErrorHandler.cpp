@@ -35,8 +35,8 @@ const char* DiscErrorTextId(long status)
 } // namespace
 
 WiiDVDErrorHandler::WiiDVDErrorHandler()
-    : m_queueID(0), m_displayString(nullptr), m_externalError(0), m_fontData(nullptr), m_oldResetCallback(nullptr),
-      m_oldPowerCallback(nullptr), m_fatal(false)
+    : m_queueID(0), m_displayString(nullptr), m_externalError(0), m_fontData(nullptr),
+      m_fatal(false)
 {
 }
 
@@ -44,6 +44,8 @@ WiiDVDErrorHandler::~WiiDVDErrorHandler()
 {
     if (m_sceneMgr)
         m_sceneMgr->removeRenderQueueListener(this);
+    if (WeakPtr<Core> core = Core::GetSingletonPtr())
+        static_cast<WiiCore&>(*core).GetButtonCallbacks().Remove(this);
     if (m_fontData)
         Base::WiiMemory::FreeToHeap(Base::WiiMemory::HEAP_MEM2, m_fontData);
 }
@@ -119,8 +121,8 @@ void WiiDVDErrorHandler::State_Error(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         WiiCore::GetSingleton().GetAudioManager().PauseAll();
-        m_oldResetCallback = OSSetResetCallback(&WiiDVDErrorHandler::DVDErrorResetCallback);
-        m_oldPowerCallback = OSSetPowerCallback(&WiiDVDErrorHandler::DVDErrorPowerCallback);
+        WiiCore::GetSingleton().GetButtonCallbacks().Push(this, &WiiDVDErrorHandler::DVDErrorResetCallback,
+                                                          &WiiDVDErrorHandler::DVDErrorPowerCallback);
     }
     else if (ps == Sys::PS_UPDATE)
     {
@@ -135,8 +137,7 @@ void WiiDVDErrorHandler::State_Error(Sys::ProcessState ps)
     else if (ps == Sys::PS_LEAVE)
     {
         m_displayString = nullptr;
-        OSSetResetCallback(m_oldResetCallback);
-        OSSetPowerCallback(m_oldPowerCallback);
+        WiiCore::GetSingleton().GetButtonCallbacks().Remove(this);
         WiiCore::GetSingleton().GetAudioManager().ResumeAll();
     }
 }
@@ -146,14 +147,13 @@ void WiiDVDErrorHandler::State_ExternalError(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         WiiCore::GetSingleton().GetAudioManager().PauseAll();
-        m_oldResetCallback = OSSetResetCallback(&WiiDVDErrorHandler::ExternalErrorResetCallback);
-        m_oldPowerCallback = OSSetPowerCallback(&WiiDVDErrorHandler::ExternalErrorPowerCallback);
+        WiiCore::GetSingleton().GetButtonCallbacks().Push(this, &WiiDVDErrorHandler::ExternalErrorResetCallback,
+                                                          &WiiDVDErrorHandler::ExternalErrorPowerCallback);
     }
     else if (ps == Sys::PS_LEAVE)
     {
         m_displayString = nullptr;
-        OSSetResetCallback(m_oldResetCallback);
-        OSSetPowerCallback(m_oldPowerCallback);
+        WiiCore::GetSingleton().GetButtonCallbacks().Remove(this);
         WiiCore::GetSingleton().GetAudioManager().ResumeAll();
     }
 }

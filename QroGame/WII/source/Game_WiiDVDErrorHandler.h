@@ -108,8 +108,6 @@ private:
     const char* m_displayString;
     int m_externalError;
     OSFontHeader* m_fontData;
-    OSResetCallback m_oldResetCallback;
-    OSPowerCallback m_oldPowerCallback;
     // The drive failed for good: nothing but a new start helps, so the screen stays.
     bool m_fatal;
 };

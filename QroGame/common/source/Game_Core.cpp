@@ -1,6 +1,7 @@
 #include "Game_Core.h"
 
 #include "Game_PlayerServices.h"
+#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_ResourceStream.h"
 #include "Game_Startup.h"
 
@@ -18,15 +19,23 @@
 #include "VC_VirtualController.h"
 
 #include "OgreCamera.h"
+#include "OgreMeshManager.h"
 #include "OgreMovableObject.h"
+#include "OgreOverlay.h"
+#include "OgreOverlayElement.h"
+#include "OgreOverlayManager.h"
+#include "OgreOverlaySystem.h"
 #include "OgreRenderWindow.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreRoot.h"
 #include "OgreSceneManager.h"
+#include "OgreSkeletonManager.h"
+#include "OgreTextureManager.h"
 #include "OgreViewport.h"
 
 #include "os/os.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +50,9 @@ const char* const TEXT_GROUP = "Texts";
 const char* const GLOBAL_VARIABLES = "global_variables.ini";
 const char* const VOICE_OVER = "VoiceOver.asm";
 const char* const FONT_MOVIE = "fonts.gfx";
+const char* const DEBUG_OVERLAY = "Debug/Overlay";
+const char* const DEBUG_OVERLAY_TEXT = "Debug/StatPanel/Text";
+const unsigned long CONSOLE_LINES = 18;
 
 // A range with the minimum above the maximum is not in force.
 template <typename T> Sys::Range<T> Unbounded(T low, T high)
@@ -128,6 +140,11 @@ bool Core::Init()
     m_root->loadPlugin(dir + "/Codec_STBI");
 
     m_sceneManager = m_root->createSceneManager();
+    if (!Ogre::OverlayManager::getSingletonPtr())
+    {
+        m_overlaySystem = new Ogre::OverlaySystem();
+        m_sceneManager->addRenderQueueListener(m_overlaySystem);
+    }
     m_lastUpdateTime = 0.0f;
     m_lastFrameTime = 0.0f;
     m_timer.reset();
@@ -159,7 +176,7 @@ bool Core::Init()
     if (m_hardwareController)
         m_hardwareController->Init();
 
-    // The question-database manager arrives with the quiz framework.
+    m_questionDatabaseResourceManager = new QuestionDatabaseResourceManager();
     m_maxSceneFileManager = new Base::MaxSceneFileManager();
     Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 
@@ -270,7 +287,24 @@ bool Core::IsAsyncInitializationComplete()
 void Core::FinishAsyncInitialization()
 {
     m_popups.SetVisible(1);
-    // The statistics overlay and the on-screen console arrive with the debug listeners.
+    Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+    if (m_debug_enableStats.GetValue())
+    {
+        m_debugOverlay = overlays ? overlays->getByName(DEBUG_OVERLAY) : nullptr;
+        m_debugOverlayElement = overlays && overlays->hasOverlayElement(DEBUG_OVERLAY_TEXT)
+                                    ? overlays->getOverlayElement(DEBUG_OVERLAY_TEXT)
+                                    : nullptr;
+        SYS_ASSERT(m_debugOverlay, "Overlay \"%s\" not found", DEBUG_OVERLAY);
+        m_timeSinceLastDebugOverlayUpdate = 0.0f;
+        UpdateDebugOutput();
+        SetDebugOverlayEnabled(true);
+    }
+    if (m_debug_enableConsoleLog.GetValue())
+    {
+        m_consoleLogListener.Init(CONSOLE_LINES);
+        GetLogManager().AddListener(m_consoleLogListener);
+        SetConsoleOverlayEnabled(1);
+    }
 }
 
 void Core::UpdateTimer()
@@ -283,9 +317,96 @@ void Core::UpdateTimer()
     m_lastUpdateTime *= m_timeStepScale.GetValue();
 }
 
+void Core::ReleaseEngineResources()
+{
+    if (m_engineReleased)
+        return;
+    m_engineReleased = true;
+    for (unsigned long i = 0; i < PlayerManager::MAX_PLAYERS; ++i)
+        if (Player* player = m_playerManager.GetPlayer(i))
+            player->GetPointer().Quit();
+    m_debugOverlay = nullptr;
+    m_debugOverlayElement = nullptr;
+    if (m_overlaySystem)
+    {
+        if (m_sceneManager)
+            m_sceneManager->removeRenderQueueListener(m_overlaySystem);
+        delete m_overlaySystem;
+        m_overlaySystem = nullptr;
+    }
+}
+
 void Core::UpdateDebugOutput()
 {
-    // Nothing to refresh until the statistics overlay exists.
+    if (m_engineReleased)
+        return;
+    if (m_debug_enableStats.GetValue())
+    {
+        m_timeSinceLastDebugOverlayUpdate += m_lastUpdateTime;
+        if (m_debugOverlayElement && m_timeSinceLastDebugOverlayUpdate >= 1.0f)
+        {
+            m_timeSinceLastDebugOverlayUpdate -= 1.0f;
+            m_debugOverlayElement->setCaption(BuildDebugOverlayText());
+        }
+    }
+    if (m_debug_enableConsoleLog.GetValue())
+        m_consoleLogListener.Update();
+}
+
+std::string Core::BuildDebugOverlayText()
+{
+    std::string text;
+    char line[128];
+    Ogre::RenderWindow* window = m_root ? m_root->getAutoCreatedWindow() : nullptr;
+    // The engine here keeps a window's figures in its statistics record.
+    const float fps = window ? window->getStatistics().lastFPS : 0.0f;
+    const unsigned triangles = window ? static_cast<unsigned>(window->getStatistics().triangleCount) : 0u;
+    std::snprintf(line, sizeof(line), "FPS: %.2f\nTriangle Count: %u\n", fps, triangles);
+    text += line;
+    const Ogre::Wii::RootFrameStats* frames = Ogre::Wii::RootFrameStats::getSingletonPtr();
+    if (!frames || !frames->getTrackingFrameStats())
+    {
+        std::snprintf(line, sizeof(line), "Mesh: %lukB\nTexture: %lukB\nAnimation: %lukB\n",
+                      static_cast<unsigned long>(Ogre::MeshManager::getSingleton().getMemoryUsage() / 1024),
+                      static_cast<unsigned long>(Ogre::TextureManager::getSingleton().getMemoryUsage() / 1024),
+                      static_cast<unsigned long>(Ogre::SkeletonManager::getSingleton().getMemoryUsage() / 1024));
+        text += line;
+        std::snprintf(line, sizeof(line), "Scaleform: %lukB\nFMod: %ukB / max %u kB\n",
+                      m_gfxCore ? m_gfxCore->GetMemoryUsage() / 1024 : 0ul,
+                      m_audioManager.GetCurrentMemUsage() / 1024, m_audioManager.GetMaxMemUsage() / 1024);
+        text += line;
+    }
+    AppendDebugOutput(text);
+    return text;
+}
+
+std::string Core::GetDebugOverlayText() const
+{
+    return m_debugOverlayElement ? std::string(m_debugOverlayElement->getCaption()) : std::string();
+}
+
+void Core::SetDebugOverlayEnabled(bool enabled)
+{
+    if (!m_debug_enableStats.GetValue())
+        return;
+    if (Ogre::Wii::RootFrameStats* frames = Ogre::Wii::RootFrameStats::getSingletonPtr())
+        frames->setTrackingFrameStats(false);
+    if (!m_debugOverlay)
+        return;
+    if (enabled)
+        m_debugOverlay->show();
+    else
+        m_debugOverlay->hide();
+}
+
+void Core::SetConsoleOverlayEnabled(int enabled)
+{
+    if (!m_debug_enableConsoleLog.GetValue() || m_engineReleased)
+        return;
+    if (enabled)
+        m_consoleLogListener.Show();
+    else
+        m_consoleLogListener.Hide();
 }
 
 void Core::UpdateGameLoop()
@@ -376,16 +497,47 @@ void Core::StateStudio(Sys::ProcessState ps)
     }
 }
 
+void Core::StateViewer(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_viewerState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_viewerState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_viewerState.Quit();
+}
+
+void Core::StateCharacter(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_characterState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_characterState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_characterState.Quit();
+}
+
+void Core::StateGFxViewer(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_gfxViewerState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_gfxViewerState.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_gfxViewerState.Quit();
+}
+
 const Core::Definition& Core::GetStatemachineDefinition()
 {
-    // States 1, 2, 4 and 5 are the developer viewers and test, not built.
+    // States 1, 2 and 4 are the developer viewers, 5 the developer test (not built); only a
+    // developer switches to them.
     static const Definition definition = {
         "Game::Core",
         {{&Core::StateStartup, {{&Core::TransitionStartupToStudio, S_STUDIO}}},
-         {nullptr, {}},
-         {nullptr, {}},
+         {&Core::StateViewer, {}},
+         {&Core::StateCharacter, {}},
          {&Core::StateStudio, {}},
-         {nullptr, {}},
+         {&Core::StateGFxViewer, {}},
          {nullptr, {}}}};
     return definition;
 }
@@ -442,13 +594,18 @@ void Core::ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const
 
 void Core::ApplyAudioOptions()
 {
-    const float* volumes = m_options.GetSaveData().volumeGroups;
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_MUSIC, volumes[Options::VG_MUSIC]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_JINGLE, volumes[Options::VG_MUSIC]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SOUNDEFFECT, volumes[Options::VG_EFFECT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENT, volumes[Options::VG_AMBIENT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_AMBIENTEFFECT, volumes[Options::VG_AMBIENT]);
-    m_audioManager.SetTypeVolume(Base::AudioManager::ST_SPEECH, volumes[Options::VG_VOICE]);
+    ApplyAudioOptions(m_options, m_audioManager);
+}
+
+void Core::ApplyAudioOptions(const Options& options, Base::AudioManager& audio)
+{
+    const float* volumes = options.GetSaveData().volumeGroups;
+    audio.SetTypeVolume(Base::AudioManager::ST_MUSIC, volumes[Options::VG_MUSIC]);
+    audio.SetTypeVolume(Base::AudioManager::ST_JINGLE, volumes[Options::VG_MUSIC]);
+    audio.SetTypeVolume(Base::AudioManager::ST_SOUNDEFFECT, volumes[Options::VG_EFFECT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_AMBIENT, volumes[Options::VG_AMBIENT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_AMBIENTEFFECT, volumes[Options::VG_AMBIENT]);
+    audio.SetTypeVolume(Base::AudioManager::ST_SPEECH, volumes[Options::VG_VOICE]);
 }
 
 u32 Core::OnExternalVariableChanged(void* payload) const

@@ -13,16 +13,20 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_CharacterAnimationManager.h"
 #include "Game_CharacterManager.h"
+#include "Game_CharacterState.h"
 #include "Game_CursorPack.h"
 #include "Game_ExternalVariableManager.h"
+#include "Game_GFxViewerState.h"
 #include "Game_Options.h"
 #include "Game_PlayerManager.h"
 #include "Game_Popups.h"
 #include "Game_SaveGame.h"
 #include "Game_StudioState.h"
+#include "Game_ViewerState.h"
 
 #include "Base_AudioManager.h"
 #include "Base_Camera.h"
+#include "Base_ConsoleLogListener.h"
 #include "Base_OgreTraceLogListener.h"
 #include "Base_GFx_MovieDef.h"
 #include "Base_TextHandler.h"
@@ -49,6 +53,9 @@ class VirtualController;
 
 namespace Ogre
 {
+class Overlay;
+class OverlayElement;
+class OverlaySystem;
 class Camera;
 class RenderSystem;
 class Root;
@@ -70,6 +77,7 @@ class Core;
 
 namespace Game
 {
+class QuestionDatabaseResourceManager;
 class Startup;
 
 // The frame time of the current game-loop frame, for code that has no core at hand.
@@ -131,7 +139,21 @@ public:
     void FinishAsyncInitialization();
 
     void UpdateTimer();
+    // Refreshes the statistics overlay once a second and the on-screen console every frame,
+    // each only when its tunable is set.
     void UpdateDebugOutput();
+    // Shows or hides the statistics overlay (switching the engine's frame statistics off);
+    // nothing unless the statistics tunable is set.
+    void SetDebugOverlayEnabled(bool enabled);
+    // Shows or hides the on-screen console; nothing unless the console tunable is set.
+    void SetConsoleOverlayEnabled(int enabled);
+    // Lets go of what the core holds of the engine before the engine shuts down: each player's
+    // pointer (its material copy and surface) and the overlay system with the overlays the
+    // debug output shows. Once only, when the program ends: the debug output stays off after.
+    void ReleaseEngineResources();
+    // The statistics text as last built (empty before the first refresh).
+    std::string GetDebugOverlayText() const;
+    Base::ConsoleLogListener& GetConsoleLogListener() { return m_consoleLogListener; }
     void UpdateGameLoop();
     void ForcePause(int pause) { m_isPauseForced = pause; }
     int IsPauseForced() const { return m_isPauseForced; }
@@ -154,6 +176,7 @@ public:
     void ConvertSizeScaleformToScreen(unsigned& w, unsigned& h) const;
     // Pushes the save data's four volume groups to the six sound types.
     void ApplyAudioOptions();
+    static void ApplyAudioOptions(const Options& options, Base::AudioManager& audio);
     u32 OnExternalVariableChanged(void* payload) const;
     u32 OnSceneLoad(void* payload) const;
 
@@ -177,6 +200,9 @@ public:
     Popups& GetPopups() { return m_popups; }
     Options& GetOptions() { return m_options; }
     StudioState& GetStudioState() { return m_studioState; }
+    ViewerState& GetViewerState() { return m_viewerState; }
+    GFxViewerState& GetGFxViewerState() { return m_gfxViewerState; }
+    CharacterState& GetCharacterState() { return m_characterState; }
     Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
     Ogre::Root* GetRoot() { return m_root; }
     Sys::LogManager& GetLogManager();
@@ -204,6 +230,9 @@ protected:
 
     void StateStartup(Sys::ProcessState ps);
     void StateStudio(Sys::ProcessState ps);
+    void StateViewer(Sys::ProcessState ps);
+    void StateGFxViewer(Sys::ProcessState ps);
+    void StateCharacter(Sys::ProcessState ps);
     bool TransitionStartupToStudio();
     static const Definition& GetStatemachineDefinition();
 
@@ -215,9 +244,14 @@ protected:
     // Reads the text pack into a buffer kept for the run; a missing pack is reported and the
     // game runs without texts.
     void LoadTextPack();
+    // The console core's lines of the statistics text (its heaps).
+    virtual void AppendDebugOutput(std::string& text) { (void)text; }
+    std::string BuildDebugOverlayText();
 
     RBGQListener m_initializationListener;
     Sys::SubscriberDelegate<Core> m_onEVChangedDelegate;
+    // Before the log manager: a listener outlives the manager that calls it.
+    Base::ConsoleLogListener m_consoleLogListener;
     // The game's log fan-out, made with its first listener (the debug listeners): until one
     // exists, assertion reports go straight to the console output instead of to nobody.
     std::unique_ptr<Sys::LogManager> m_logManager;
@@ -243,10 +277,23 @@ protected:
     Ogre::RenderSystem* m_renderSystem;
     Base::MaxSceneFileManager* m_maxSceneFileManager;
     Sys::SubscriberDelegate<Core> m_onSceneLoad;
+    // The developer viewers: states the normal program never enters.
+    ViewerState m_viewerState;
+    GFxViewerState m_gfxViewerState;
+    CharacterState m_characterState;
     StudioState m_studioState;
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;
     Base::VirtualControllerResourceManager* m_virtualControllerManager;
+    // Question databases of the knowledge minigames; kept to the end of the run.
+    QuestionDatabaseResourceManager* m_questionDatabaseResourceManager = nullptr;
+    // The engine's overlays (statistics, console, viewers); before any resource group is
+    // initialised, so their scripts are read.
+    Ogre::OverlaySystem* m_overlaySystem = nullptr;
+    bool m_engineReleased = false;
+    WeakPtr<Ogre::Overlay> m_debugOverlay;
+    WeakPtr<Ogre::OverlayElement> m_debugOverlayElement;
+    float m_timeSinceLastDebugOverlayUpdate = 0.0f;
     // The time base of the console (the virtual clock in headless runs).
     Ogre::Wii::Timer m_timer;
     float m_lastUpdateTime;

@@ -36,6 +36,18 @@ public:
     float GetUpdateTime() override { return GetCore().GetUpdateTime(); }
     void SetSignal(unsigned int signal) override { GetCore().GetAudioCommentsManager().SetSignal(signal); }
     bool IsVoiceOverPlaying() override { return GetCore().GetAudioCommentsManager().IsPlaying(); }
+    void LockVoiceOver() override { GetCore().GetAudioCommentsManager().Lock(); }
+    void UnlockVoiceOver() override { GetCore().GetAudioCommentsManager().Unlock(); }
+
+    unsigned long GetActivePlayerPointers() override
+    {
+        return static_cast<unsigned long>(GetCore().GetPlayermanager().GetActivePlayerPointers());
+    }
+
+    void SetActivePlayerPointers(unsigned long pointers) override
+    {
+        GetCore().GetPlayermanager().SetActivePlayerPointers(PlayerManager::PlayerSet(pointers));
+    }
     void ResetReactions() override { GetCore().GetCharacterAnimationManager().Reset(); }
 
     void UpdateReactions() override
@@ -65,22 +77,24 @@ public:
     Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
     Base::AudioManager* GetAudioManager() override { return &GetCore().GetAudioManager(); }
 
-    void ResetCandidateAnimations() override
+    void ResetCandidateAnimations() override { UpdateCandidateAnimations(std::vector<unsigned long>(1, 0)); }
+
+    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override
     {
         if (CharacterManager* characters = GetCore().GetCharacterManager())
-            characters->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
-    }
-
-    bool CandidateAnimationsComplete() override
-    {
-        CharacterManager* characters = GetCore().GetCharacterManager();
-        return !characters || characters->AllCandidateUpdatesComplete();
+            characters->UpdateAllCandidates(animations);
     }
 
     void EndCandidateAnimationUpdates() override
     {
         if (CharacterManager* characters = GetCore().GetCharacterManager())
             characters->EndUpdateAllCandidates();
+    }
+
+    bool CandidateAnimationsComplete() override
+    {
+        CharacterManager* characters = GetCore().GetCharacterManager();
+        return !characters || characters->AllCandidateUpdatesComplete();
     }
 
     void UnloadUnreferencedResources() override

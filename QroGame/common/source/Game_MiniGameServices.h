@@ -60,6 +60,13 @@ public:
     // The voice-over selector.
     virtual void SetSignal(unsigned int signal) = 0;
     virtual bool IsVoiceOverPlaying() = 0;
+    // Nested: while locked the selector chooses no comment (a spoken question is playing).
+    virtual void LockVoiceOver() = 0;
+    virtual void UnlockVoiceOver() = 0;
+
+    // The player manager's visible pointers, bit i for slot i; Set shows exactly those.
+    virtual unsigned long GetActivePlayerPointers() = 0;
+    virtual void SetActivePlayerPointers(unsigned long pointers) = 0;
 
     // The character animation manager: clears its requests; updates the players' animations and
     // then the audience; fades out the studio's heavy applause when it plays on its handle.
@@ -81,9 +88,11 @@ public:
 
     // The candidates' wanted animations become standing idle only; true once that is done.
     virtual void ResetCandidateAnimations() = 0;
-    virtual bool CandidateAnimationsComplete() = 0;
-    // Finishes the candidates' animation-list updates once they are complete.
+    // The candidates' wanted animations become `animations` (slot indices); poll
+    // CandidateAnimationsComplete, then EndCandidateAnimationUpdates links them.
+    virtual void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) = 0;
     virtual void EndCandidateAnimationUpdates() = 0;
+    virtual bool CandidateAnimationsComplete() = 0;
     // Queues the unloading of every engine resource nothing references.
     virtual void UnloadUnreferencedResources() = 0;
 

@@ -85,9 +85,12 @@ void Player::ConfigureController(const char* file)
     SYS_ASSERT_TEXT(m_controller, "!m_controller.isNull()", "VirtualController-file not found!");
     if (!m_controller)
         return;
-    VirtualController& controller = m_controller->getVirtualController();
+    ActivateSharedController(m_controller->getVirtualController());
+}
+
+void Player::ActivateSharedController(VirtualController& controller)
+{
     HardwareController* hardware = PlayerServices::Require().GetHardwareController();
-    // Players share a configuration file's controller: bind the hardware controller once.
     bool bound = false;
     for (int place = 0; place < VirtualController::NUM_HARDWARE_CONTROLLERS; ++place)
         bound = bound || controller.GetHardwareController(place) == hardware;

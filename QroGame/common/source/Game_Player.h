@@ -76,6 +76,10 @@ public:
     // hardware controller and activates it. Without such a configuration the player keeps no
     // controller (reported).
     void ConfigureController(const char* file);
+    // Adds the game core's hardware controller to a configuration's controller unless it reads
+    // it already (configurations are shared: a reloaded one has none, one kept loaded still has
+    // it), then activates it.
+    static void ActivateSharedController(VirtualController& controller);
     // Creates the character's scene node under `parentNode`; needs both (reported otherwise).
     void AttachToScene(Ogre::SceneNode* parentNode);
     // The cursor of the character's colour and the pointer number of the control mode.

@@ -1,0 +1,59 @@
+#include "Game_ScreenServices.h"
+
+#include "Game_Core.h"
+#include "Game_Player.h"
+#include "Game_PlayerManager.h"
+
+#include "Base_Camera.h"
+
+#include "VC_Button.h"
+
+namespace Game
+{
+namespace
+{
+// The game core's services.
+class CoreScreenServices : public ScreenServices
+{
+public:
+    static Core& GetCore() { return Core::GetSingleton(); }
+
+    Options& GetOptions() override { return GetCore().GetOptions(); }
+    SaveGame& GetSaveGame() override { return GetCore().GetSaveGame(); }
+    Base::AudioManager& GetAudioManager() override { return GetCore().GetAudioManager(); }
+    PlayerManager& GetPlayerManager() override { return GetCore().GetPlayermanager(); }
+    CharacterManager& GetCharacterManager() override { return *GetCore().GetCharacterManager(); }
+    HardwareController& GetHardwareController() override { return *GetCore().GetHardwareController(); }
+    Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
+    Ogre::Camera* GetCamera() override
+    {
+        Base::Camera* camera = GetCore().GetCamera();
+        return camera ? camera->GetOgreCamera() : nullptr;
+    }
+    float GetUpdateTime() override { return GetCore().GetUpdateTime(); }
+    bool IsBackReleased() override
+    {
+        Player* player = GetCore().GetPlayermanager().GetPlayer(0);
+        if (!player)
+            return false;
+        WeakPtr<Button> right = player->GetPointer().GetButtonRight();
+        return !right.IsNull() && right->GetReleased();
+    }
+    void UpdateControllerMode() override { GetCore().GetOptions().UpdateControllerMode(); }
+    void ApplyAudioOptions() override { GetCore().ApplyAudioOptions(); }
+};
+
+CoreScreenServices g_coreServices;
+ScreenServices* g_services = nullptr;
+} // namespace
+
+void ScreenServices::Install(ScreenServices* services)
+{
+    g_services = services;
+}
+
+ScreenServices& ScreenServices::Get()
+{
+    return g_services ? *g_services : g_coreServices;
+}
+} // namespace Game
