@@ -162,6 +162,8 @@ void GFxMovieView::DeliverDueCalls()
     {
         PendingCall call;
         GPtr<GFxExternalInterface> receiver;
+        MovieCallObserver observer = nullptr;
+        void* context = nullptr;
         {
             MovieState& s = State();
             std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -187,7 +189,11 @@ void GFxMovieView::DeliverDueCalls()
             call = *it;
             s.pending.erase(it);
             receiver = m_externalInterface;
+            observer = s.observer;
+            context = s.observerContext;
         }
+        if (observer)
+            observer(false, MovieName(this), call.method, call.args, context);
         std::vector<GFxValue> args;
         for (const MovieValue& v : call.args)
             args.push_back(v.ToGFxValue());
@@ -237,6 +243,26 @@ bool GFxMovieView::Invoke(const char* path, GFxValue* result, const GFxValue* ar
 {
     if (!path)
         path = "";
+    MovieCallObserver observer = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(State().mutex);
+        observer = State().observer;
+        context = State().observerContext;
+    }
+    const bool answer = InvokeRecorded(path, result, args, numArgs);
+    if (observer)
+    {
+        std::vector<MovieValue> values;
+        for (unsigned i = 0; i < numArgs && args; ++i)
+            values.emplace_back(args[i]);
+        observer(true, MovieName(this), path, values, context);
+    }
+    return answer;
+}
+
+bool GFxMovieView::InvokeRecorded(const char* path, GFxValue* result, const GFxValue* args, unsigned numArgs)
+{
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     MovieState& s = State();
     StoredInvoke& record = s.invokes.Push();

@@ -531,6 +531,8 @@ private:
     explicit GFxMovieView(GFxMovieDef* def);
 
     void DeliverDueCalls();
+    // Invoke as recorded and answered, without telling the call observer.
+    bool InvokeRecorded(const char* path, GFxValue* result, const GFxValue* args, unsigned numArgs);
 
     struct Variable
     {

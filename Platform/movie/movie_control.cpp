@@ -105,6 +105,13 @@ std::vector<MovieEventRecord> MovieControlGetEvents()
     return records;
 }
 
+void MovieControlSetCallObserver(MovieCallObserver observer, void* context)
+{
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    State().observer = observer;
+    State().observerContext = context;
+}
+
 void MovieControlClearRecords()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);

@@ -77,6 +77,13 @@ void MovieControlRaiseCall(const std::string& movie, const std::string& method,
                            const std::vector<MovieValue>& args, s64 frame = -1);
 size_t MovieControlGetPendingCalls();
 
+// Sees every call between the game and the movies as it happens, outside the stand-in's lock:
+// each Invoke (toMovie true, every argument) and each ActionScript call handed to the game
+// (toMovie false). Null: none.
+typedef void (*MovieCallObserver)(bool toMovie, const std::string& movie, const std::string& path,
+                                  const std::vector<MovieValue>& args, void* context);
+void MovieControlSetCallObserver(MovieCallObserver observer, void* context);
+
 // Claims the input-script line "<frame> movie <movieName> <call> <args...>": arguments
 // "true"/"false" become booleans, numbers numbers, anything else (quotes removed) strings.
 // Call after KPADControlReset and before the script is loaded. False when already claimed.

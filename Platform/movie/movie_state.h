@@ -114,6 +114,8 @@ struct MovieState
     Ring<StoredEvent, RECORDS_KEPT> events;
     std::map<std::pair<std::string, std::string>, Answer> answers;
     std::vector<PendingCall> pending;
+    MovieCallObserver observer = nullptr;
+    void* observerContext = nullptr;
 };
 
 MovieState& State();

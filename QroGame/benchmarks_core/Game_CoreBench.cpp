@@ -2,6 +2,7 @@
 // process, booted on the sample disc), one frame of a minigame's sequencer with the studio's
 // update, the whole program's wall time from start to the studio state on the virtual clock, and
 // the main thread's longest wait for the engine lock during a boot on the real clock.
+#include "Game_MiniGameState.h"
 #include "Game_PlayerManager.h"
 #include "Game_TestMiniGame.h"
 #include "Game_WiiCore.h"
@@ -11,6 +12,8 @@
 #include "OgreRoot.h"
 
 #include "dvd/dvd_control.h"
+#include "movie/movie_control.h"
+#include "nand/nand_control.h"
 #include "os/os_control.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +64,8 @@ Game::WiiCore& CoreInStudio()
     {
         OSControlReset();
         DVDControlSetDiscRoot(Disc());
+        // The save game starts with the show: a flash memory of its own.
+        NANDControlSetRoot(QroTest::ProgramFolder("core_bench_nand"));
         OSInit();
         Game::WiiCore* made = new Game::WiiCore();
         made->Init();
@@ -105,6 +110,44 @@ void SequencerFrameWithStudio(benchmark::State& state)
     game.GetFlow().Quit();
 }
 BENCHMARK(SequencerFrameWithStudio);
+
+// One frame of the minigame host around the tests' minigame in its game run (arena, four
+// players, all the computer's so the intro confirms itself; the game never ends).
+void HostFrameInGameRun(benchmark::State& state)
+{
+    Game::WiiCore& core = CoreInStudio();
+    Game::MiniGameState& host = *core.GetStudioState().GetMinigameState();
+    GameMiniGameTest::TestMiniGame::ms_loadScene = true;
+    Game::Options& options = core.GetOptions();
+    options.SetGameMode(Game::GM_ARENA);
+    options.SetNumPlayer(4);
+    for (unsigned long i = 0; i < 4; ++i)
+        core.GetPlayermanager().GetPlayer(i)->SetCpuPlayer(1);
+    host.SetContinueGame(0);
+    host.Init();
+    host.SetGame(GameMiniGameTest::TEST_MINIGAME_ID);
+    host.StartTeaser();
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    for (int frame = 0; frame < 20000 && host.GetCurrentState() != Game::MiniGameState::S_GAME_RUN; ++frame)
+    {
+        Ogre::Root::getSingleton().renderOneFrame();
+        host.Update();
+        if (auto* game = dynamic_cast<GameMiniGameTest::TestMiniGame*>(host.GetCurrentMiniGame()))
+            game->numRounds = 1000000;
+    }
+    if (host.GetCurrentState() != Game::MiniGameState::S_GAME_RUN)
+    {
+        state.SkipWithError("the host did not reach the game run");
+        return;
+    }
+    for (auto _ : state)
+    {
+        core.UpdateTimer();
+        host.Update();
+    }
+    host.Quit();
+}
+BENCHMARK(HostFrameInGameRun);
 
 // The program is run anew each time: start-up, boot screens with A pressed after one second,
 // second stage, studio, then a return to the system menu at once.

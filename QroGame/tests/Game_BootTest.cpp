@@ -1,6 +1,7 @@
 // The whole program, headless on the sample disc with the virtual clock: where the boot gets
 // and when, the second start-up stage's order, the skip rule of the advice screen and how each
 // way of ending a run reaches its console call.
+#include "Game_RunGame.h"
 #include "QroTestFiles.h"
 
 #include "nand/nand_control.h"
@@ -61,17 +62,6 @@ long FrameOf(const std::string& output, const std::string& what)
     std::smatch match;
     const std::regex line("\\[host\\] frame ([0-9]+), [0-9.]+ s: " + what);
     return std::regex_search(output, match, line) ? std::stol(match[1]) : -1;
-}
-
-// A copy of the sample disc without some of its files.
-std::string DiscWithout(const std::string& name, const std::vector<std::string>& files)
-{
-    const std::string folder = TempPath(name);
-    const std::string copy = "rm -rf " + folder + " && cp -r " + Disc() + " " + folder;
-    EXPECT_EQ(std::system(copy.c_str()), 0);
-    for (const std::string& file : files)
-        EXPECT_EQ(std::remove((folder + "/" + file).c_str()), 0) << file;
-    return folder;
 }
 
 // `environment` is put before the program: NAME=value pairs for the run only.
@@ -312,7 +302,7 @@ TEST(BootTest, PeakMemoryStaysFlatOverALongShow)
 
 TEST(BootTest, MissingTextsTuningAndPopupMovieAreReportedAndTheGameGoesOn)
 {
-    const std::string disc = DiscWithout("qro_boot_disc_missing",
+    const std::string disc = QroGameRun::CopyDisc("qro_boot_disc_missing", {},
                                          {"Data/Texts/german/Ingame.text", "Data/Common/global_variables.ini",
                                           "Data/Scaleform/GUI_Popups.gfx"});
     const GameRun run =
@@ -341,11 +331,11 @@ TEST_P(BootAdviceTest, IsReportedAndTheBootGoesOn)
     std::string disc;
     if (GetParam().keptBytes < 0)
     {
-        disc = DiscWithout(std::string("qro_boot_advice_") + GetParam().name, {image});
+        disc = QroGameRun::CopyDisc(std::string("qro_boot_advice_") + GetParam().name, {}, {image});
     }
     else
     {
-        disc = DiscWithout(std::string("qro_boot_advice_") + GetParam().name, {});
+        disc = QroGameRun::CopyDisc(std::string("qro_boot_advice_") + GetParam().name, {});
         ASSERT_EQ(truncate((disc + "/" + image).c_str(), GetParam().keptBytes), 0);
     }
     const GameRun run = RunGame("--disc " + disc + " --frames 30 --quit menu");

@@ -84,6 +84,39 @@ Game::MiniGame* TestMiniGame::Create(WeakPtr<Game::MiniGameConfig> config)
     return new TestMiniGame(config);
 }
 
+void TestMiniGame::BeginLoadImpl()
+{
+    if (ms_loadScene)
+    {
+        m_sceneLoader.SetResource("MaxScene", TEST_MINIGAME_SCENE, TEST_MINIGAME_GROUP);
+        m_sceneLoader.BeginLoad();
+    }
+    MiniGame::BeginLoadImpl();
+}
+
+bool TestMiniGame::IsLoadedImpl()
+{
+    const bool scene = !ms_loadScene || m_sceneLoader.IsLoaded();
+    return MiniGame::IsLoadedImpl() && scene;
+}
+
+void TestMiniGame::BeginUnloadImpl()
+{
+    MiniGame::BeginUnloadImpl();
+    if (m_sceneLoader.IsLoaded())
+    {
+        if (Ogre::ResourcePtr scene = m_sceneLoader.GetResource())
+            scene->unload();
+        m_sceneLoader.BeginUnload();
+    }
+}
+
+bool TestMiniGame::IsUnloadedImpl()
+{
+    const bool scene = !m_sceneLoader.IsLoaded() && !m_sceneLoader.IsLoading() && !m_sceneLoader.IsUnloading();
+    return MiniGame::IsUnloadedImpl() && scene;
+}
+
 void TestMiniGame::UpdateControllerConfig()
 {
     controllerPrefixes.push_back("TestMiniGame");

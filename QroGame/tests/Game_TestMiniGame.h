@@ -9,6 +9,8 @@
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
 
+#include "Base_AsyncOgreResource.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -105,9 +107,19 @@ public:
     Base::Sound* music = nullptr;
 
     static Descriptor ms_descriptor;
+    // Minigames made by the registry (a host's) load the scene too: its player places,
+    // cameras and markers. Tests that load the scene themselves leave it off.
+    static inline bool ms_loadScene = false;
+
+protected:
+    void BeginLoadImpl() override;
+    bool IsLoadedImpl() override;
+    void BeginUnloadImpl() override;
+    bool IsUnloadedImpl() override;
 
 private:
     void Record(const char* hook);
+    Base::AsyncOgreResource m_sceneLoader;
 };
 
 // The game core's services as a test sets them.

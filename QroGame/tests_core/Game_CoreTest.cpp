@@ -356,7 +356,12 @@ TEST_F(CoreTest, TheStudioCameraAndAudienceRunInTheGameLoop)
     EXPECT_EQ(camera->GetOgreCamera()->getName(), Game::Core::CAMERA_NAME);
     const Ogre::SceneNode* node = camera->GetOgreCamera()->getParentSceneNode();
     ASSERT_NE(node, nullptr);
-    // The loaded studio cut to its main-menu camera.
+    // The loaded studio cut to its main-menu camera, and the show's start blends to it again.
+    for (int i = 0; i < 600 && (camera->IsInTransition() ||
+                                Core().GetStudioState().GetCurrentState() == Game::StudioState::S_LOADING);
+         ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_EQ(Core().GetStudioState().GetCurrentState(), Game::StudioState::S_INIT_SAVE_GAME);
     const Ogre::SceneNode* mainMenu = Core().GetSceneManager()->getSceneNode("mainmenu_cam_01");
     EXPECT_TRUE(node->getPosition().positionEquals(mainMenu->_getDerivedPosition(), 1e-3f));
     EXPECT_FALSE(camera->IsInTransition());
@@ -569,7 +574,7 @@ TEST_F(CoreTest, TheTickerNamesTheMinigameAndKeepsItsScrollingWhenSwapped)
             << n.first;
 
     Game::StudioState& studio = Core().GetStudioState();
-    studio.SetMinigameID(Game::Options::MINIGAME_CURLING);
+    studio.GetMinigameState()->SetGame(Game::Options::MINIGAME_CURLING);
     studio.PrepareTextTicker(0);
     for (int i = 0; i < 20 && !studio.IsTextTickerLoaded(); ++i)
         ASSERT_TRUE(Frame());

@@ -21,10 +21,11 @@ struct BankSpec
     bool loop;
 };
 
-// Music and ambience loop; effects and speech play once.
+// Music and ambience loop; jingles, effects and speech play once (the host waits for the end
+// of the minigame-done jingle).
 const BankSpec BANKS[] = {
     {"Data/Studio/mus_tra_00.fsb", 2.0f, 220.0f, true},
-    {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, true},
+    {"Data/Common/mus_jin_01.fsb", 1.0f, 330.0f, false},
     {"Data/Common/mus_jin_00.fsb", 1.0f, 294.0f, true}, // the options screen's music sample
     {"Data/Studio/amb_tra_04.fsb", 1.5f, 0.0f, true},
     {"Data/Common/amb_eff_00.fsb", 0.4f, 0.0f, false},

@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,26 +19,19 @@ const char* const GLOBAL_VARIABLES = "# Tuning of the whole game, applied during
                                      "GAMECORE_DEBUG_ENABLESTATISTICS = 0\n"
                                      "OPTIONS_DefaultVolumeSpeech = 1.0\n";
 
-// Applied before each minigame by difficulty; the minigames' own tunables join with them.
-struct DifficultyFile
+// Applied before each minigame by difficulty: readable sources in tuning/, copied as they are.
+const char* const DIFFICULTY_FILES[] = {"minigames_easy.ini", "minigames_normal.ini", "minigames_hard.ini"};
+
+std::string ReadTuningSource(const std::string& name)
 {
-    const char* name;
-    const char* text;
-};
-// The dice game's computer throws on with a chance of at least M after a good throw, more when
-// it trails the best bank (weighted by 1 - M - N) and less the longer it thinks (weighted by N):
-// easy throws on more often (it takes needless risks), hard banks more and only catches up.
-const DifficultyFile DIFFICULTY_FILES[] = {
-    {"minigames_easy.ini", "# Minigame tuning for the easy difficulty.\n"
-                           "GAME_DICE_VAR_M = 0.3\n"
-                           "GAME_DICE_VAR_N = 0.1\n"},
-    {"minigames_normal.ini", "# Minigame tuning for the normal difficulty.\n"
-                             "GAME_DICE_VAR_M = 0.2\n"
-                             "GAME_DICE_VAR_N = 0.1\n"},
-    {"minigames_hard.ini", "# Minigame tuning for the hard difficulty.\n"
-                           "GAME_DICE_VAR_M = 0.1\n"
-                           "GAME_DICE_VAR_N = 0.1\n"},
-};
+    const std::string path = std::string(QRO_DISC_TUNING_DIR) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // The languages with an advice image, as the console core names them.
 const char* const STRAP_LANGUAGES[] = {"English", "German", "French", "Spanish", "Italian", "Dutch"};
@@ -67,8 +63,8 @@ std::vector<uint8_t> MakeBootImage(uint16_t width, uint16_t height, const uint8_
 void WriteBoot(const std::string& discRoot)
 {
     DiscBuilder::WriteText(discRoot + "/Data/Common/global_variables.ini", GLOBAL_VARIABLES);
-    for (const DifficultyFile& file : DIFFICULTY_FILES)
-        DiscBuilder::WriteText(discRoot + "/Data/Common/" + file.name, file.text);
+    for (const char* file : DIFFICULTY_FILES)
+        DiscBuilder::WriteText(discRoot + "/Data/Common/" + file, ReadTuningSource(file));
 
     const std::string startup = discRoot + "/Data/Startup/";
     const uint8_t adviceColour[3] = {40, 90, 200};

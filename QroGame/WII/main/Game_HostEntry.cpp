@@ -1,5 +1,7 @@
 #include "Game_HostEntry.h"
 
+#include "Game_MiniGame.h"
+#include "Game_MiniGameState.h"
 #include "Game_Startup.h"
 #include "Game_WiiCore.h"
 
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -58,6 +61,10 @@ const char* const USAGE =
     "  --drive-ready N     the drive's problem clears after frame N\n"
     "  --wav FILE          mix the audio into a WAV file\n"
     "  --trace FILE        write traces and reports to FILE instead of the console output\n"
+    "  --movie-log FILE    write every call between the game and its movies, both ways, with\n"
+    "                      the frame of the input script's clock\n"
+    "  --threadless-loader serve the loader queue on the main thread at the end of each frame,\n"
+    "                      so a scripted run reaches each state at the same frame on any host\n"
     "  --arena-scale N     enlarge both memory arenas N times (peak use is reported)\n";
 
 enum QuitHow
@@ -76,6 +83,57 @@ struct HostOptions
     long studioFrames = -1;
     long driveReadyFrame = -1;
 };
+
+// What the heads-up displays were last told per player slot, by movie.
+struct SlotValues
+{
+    std::string score = "-";
+    std::string points = "-";
+    std::string crosses = "-";
+};
+std::map<std::string, std::map<int, SlotValues>> g_slotValues;
+std::FILE* g_movieLog = nullptr;
+
+std::string ValueText(const MovieValue& value)
+{
+    char text[64];
+    switch (value.type)
+    {
+    case GFxValue::VT_String:
+        return "\"" + value.string + "\"";
+    case GFxValue::VT_Number:
+        std::snprintf(text, sizeof(text), "%g", value.number);
+        return text;
+    case GFxValue::VT_Boolean:
+        return value.boolean ? "true" : "false";
+    default:
+        return "undefined";
+    }
+}
+
+void ObserveMovieCall(bool toMovie, const std::string& movie, const std::string& path,
+                      const std::vector<MovieValue>& args, void*)
+{
+    if (toMovie && !args.empty() && args[0].type == GFxValue::VT_Number && args.size() >= 2)
+    {
+        SlotValues& slot = g_slotValues[movie][static_cast<int>(args[0].number)];
+        if (path == "_root.setScore")
+            slot.score = ValueText(args[1]);
+        else if (path == "_root.setPoints")
+            slot.points = ValueText(args[1]);
+        else if (path == "_root.addCross")
+            slot.crosses = ValueText(args[1]);
+    }
+    if (!g_movieLog)
+        return;
+    std::string line = std::to_string(KPADControlGetFrame()) + (toMovie ? " game -> " : " game <- ") + movie +
+                       " " + path + "(";
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i ? ", " : "") + ValueText(args[i]);
+    line += ")\n";
+    std::fputs(line.c_str(), g_movieLog);
+    std::fflush(g_movieLog);
+}
 
 HostOptions& HostConfig()
 {
@@ -138,6 +196,8 @@ public:
             if (coreState == Core::S_STUDIO)
                 m_studioFrame = m_frame;
         }
+        if (coreState == Core::S_STUDIO)
+            ReportShow();
         const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
         const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
                                  m_frame - m_studioFrame >= options.studioFrames;
@@ -154,6 +214,43 @@ public:
     long GetFrame() const { return m_frame; }
 
 private:
+    // The show's and the minigame host's state changes, and the end screen of each game.
+    void ReportShow()
+    {
+        StudioState& studio = m_core.GetStudioState();
+        const unsigned int studioState = studio.GetCurrentState();
+        if (studioState != m_studioState)
+        {
+            Print("studio: state %d", static_cast<int>(studioState));
+            m_studioState = studioState;
+        }
+        MiniGameState& host = *studio.GetMinigameState();
+        const unsigned int hostState =
+            studioState == StudioState::S_MINIGAME ? host.GetCurrentState() : 0xFFFFFFFFu;
+        if (hostState == m_hostState)
+            return;
+        m_hostState = hostState;
+        if (hostState == 0xFFFFFFFFu)
+            return;
+        Print("minigame host: state %d", static_cast<int>(hostState));
+        MiniGame* game = host.GetCurrentMiniGame();
+        if (hostState != MiniGameState::S_ENDSCREEN || !game)
+            return;
+        const unsigned int winner = game->GetGameWinner();
+        std::string text =
+            "minigame " + std::to_string(host.GetMinigameID()) + " end screen: winner " +
+            (winner < MiniGameState::MAX_PLAYERS ? std::to_string(winner) : std::string("none"));
+        const std::map<int, SlotValues>& slots = g_slotValues[game->GetGui()->GetName()];
+        for (u32 i = 0; i < host.GetMiniGameConfig().numPlayers && i < MiniGameState::MAX_PLAYERS; ++i)
+        {
+            const auto found = slots.find(static_cast<int>(i) + 1);
+            const SlotValues values = found == slots.end() ? SlotValues() : found->second;
+            text += "; player " + std::to_string(i) + ": score " + values.score + ", points " +
+                    values.points + ", crosses " + values.crosses;
+        }
+        Print("%s", text.c_str());
+    }
+
     // The buttons fade the picture out for a second; the system menu and data management are
     // what the HOME menu and the save game ask for at once.
     void Quit(QuitHow how)
@@ -185,7 +282,7 @@ private:
 
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
-        char text[256];
+        char text[1024];
         va_list args;
         va_start(args, format);
         std::vsnprintf(text, sizeof(text), format, args);
@@ -200,6 +297,8 @@ private:
     bool m_quitting = false;
     unsigned int m_coreState = 0xFFFFFFFFu;
     unsigned int m_startupState = 0xFFFFFFFFu;
+    unsigned int m_studioState = 0xFFFFFFFFu;
+    unsigned int m_hostState = 0xFFFFFFFFu;
 };
 ProgressListener* g_listener = nullptr;
 
@@ -215,7 +314,8 @@ LockWaits g_lockWaits;
 
 void ObserveLockWait(u64 microseconds)
 {
-    if (std::this_thread::get_id() != g_lockWaits.mainThread || microseconds <= g_lockWaits.longestMicroseconds)
+    if (std::this_thread::get_id() != g_lockWaits.mainThread ||
+        microseconds <= g_lockWaits.longestMicroseconds)
         return;
     g_lockWaits.longestMicroseconds = microseconds;
     const Ogre::Wii::ResourceBackgroundQueue* queue = Ogre::Wii::ResourceBackgroundQueue::getSingletonPtr();
@@ -227,12 +327,12 @@ void ObserveLockWait(u64 microseconds)
     // The engine lock is held here, so the loader thread cannot move on meanwhile.
     const Ogre::Wii::ResourceBackgroundQueue::Request& req = queue->getLastServedRequest();
     int status = 0;
-    char* listener = req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status)
-                                  : nullptr;
+    char* listener =
+        req.listener ? abi::__cxa_demangle(typeid(*req.listener).name(), nullptr, nullptr, &status) : nullptr;
     std::snprintf(g_lockWaits.request, sizeof(g_lockWaits.request),
-                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID, static_cast<int>(req.type),
-                  req.resourceType.c_str(), req.resourceName.c_str(), req.groupName.c_str(),
-                  listener ? listener : "none");
+                  "ticket %u, type %d, %s \"%s\" in \"%s\", listener %s", req.ticketID,
+                  static_cast<int>(req.type), req.resourceType.c_str(), req.resourceName.c_str(),
+                  req.groupName.c_str(), listener ? listener : "none");
     std::free(listener);
 }
 
@@ -279,6 +379,8 @@ bool HostSetUp(int argc, char** argv)
     MovieControlRegisterScriptLines();
     // Lines "<frame> home close|reset|menu" choose in the HOME menu.
     HBMControlRegisterScriptLines();
+    // The heads-up displays' values for the end-screen line; the log when asked for.
+    MovieControlSetCallObserver(&ObserveMovieCall, nullptr);
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
@@ -295,6 +397,11 @@ bool HostSetUp(int argc, char** argv)
         {
             g_lockWaits.mainThread = std::this_thread::get_id();
             Ogre::Wii::EngineLock::setWaitObserver(ObserveLockWait);
+            continue;
+        }
+        if (name == "--threadless-loader")
+        {
+            WiiCore::SetThreadlessLoader(true);
             continue;
         }
         if (name == "--help")
@@ -355,6 +462,11 @@ bool HostSetUp(int argc, char** argv)
                     ok = true;
                 }
             }
+        }
+        else if (name == "--movie-log")
+        {
+            g_movieLog = std::fopen(value, "w");
+            ok = g_movieLog != nullptr;
         }
         else if (name == "--wav")
             ok = AudioControlSetWavOutput(value);

@@ -86,8 +86,8 @@ bool WiiCore::Init()
 
     Ogre::Wii::Timer timer;
     Ogre::Root* root = new Ogre::Root("", "", "");
-    // The loader thread starts once the root has its window.
-    new Ogre::Wii::ResourceBackgroundQueue(root, true);
+    // The loader thread starts once the root has its window (unless the host asked for none).
+    new Ogre::Wii::ResourceBackgroundQueue(root, !ms_threadlessLoader);
 
     // Static buffers, display lists and textures live in the second arena's heap.
     Ogre::GXSetSecondArenaAllocator(AllocFromMEM2, FreeToMEM2);

@@ -54,11 +54,16 @@ public:
     static constexpr float REQUEST_FADE_TIME = 1.0f;
     // The advice image's language name, by the console's language code (0..9).
     static const char* const ms_strapImagePostfix[10];
+    static inline bool ms_threadlessLoader = false;
 
     WiiCore();
     ~WiiCore() override;
 
     static WiiCore& GetSingleton() { return static_cast<WiiCore&>(Core::GetSingleton()); }
+
+    // Before Init: the loader queue runs without its thread, served by the main thread at the
+    // end of each frame, so a scripted run reaches every state at the same frame on any host.
+    static void SetThreadlessLoader(bool threadless) { ms_threadlessLoader = threadless; }
 
     // Always true.
     bool Init();

@@ -48,7 +48,7 @@ void Options::UpdateControllerMode()
 {
     Core& core = Core::GetSingleton();
     UpdateControllerMode(*core.GetHardwareController(), core.GetPlayermanager(),
-                         core.GetStudioState().GetCurrentMiniGame());
+                         core.GetStudioState().GetMinigameState()->GetCurrentMiniGame());
 }
 
 bool Options::ControllerReachable(HardwareController& hardware, unsigned long slot) const

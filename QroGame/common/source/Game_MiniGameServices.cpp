@@ -73,7 +73,7 @@ public:
     }
 
     Base::Camera* GetCamera() override { return GetCore().GetCamera(); }
-    Base::Camera::Behavior* GetDefaultCamera() override { return GetCore().GetStudioState().GetDefaultCamera(); }
+    Base::Camera::Behavior* GetDefaultCamera() override { return &GetCore().GetStudioState().GetMinigameState()->GetDefaultCamera(); }
     Ogre::SceneManager* GetSceneManager() override { return GetCore().GetSceneManager(); }
     Base::AudioManager* GetAudioManager() override { return &GetCore().GetAudioManager(); }
 
@@ -122,7 +122,7 @@ public:
             controller->Activate();
     }
 
-    MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetCurrentMiniGame(); }
+    MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetMinigameState()->GetCurrentMiniGame(); }
 
     Options* GetOptions() override { return &GetCore().GetOptions(); }
     bool IsSaveEnabled() override { return GetCore().GetSaveGame().IsSaveEnabled(); }

@@ -1,5 +1,6 @@
 #include "Game_StudioState.h"
 
+#include "Game_CharacterCandidate.h"
 #include "Game_Core.h"
 #include "Game_CursorPack.h"
 #include "Game_PlayerManager.h"
@@ -24,12 +25,14 @@ const char* const StudioState::EFFECT_NODES[NUM_EFFECT_NODES] = {
     "fx_lichtstrahlen_04", "fx_lichtstrahlen_05", "fx_stage_stairs_a",   "fx_stage_stairs_b"};
 
 const char* const StudioState::ANIMATIONS[NUM_ANIMATIONS] = {
-    "anim_fx_lichtflecken_01",  "anim_fx_lichtflecken_02",  "anim_fx_lichtflecken_03",  "anim_fx_lichtflecken_04",
-    "anim_fx_lichtflecken_05",  "anim_fx_lichtstrahlen_01", "anim_fx_lichtstrahlen_02", "anim_fx_lichtstrahlen_03",
-    "anim_fx_lichtstrahlen_04", "anim_fx_lichtstrahlen_05", "anim_fx_stage_stairs_a",   "anim_fx_stage_stairs_b",
-    "anim_bg_studio_Fspot_01",  "anim_bg_studio_Fspot_02",  "anim_bg_studio_Fspot_03",  "anim_bg_studio_Fspot_04",
-    "anim_spot_stage_01",       "anim_spot_stage_04",       "anim_spot_stage_05",       "anim_spot_stage_06",
-    "anim_spot_stage_07",       "anim_spot_stage_08",       "anim_spot_stage_11"};
+    "anim_fx_lichtflecken_01",  "anim_fx_lichtflecken_02",  "anim_fx_lichtflecken_03",
+    "anim_fx_lichtflecken_04",  "anim_fx_lichtflecken_05",  "anim_fx_lichtstrahlen_01",
+    "anim_fx_lichtstrahlen_02", "anim_fx_lichtstrahlen_03", "anim_fx_lichtstrahlen_04",
+    "anim_fx_lichtstrahlen_05", "anim_fx_stage_stairs_a",   "anim_fx_stage_stairs_b",
+    "anim_bg_studio_Fspot_01",  "anim_bg_studio_Fspot_02",  "anim_bg_studio_Fspot_03",
+    "anim_bg_studio_Fspot_04",  "anim_spot_stage_01",       "anim_spot_stage_04",
+    "anim_spot_stage_05",       "anim_spot_stage_06",       "anim_spot_stage_07",
+    "anim_spot_stage_08",       "anim_spot_stage_11"};
 
 namespace
 {
@@ -106,27 +109,19 @@ u32 StudioState::SceneManagerAnswer::Process(void* data)
 
 StudioState::StudioState()
     : m_exitRequested(false), m_timeStep(0.0f), m_currentLighting(SL_MAX), m_musicHandle(-1),
-      m_previousSceneAnswer(nullptr), m_currentMiniGame(nullptr), m_defaultCamera(nullptr),
-      m_minigameID(Options::MINIGAME_NONE)
+      m_previousSceneAnswer(nullptr)
 {
-    InitStatemachine(S_SHOW);
+    InitStatemachine(S_LOADING);
 }
 
 StudioState::~StudioState() {}
 
 Base::Sound* StudioState::Sounds(int index)
 {
-    Base::Sound* sounds[NUM_SOUNDS] = {&m_music,
-                                       &m_ambient,
-                                       &m_sfxButtonpress00,
-                                       &m_sfxButtonrollover00,
-                                       &m_sfxArrows00,
-                                       &m_sfxArrows01,
-                                       &m_sfxResultscreenpoints00,
-                                       &m_sfxResultscreenpoints01,
-                                       &m_ambMurmur,
-                                       &m_ambApplauseMedium,
-                                       &m_ambApplauseHeavy};
+    Base::Sound* sounds[NUM_SOUNDS] = {
+        &m_music,       &m_ambient,           &m_sfxButtonpress00,        &m_sfxButtonrollover00,
+        &m_sfxArrows00, &m_sfxArrows01,       &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01,
+        &m_ambMurmur,   &m_ambApplauseMedium, &m_ambApplauseHeavy};
     return sounds[index];
 }
 
@@ -138,7 +133,7 @@ void StudioState::BeginLoadImpl()
     if (!groups.isResourceGroupInitialised(GROUP))
         groups.initialiseResourceGroup(GROUP);
     m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_sceneManagerAnswer);
-    InitStatemachine(S_SHOW);
+    InitStatemachine(S_LOADING);
 
     m_loader.Reset();
     m_defaultTickerTexture.SetResource("Texture", DEFAULT_TICKER, GROUP);
@@ -188,7 +183,7 @@ void StudioState::EndLoadImpl()
     scene->getSceneNode("Spielerpult_4")->setVisible(false, true);
     HideHelper();
     SetStudioLighting(SL_STUDIO);
-    InitStatemachine(S_SHOW);
+    InitStatemachine(S_LOADING);
     for (int i = 0; i < NUM_TRIBUNES; ++i)
     {
         m_morlocks[i].Init(i, scene);
@@ -315,7 +310,8 @@ void StudioState::SetStudioLighting(StudioLighting mode)
 
 void StudioState::UpdateStudioLighting()
 {
-    if (m_currentLighting != SL_STUDIO && m_currentLighting != SL_MINIGAME && m_currentLighting != SL_ATTRACTION)
+    if (m_currentLighting != SL_STUDIO && m_currentLighting != SL_MINIGAME &&
+        m_currentLighting != SL_ATTRACTION)
         return;
     const float step = m_currentLighting == SL_ATTRACTION ? m_timeStep : 0.0f;
     Ogre::SceneManager* scene = Scene();
@@ -342,12 +338,14 @@ void StudioState::SetTextTicker(int useDefault)
 {
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(TICKER_MATERIAL, GROUP);
     if (!material)
-        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, std::string("Material not found: ") + TICKER_MATERIAL,
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                    std::string("Material not found: ") + TICKER_MATERIAL,
                     "Game::StudioState::SetTextTicker");
     // The installed engine has no best technique before the material is compiled.
     if (!material->getBestTechnique())
         material->compile();
-    Ogre::Technique* technique = material->getBestTechnique() ? material->getBestTechnique() : material->getTechnique(0);
+    Ogre::Technique* technique =
+        material->getBestTechnique() ? material->getBestTechnique() : material->getTechnique(0);
     Ogre::TextureUnitState* unit = technique->getPass(0)->getTextureUnitState(0);
     const char* name = useDefault ? DEFAULT_TICKER : GetTickerTextureName(GetMinigameID());
     // The texture's scrolling survives the swap.
@@ -376,9 +374,9 @@ void StudioState::HideHelper()
 
 void StudioState::PlaySoundCue(BaseGui::SoundCue cue)
 {
-    Base::Sound* sounds[BaseGui::NUM_SOUND_CUES] = {&m_sfxButtonpress00,        &m_sfxButtonrollover00,
-                                                    &m_sfxArrows00,             &m_sfxArrows01,
-                                                    &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01};
+    Base::Sound* sounds[BaseGui::NUM_SOUND_CUES] = {
+        &m_sfxButtonpress00, &m_sfxButtonrollover00,     &m_sfxArrows00,
+        &m_sfxArrows01,      &m_sfxResultscreenpoints00, &m_sfxResultscreenpoints01};
     if (cue >= 0 && cue < BaseGui::NUM_SOUND_CUES && sounds[cue]->IsLoaded())
         sounds[cue]->Play();
 }
@@ -389,23 +387,188 @@ bool StudioState::Quit()
     return true;
 }
 
-void StudioState::StateShow(Sys::ProcessState ps)
+const CharacterManager::CharacterType StudioState::TEST_MODE_CHARACTERS[Options::NUM_PLAYER_SLOTS] = {
+    CharacterManager::CHARACTER_FEMALE_CANDIDATE3, CharacterManager::CHARACTER_ZARN,
+    CharacterManager::CHARACTER_MALE_CANDIDATE1, CharacterManager::CHARACTER_MALE_CANDIDATE2};
+
+namespace
 {
-    // The save file is checked (and created) as the show starts.
+bool LeftReleased(unsigned long player)
+{
+    WeakPtr<Button> left =
+        Core::GetSingleton().GetPlayermanager().GetPlayer(player)->GetPointer().GetButtonLeft();
+    return !left.IsNull() && left->GetReleased();
+}
+} // namespace
+
+void StudioState::StateLoading(Sys::ProcessState) {}
+
+void StudioState::StateInitSaveGame(Sys::ProcessState ps)
+{
+    Core& core = Core::GetSingleton();
     if (ps == Sys::PS_ENTER)
-        Core::GetSingleton().GetSaveGame().BeginInit();
+    {
+        core.GetPlayermanager().GetPlayer(0)->GetPointer().SetVisible(1);
+        m_nodeCamera1.SetNode(Scene()->getSceneNode("mainmenu_cam_01"));
+        if (Base::Camera* camera = core.GetCamera())
+            camera->Start(m_nodeCamera1, 2.0f);
+        // The save file is checked (and created) as the show starts.
+        core.GetSaveGame().BeginInit();
+    }
+    else if (ps == Sys::PS_LEAVE)
+    {
+        core.ApplyAudioOptions();
+        core.GetCharacterAnimationManager().PlayApplause();
+        PlayMusic();
+    }
+}
+
+bool StudioState::TransitionSaveGameReadyToTestMode()
+{
+    Core& core = Core::GetSingleton();
+    return core.GetSaveGame().IsFinished() && core.GetOptions().IsMiniGameTestMode();
+}
+
+bool StudioState::TransitionSaveGameReady()
+{
+    return Core::GetSingleton().GetSaveGame().IsFinished();
+}
+
+void StudioState::StateMainmenu(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+    {
+        Core::GetSingleton().GetPlayermanager().EnableSinglePointer(0);
+        m_miniGameState.ClearResults();
+        m_miniGameState.SetContinueGame(0);
+    }
+}
+
+void StudioState::StatePrepareDirectMinigameEntry(Sys::ProcessState ps)
+{
+    Core& core = Core::GetSingleton();
+    Options& options = core.GetOptions();
+    CharacterManager* characters = core.GetCharacterManager();
+    const u32 players = options.GetNumPlayer();
+    if (ps == Sys::PS_ENTER)
+    {
+        if (options.IsMiniGameTestMode())
+            m_miniGameState.SetGame(static_cast<u32>(options.GetMiniGame()));
+        for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS && characters; ++i)
+        {
+            // A resumed show brings its own candidates; the test mode has a fixed cast.
+            const CharacterManager::CharacterType type =
+                options.IsMiniGameTestMode() ? TEST_MODE_CHARACTERS[i] : options.GetCandidate(i);
+            CharacterCandidate* candidate =
+                dynamic_cast<CharacterCandidate*>(characters->LoadCharacter(type));
+            Player* player = core.GetPlayermanager().GetPlayer(i);
+            player->SetCharacter(candidate);
+            if (candidate)
+                candidate->LoadSounds();
+        }
+        if (options.GetPlayerMode() == PM_SINGLEPLAYER)
+        {
+            for (u32 i = 1; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
+                core.GetPlayermanager().GetPlayer(i)->SetCpuPlayer(1);
+        }
+        core.GetPopups().ShowNoButtonPopup("#text#txt_loadgame_warning#");
+        core.GetPopups().ShowSmallNoButtonPopup("#text#txt_save_load#");
+    }
+    else if (ps == Sys::PS_LEAVE)
+    {
+        for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
+        {
+            Player* player = core.GetPlayermanager().GetPlayer(i);
+            if (CharacterCandidate* candidate = player->GetCharacter())
+            {
+                if (!candidate->IsInScene())
+                    candidate->CreateAndAttachToScene(Scene()->getRootSceneNode());
+            }
+            player->SetActive(1);
+        }
+        core.GetPopups().HideSmallNoButtonPopup();
+    }
+}
+
+bool StudioState::TransitionPrepareDirectMinigameEntryFinished()
+{
+    Core& core = Core::GetSingleton();
+    const u32 players = core.GetOptions().GetNumPlayer();
+    for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
+    {
+        CharacterCandidate* candidate = core.GetPlayermanager().GetPlayer(i)->GetCharacter();
+        if (candidate && (!candidate->IsLoaded() || !candidate->SoundsLoaded()))
+            return false;
+    }
+    return true;
+}
+
+void StudioState::StateSaveInformationPopupLoadGame(Sys::ProcessState ps)
+{
+    Core& core = Core::GetSingleton();
+    if (ps == Sys::PS_ENTER)
+    {
+        core.GetPopups().ShowNoButtonPopup("#text#txt_loadgame_warning#");
+        core.GetPopups().ShowConfirmButton();
+    }
+    else if (ps == Sys::PS_LEAVE)
+    {
+        core.GetPlayermanager().EnableSinglePointer(0);
+        core.GetPopups().HideNoButtonPopup();
+        core.GetPopups().HideConfirmButton();
+    }
+}
+
+bool StudioState::TransitionFirstPlayerConfirmedSaveGameDone()
+{
+    return LeftReleased(0) && Core::GetSingleton().GetSaveGame().IsFinished();
+}
+
+void StudioState::StateMiniGame(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_miniGameState.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_miniGameState.Update();
+    else if (ps == Sys::PS_LEAVE)
+    {
+        m_miniGameState.Quit();
+        SetTextTicker(1);
+    }
+}
+
+bool StudioState::TransitionReturnMainmenu()
+{
+    // The arena list and the other menus come with the show flow: every way out of the host
+    // leads to the menu state for now.
+    return m_miniGameState.AllGamesComplete() || m_miniGameState.ReturnToMainmenu() ||
+           m_miniGameState.GetSelectGame();
 }
 
 void StudioState::StateQuit(Sys::ProcessState) {}
 
 const StudioState::Definition& StudioState::GetStatemachineDefinition()
 {
+    typedef StudioState S;
     static const Definition definition = []
     {
         Definition d{"Game::StudioState", {}};
         d.states.resize(S_QUIT + 1);
-        d.states[S_SHOW] = {&StudioState::StateShow, {{&StudioState::TransitionShowToQuit, S_QUIT}}};
-        d.states[S_QUIT] = {&StudioState::StateQuit, {}};
+        d.states[S_LOADING] = {&S::StateLoading, {{&S::TransitionLoaded, S_INIT_SAVE_GAME}}};
+        d.states[S_INIT_SAVE_GAME] = {
+            &S::StateInitSaveGame,
+            {{&S::TransitionToQuit, S_QUIT},
+             {&S::TransitionSaveGameReadyToTestMode, S_PREPARE_DIRECT_MINIGAME_ENTRY},
+             {&S::TransitionSaveGameReady, S_MAINMENU}}};
+        d.states[S_MAINMENU] = {&S::StateMainmenu, {{&S::TransitionToQuit, S_QUIT}}};
+        d.states[S_SAVE_INFORMATION_POPUP_LOAD_GAME] = {
+            &S::StateSaveInformationPopupLoadGame,
+            {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_MINIGAME}}};
+        d.states[S_PREPARE_DIRECT_MINIGAME_ENTRY] = {
+            &S::StatePrepareDirectMinigameEntry,
+            {{&S::TransitionPrepareDirectMinigameEntryFinished, S_SAVE_INFORMATION_POPUP_LOAD_GAME}}};
+        d.states[S_MINIGAME] = {&S::StateMiniGame, {{&S::TransitionReturnMainmenu, S_MAINMENU}}};
+        d.states[S_QUIT] = {&S::StateQuit, {}};
         return d;
     }();
     return definition;

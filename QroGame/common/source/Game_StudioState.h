@@ -2,12 +2,15 @@
 // with its eight audience tribunes, the ticker texture, the studio's music, ambience, interface
 // and audience sounds and the default cursor pack; it switches the lighting modes, swaps the
 // ticker's text and runs the audience each frame. The show half is, until the show flow
-// exists, a machine that waits in its first state until asked to quit.
+// exists, the road of the minigame test mode: the save game starts, and with "OPTIONS_MINIGAME"
+// set the test players come in and the minigame host plays that game; otherwise, and after
+// the host, the show waits in its menu state until asked to quit.
 //
 // Main thread only; the scenes, textures and sounds load on the engine's loader thread.
 #pragma once
 
 #include "Game_BaseGui.h"
+#include "Game_MiniGameState.h"
 #include "Game_Morlocks.h"
 #include "Game_Options.h"
 
@@ -40,9 +43,17 @@ class StudioState : public Sys::AsyncObject,
 public:
     enum State
     {
-        S_SHOW = 0, // the show runs (its menus and games come with the show flow)
+        S_LOADING = 0,
+        S_INIT_SAVE_GAME = 1,
+        S_MAINMENU = 2, // waits: the menus come with the show flow
+        S_SAVE_INFORMATION_POPUP_LOAD_GAME = 5,
+        S_PREPARE_DIRECT_MINIGAME_ENTRY = 6,
+        S_MINIGAME = 12,
         S_QUIT = 13 // the show is over; nothing happens per frame
     };
+
+    // The characters of the test mode's players, by player slot.
+    static const CharacterManager::CharacterType TEST_MODE_CHARACTERS[Options::NUM_PLAYER_SLOTS];
 
     enum StudioLighting
     {
@@ -114,17 +125,14 @@ public:
     // The interface sounds of the movies' calls.
     void PlaySoundCue(BaseGui::SoundCue cue) override;
 
-    // The running minigame and the host's default view, until the minigame host owns them.
-    void SetCurrentMiniGame(MiniGame* miniGame, Base::Camera::Behavior* defaultCamera)
+    // The minigame host (the minigames, the sequencer, the reactions and the options reach the
+    // running minigame through it).
+    MiniGameState* GetMinigameState() { return &m_miniGameState; }
+    // The identifier of the minigame whose ticker is shown: the host's current minigame.
+    Options::MiniGames GetMinigameID() const
     {
-        m_currentMiniGame = miniGame;
-        m_defaultCamera = defaultCamera;
+        return static_cast<Options::MiniGames>(m_miniGameState.GetMinigameID());
     }
-    MiniGame* GetCurrentMiniGame() const { return m_currentMiniGame; }
-    Base::Camera::Behavior* GetDefaultCamera() const { return m_defaultCamera; }
-    // The identifier of the minigame whose ticker is shown (the host's current minigame).
-    void SetMinigameID(Options::MiniGames id) { m_minigameID = id; }
-    Options::MiniGames GetMinigameID() const { return m_minigameID; }
 
 protected:
     void BeginLoadImpl() override;
@@ -134,9 +142,20 @@ protected:
     bool IsUnloadedImpl() override;
 
 private:
-    void StateShow(Sys::ProcessState ps);
+    void StateLoading(Sys::ProcessState ps);
+    void StateInitSaveGame(Sys::ProcessState ps);
+    void StateMainmenu(Sys::ProcessState ps);
+    void StateSaveInformationPopupLoadGame(Sys::ProcessState ps);
+    void StatePrepareDirectMinigameEntry(Sys::ProcessState ps);
+    void StateMiniGame(Sys::ProcessState ps);
     void StateQuit(Sys::ProcessState ps);
-    bool TransitionShowToQuit() { return m_exitRequested; }
+    bool TransitionToQuit() { return m_exitRequested; }
+    bool TransitionLoaded() { return IsLoaded(); }
+    bool TransitionSaveGameReadyToTestMode();
+    bool TransitionSaveGameReady();
+    bool TransitionPrepareDirectMinigameEntryFinished();
+    bool TransitionFirstPlayerConfirmedSaveGameDone();
+    bool TransitionReturnMainmenu();
     static const Definition& GetStatemachineDefinition();
 
     // The audience: its reactions, then carnival on or off and one step for each tribune.
@@ -175,8 +194,6 @@ private:
     int m_musicHandle;
     SceneManagerAnswer m_sceneManagerAnswer;
     Sys::Subscriber* m_previousSceneAnswer;
-    MiniGame* m_currentMiniGame;
-    Base::Camera::Behavior* m_defaultCamera;
-    Options::MiniGames m_minigameID;
+    MiniGameState m_miniGameState;
 };
 } // namespace Game

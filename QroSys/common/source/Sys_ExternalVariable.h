@@ -86,6 +86,7 @@ public:
     void Validate(const T& value) const;
 
     const T& GetValue() const { return m_value; }
+    const Range<T>& GetRange() const { return m_range; }
     operator const T&() const { return m_value; }
 
     // Game code assigns enumerations and unsigned numbers to int variables as well.

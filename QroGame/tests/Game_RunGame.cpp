@@ -1,0 +1,135 @@
+#include "Game_RunGame.h"
+
+#include "QroTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace QroGameRun
+{
+namespace
+{
+std::string Folder()
+{
+    static const std::string folder = QroTest::ProgramFolder("rungame");
+    return folder;
+}
+
+// Script lines sorted by their frame, keeping the order of lines of one frame.
+std::string MergeLines(const std::string& first, const std::string& second)
+{
+    std::multimap<long, std::string> lines;
+    for (const std::string* text : {&first, &second})
+    {
+        std::istringstream in(*text);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (!line.empty())
+                lines.emplace(std::strtol(line.c_str(), nullptr, 10), line);
+        }
+    }
+    std::string merged;
+    for (const auto& entry : lines)
+        merged += entry.second + "\n";
+    return merged;
+}
+
+std::string Prelude(long introFrame)
+{
+    std::ostringstream text;
+    text << "0 remote 1 connect\n"
+         << PRELUDE_ADVICE_FRAME << " remote 1 buttons A\n"
+         << 150 << " remote 1 buttons none\n"
+         << PRELUDE_SAVE_FRAME << " movie GUI_Popups.gfx button1\n"
+         << PRELUDE_POPUP_FRAME << " remote 1 buttons A\n"
+         << PRELUDE_POPUP_FRAME + 5 << " remote 1 buttons none\n"
+         << PRELUDE_START_FRAME << " movie GUI_Pregame.gfx start 1\n"
+         << introFrame << " remote 1 buttons A\n"
+         << introFrame + 5 << " remote 1 buttons none\n";
+    return text.str();
+}
+} // namespace
+
+std::string CopyDisc(const std::string& name, const std::vector<std::pair<std::string, std::string>>& tuning,
+                     const std::vector<std::string>& removed)
+{
+    const std::string folder = Folder() + "/" + name;
+    const std::string copy =
+        "rm -rf '" + folder + "' && cp -r '" + QroTest::SampleDisc() + "' '" + folder + "'";
+    EXPECT_EQ(std::system(copy.c_str()), 0);
+    for (const auto& line : tuning)
+    {
+        std::ofstream out(folder + "/Data/Common/" + line.first, std::ios::app);
+        EXPECT_TRUE(out.good()) << line.first;
+        out << "\n" << line.second << "\n";
+    }
+    for (const std::string& file : removed)
+        EXPECT_EQ(std::remove((folder + "/" + file).c_str()), 0) << file;
+    return folder;
+}
+
+GameRun RunGame(const RunSpec& spec)
+{
+    static int runs = 0;
+    const std::string name = "run" + std::to_string(++runs);
+    const std::string disc = CopyDisc(name + "-disc", spec.tuning, spec.removed);
+    const std::string nand = Folder() + "/" + name + "-nand";
+    const std::string script = Folder() + "/" + name + "-input.txt";
+    const std::string movieLog = Folder() + "/" + name + "-movies.txt";
+    std::system(("rm -rf '" + nand + "' && mkdir -p '" + nand + "'").c_str());
+    std::ofstream(script) << MergeLines(spec.prelude ? Prelude(spec.introFrame) : std::string(),
+                                        spec.gameLines);
+
+    std::string arguments = spec.arguments;
+    if (arguments.find("-frames") == std::string::npos)
+        arguments += " --studio-frames 3000";
+    GameRun run;
+    // The engine frees images its codec decoded with malloc through delete[]: a mismatch of the
+    // packaged engine that AddressSanitizer builds must let pass.
+    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS}:alloc_dealloc_mismatch=0 " + spec.environment +
+                                " '" + std::string(QRO_GAME_PROGRAM) + "' --disc '" + disc + "' --nand '" +
+                                nand + "' --input '" + script + "' --movie-log '" + movieLog +
+                                "' --threadless-loader " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 7, "[host] ") == 0)
+            run.hostLines.push_back(line);
+    }
+    run.movieLog = QroTest::ReadFile(movieLog);
+    run.studioFrame = FrameOf(run, "game core: state 3");
+    std::smatch match;
+    if (std::regex_search(run.output, match, std::regex("render loop ended after frame ([0-9]+)")))
+        run.lastFrame = std::stol(match[1]);
+    return run;
+}
+
+long FrameOf(const GameRun& run, const std::string& what)
+{
+    for (const std::string& line : run.hostLines)
+    {
+        if (line.find(what) != std::string::npos)
+            return std::strtol(line.c_str() + 13, nullptr, 10);
+    }
+    return -1;
+}
+} // namespace QroGameRun

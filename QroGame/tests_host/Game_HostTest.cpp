@@ -1,0 +1,524 @@
+// The minigame host in the console core of this process, on the sample disc with the tests'
+// minigame, the loader queue served on the main thread and the virtual clock: first the
+// program's own road of the minigame test mode, then the roads of duel, party and arena that
+// the studio's menus will take, driven by calling the host as the studio does. One core exists
+// for the whole program, so the tests share it in their file order.
+#include "Game_MiniGameState.h"
+#include "Game_StudioState.h"
+#include "Game_TestMiniGame.h"
+#include "Game_WiiCore.h"
+
+#include "OgreRoot.h"
+#include "OgreWiiResourceBackgroundQueue.h"
+#include "Sys_ExternalVariable.h"
+
+#include "QroTestFiles.h"
+
+#include "dvd/dvd_control.h"
+#include "kpad/kpad_control.h"
+#include "movie/movie_control.h"
+#include "nand/nand_control.h"
+#include "os/os_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::MiniGameState;
+using GameMiniGameTest::TestMiniGame;
+
+Game::WiiCore& Core()
+{
+    static Game::WiiCore* core = []
+    {
+        OSControlReset();
+        OSControlSetClockMode(OS_CLOCK_VIRTUAL);
+        KPADControlReset();
+        MovieControlRegisterScriptLines();
+        EXPECT_TRUE(DVDControlSetDiscRoot(QroTest::SampleDisc()));
+        EXPECT_TRUE(NANDControlSetRoot(QroTest::ProgramFolder("host-nand")));
+        OSInit();
+        TestMiniGame::ms_loadScene = true;
+        Game::WiiCore::SetThreadlessLoader(true);
+        Game::WiiCore* made = new Game::WiiCore();
+        // The show enters the tests' minigame directly.
+        Sys::ExternalVariableBase::GetByName("OPTIONS_MINIGAME")->SetValue("31");
+        made->Init();
+        return made;
+    }();
+    return *core;
+}
+
+class StopLoader : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (Ogre::Wii::ResourceBackgroundQueue* queue = Ogre::Wii::ResourceBackgroundQueue::getSingletonPtr())
+            queue->shutdown();
+    }
+};
+::testing::Environment* const g_stopLoader = ::testing::AddGlobalTestEnvironment(new StopLoader);
+
+Game::StudioState& Studio()
+{
+    return Core().GetStudioState();
+}
+
+MiniGameState& Host()
+{
+    return *Studio().GetMinigameState();
+}
+
+// Remotes connected in every script (1, or 1 and 2).
+int g_remotes = 1;
+
+// The input script from now on: the remotes stay connected; `lines` in frames after now.
+void Script(const std::vector<std::pair<long, std::string>>& lines)
+{
+    const long now = KPADControlGetFrame();
+    std::string text = "0 remote 1 connect\n";
+    if (g_remotes > 1)
+        text += "0 remote 2 connect\n";
+    for (const auto& line : lines)
+        text += std::to_string(now + line.first) + " " + line.second + "\n";
+    std::string error;
+    ASSERT_TRUE(KPADControlLoadScriptText(text, "host", &error)) << error;
+}
+
+// Remote 1's A pressed in the next frame and released two frames later.
+void PressA()
+{
+    Script({{1, "remote 1 buttons A"}, {3, "remote 1 buttons none"}});
+}
+
+// Frames of the game loop; the host runs in them when the studio runs it, else when `drive` is
+// set (the studio's menus are not there yet). The host's state changes are recorded.
+class HostDriver
+{
+public:
+    // Driving, the host runs where the studio would run it: in the game loop's state-machine step.
+    explicit HostDriver(bool drive)
+    {
+        if (drive)
+            Core().SetLoopObserver(&HostDriver::Observe, nullptr);
+    }
+    ~HostDriver() { Core().SetLoopObserver(nullptr, nullptr); }
+
+    static void Observe(Game::Core::LoopStep step, void*)
+    {
+        if (step == Game::Core::LOOP_STATEMACHINE)
+            Host().Update();
+    }
+
+    void Frame()
+    {
+        ASSERT_TRUE(Ogre::Root::getSingleton().renderOneFrame());
+        ++m_frames;
+        const unsigned int state = Host().GetCurrentState();
+        if (state < MiniGameState::NUM_STATES && (m_road.empty() || m_road.back() != state))
+        {
+            m_road.push_back(state);
+            m_enteredAt[state] = m_frames;
+        }
+        if (m_onFrame)
+            m_onFrame();
+    }
+    // Frames until `done` holds; false after `limit` frames.
+    bool Until(const std::function<bool()>& done, int limit = 3000)
+    {
+        for (int i = 0; i < limit && !done(); ++i)
+            Frame();
+        return done();
+    }
+    bool UntilHost(unsigned int state, int limit = 3000)
+    {
+        return Until([state] { return Host().GetCurrentState() == state; }, limit);
+    }
+
+    const std::vector<unsigned int>& Road() const { return m_road; }
+    long EnteredAt(unsigned int state) const { return m_enteredAt[state]; }
+    long Frames() const { return m_frames; }
+    std::function<void()> m_onFrame;
+
+private:
+    std::vector<unsigned int> m_road;
+    long m_enteredAt[MiniGameState::NUM_STATES] = {};
+    long m_frames = 0;
+};
+
+TestMiniGame* Game()
+{
+    return dynamic_cast<TestMiniGame*>(Host().GetCurrentMiniGame());
+}
+
+TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
+{
+    Core();
+    HostDriver driver(false);
+    ASSERT_TRUE(driver.Until([] { return Core().GetCurrentState() == Game::Core::S_STUDIO; }, 4000));
+    std::vector<unsigned int> studioRoad;
+    auto studioStep = [&]
+    {
+        if (studioRoad.empty() || studioRoad.back() != Studio().GetCurrentState())
+            studioRoad.push_back(Studio().GetCurrentState());
+    };
+    driver.m_onFrame = studioStep;
+    // The save file is made on the first start: "yes" once the popup asks.
+    ASSERT_TRUE(
+        driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_INIT_SAVE_GAME; }));
+    for (int i = 0; i < 80; ++i)
+        driver.Frame();
+    MovieControlRaiseCall("GUI_Popups.gfx", "button1", {});
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_LOAD_GAME; }));
+    // The test mode's cast: the players of the options, computers beside player 0.
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    const unsigned int numPlayers = Core().GetOptions().GetNumPlayer();
+    ASSERT_GE(numPlayers, 2u);
+    EXPECT_EQ(players.GetPlayer(0)->GetCharacter()->GetCandidate(),
+              Game::CharacterManager::CHARACTER_FEMALE_CANDIDATE3);
+    EXPECT_EQ(players.GetPlayer(1)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_ZARN);
+    EXPECT_EQ(players.GetPlayer(0)->GetCpuPlayer(), 0);
+    EXPECT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
+    PressA();
+    ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_MINIGAME; }));
+    EXPECT_EQ(Host().GetMinigameID(), 31u);
+
+    // The pregame screen's start, then the game's scores and winner once it exists.
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    ASSERT_TRUE(driver.UntilHost(MiniGameState::S_PREGAME_READY));
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_TRUE(driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    Game()->SetGameWinner(1);
+    const char* const results[3] = {"7 points", "12 points", "3 points"};
+    for (unsigned int i = 0; i < numPlayers && i < 3; ++i)
+        players.GetPlayer(i)->SetResult(results[i]);
+    PressA();
+    // The game's own confirmations: A now and then.
+    driver.m_onFrame = [&]
+    {
+        studioStep();
+        if (driver.Frames() % 20 == 0 && Host().GetCurrentState() != MiniGameState::S_RESULT)
+            PressA();
+    };
+    ASSERT_TRUE(driver.UntilHost(MiniGameState::S_RESULT, 4000)) << Host().GetCurrentState();
+    driver.m_onFrame = studioStep;
+    EXPECT_EQ(Core().GetOptions().GetMiniGameResult(0), 1u);
+    EXPECT_EQ(Host().GetWinner(), 1u);
+    // The end screen's scores are the players' results; the winner is marked.
+    ASSERT_NE(Game(), nullptr);
+    const std::vector<std::string>& shown = Game()->gui.log;
+    for (unsigned int i = 0; i < numPlayers && i < 3; ++i)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "score " + std::to_string(i) + "=" + results[i]),
+                  shown.end())
+            << i;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "leader 1"), shown.end());
+    // Arena (the options' mode): the winner's count grows, and "back" ends the visit.
+    EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_MAINMENU; }));
+
+    const std::vector<unsigned int> studioExpected = {1, 6, 5, 12, 2};
+    EXPECT_EQ(std::vector<unsigned int>(studioRoad.end() - 5, studioRoad.end()), studioExpected);
+    const std::vector<unsigned int> hostExpected = {0, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 21};
+    std::vector<unsigned int> hostRoad(driver.Road());
+    hostRoad.erase(hostRoad.begin(), std::find(hostRoad.begin(), hostRoad.end(), 0u));
+    hostRoad.resize(std::min(hostRoad.size(), hostExpected.size()));
+    EXPECT_EQ(hostRoad, hostExpected);
+}
+
+// ---- The roads of the show's modes, with the host called as the studio calls it. ----
+
+// The tests' minigame stands in for every minigame of the show's orders.
+struct ShowDescriptors
+{
+    ShowDescriptors()
+    {
+        for (unsigned int i = 0; i < Game::Options::AVAILABLE_MINIGAMES; ++i)
+            descriptors.emplace_back(new Game::MiniGame::Descriptor(Game::Options::GetAvailableMiniGame(i),
+                                                                    &TestMiniGame::Create, nullptr,
+                                                                    GameMiniGameTest::TEST_MINIGAME_GROUP));
+    }
+    std::vector<std::unique_ptr<Game::MiniGame::Descriptor>> descriptors;
+};
+
+class HostRoadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ms_descriptors.reset(new ShowDescriptors()); }
+    static void TearDownTestSuite() { ms_descriptors.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Studio().GetCurrentState(), Game::StudioState::S_MAINMENU) << "the road test runs first";
+        Sys::ExternalVariableBase::GetByName("OPTIONS_MINIGAME")->SetValue("0");
+        Game::Options& options = Core().GetOptions();
+        options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+        options.SetUseOnlyOneController(0);
+    }
+    void TearDown() override
+    {
+        Host().Quit();
+        // Nothing of one road reaches the next.
+        MovieControlReset();
+        Script({});
+        Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(0);
+    }
+    // A show of `mode` with `players` players starts as the studio starts it.
+    void Start(Game::GameMode mode, unsigned int players, bool resume = false)
+    {
+        Game::Options& options = Core().GetOptions();
+        options.SetGameMode(mode);
+        options.SetNumPlayer(players);
+        Host().SetContinueGame(resume ? 1 : 0);
+        Host().Init();
+        if (mode == Game::GM_DUELL && !resume)
+            Host().StartPresentation();
+        else if (!resume)
+            Host().StartTeaser();
+    }
+    // From the teaser on: the pregame start, the intro, the game with `winner` and its end
+    // screen, up to the standings.
+    // `popupStart`: the current player's popup delay in this game (after the tuning file).
+    void PlayToStandings(unsigned int winner, float popupStart = 0.5f)
+    {
+        MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000)) << Host().GetCurrentState();
+        MiniGameState::ms_popupStartTime = popupStart;
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 600)) << Host().GetCurrentState();
+        if (popupStart < 0.1f)
+        {
+            m_driver.Frame();
+            m_driver.Frame();
+            EXPECT_TRUE(Game()->CurrentPlayerPopupVisible()) << popupStart;
+        }
+        MiniGameState::ms_popupStartTime = 0.5f;
+        Game()->SetGameWinner(winner);
+        PressA();
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN)) << Host().GetCurrentState();
+        ConfirmUntil(MiniGameState::S_RESULT);
+    }
+    // A now and then (the game's confirmations and the end screen) until the host is in `state`.
+    void ConfirmUntil(unsigned int state)
+    {
+        m_driver.m_onFrame = [this, state]
+        {
+            if (m_driver.Frames() % 20 == 0 && Host().GetCurrentState() != state)
+                PressA();
+        };
+        ASSERT_TRUE(m_driver.UntilHost(state, 4000)) << Host().GetCurrentState();
+        m_driver.m_onFrame = nullptr;
+    }
+
+    HostDriver m_driver{true};
+    static std::unique_ptr<ShowDescriptors> ms_descriptors;
+};
+std::unique_ptr<ShowDescriptors> HostRoadTest::ms_descriptors;
+
+TEST_F(HostRoadTest, ADuelOpensWithTenSecondsOfPresentationAndSavesAfterEachGame)
+{
+    Start(Game::GM_DUELL, 2);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
+    // The presentation lasts ten seconds at least and until the voice has ended.
+    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_TEASER_LOADER) -
+                  m_driver.EnteredAt(MiniGameState::S_PRESENTATION),
+              600);
+    PlayToStandings(1);
+    Game::Options& options = Core().GetOptions();
+    EXPECT_EQ(options.GetMiniGameResult(0), 1u);
+    EXPECT_EQ(Host().GetShowWinner(), -1);
+    EXPECT_EQ(Host().GetCurrentMinigamePosition(), 1u); // advanced on the standings
+    EXPECT_NE(options.GetSaveData().flags & Game::Options::SaveData::FLAG_DUELL_SAVED, 0u);
+    EXPECT_EQ(options.GetSaveData().duellGame.currentGame, 0u); // the position just played
+
+    // "proceed": the teaser of the second game, without a presentation.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER)) << Host().GetCurrentState();
+    const std::vector<unsigned int> road(m_driver.Road().begin(), m_driver.Road().end());
+    const std::vector<unsigned int> expected = {0,  1,  2,  3,  4,  5,  6,  7, 8, 9, 10,
+                                                11, 12, 16, 17, 18, 19, 21, 0, 3, 4};
+    EXPECT_EQ(road, expected);
+    // Leaving from the pregame screen: back to the menu.
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+}
+
+TEST_F(HostRoadTest, ATestGameRecordsNothingAndComesBackToThePregameScreen)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetMiniGameResult(0, Game::Options::NO_WINNER);
+    const Game::Options::SaveData saved = options.GetSaveData();
+    Start(Game::GM_PARTY, 2);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "probespiel", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000));
+    EXPECT_TRUE(Host().IsTestGame());
+    Game()->numRounds = 50; // long enough to be skipped
+    PressA();
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN));
+    for (int i = 0; i < 5; ++i)
+        m_driver.Frame();
+    // minus skips; plus afterwards opens no pause.
+    Script({{1, "remote 1 buttons minus"},
+            {3, "remote 1 buttons none"},
+            {10, "remote 1 buttons plus"},
+            {12, "remote 1 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_INIT, 2000))
+        << ::testing::PrintToString(m_driver.Road());
+    const std::vector<unsigned int>& road = m_driver.Road();
+    EXPECT_EQ(std::find(road.begin(), road.end(), unsigned(MiniGameState::S_GAME_PAUSE)), road.end());
+    EXPECT_EQ(std::vector<unsigned int>(road.end() - 4, road.end()),
+              (std::vector<unsigned int>{12, 18, 15, 6}));
+    EXPECT_EQ(options.GetMiniGameResult(0), Game::Options::NO_WINNER);
+    EXPECT_EQ(options.GetSaveData().flags, saved.flags); // nothing saved
+    // A new instance is made for the real game.
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY));
+    EXPECT_FALSE(Host().IsTestGame());
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+    const std::vector<unsigned int> abandon = {9, 20, 21};
+    EXPECT_NE(std::search(m_driver.Road().begin(), m_driver.Road().end(), abandon.begin(), abandon.end()),
+              m_driver.Road().end());
+}
+
+TEST_F(HostRoadTest, ForcedPauseAndALostRemoteStopTheGameUntilTheyEnd)
+{
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_DICE);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP, 6000));
+    Game()->numRounds = 50;
+    // A computer as current player confirms by itself after four seconds.
+    Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(1);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA));
+    const long introFrames = m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) -
+                             m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP);
+    EXPECT_GE(introFrames, 240);
+    EXPECT_LE(introFrames, 243);
+    Core().GetPlayermanager().GetPlayer(0)->SetCpuPlayer(0);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN));
+
+    // The HOME menu or a disc error just ended: the pause page opens for player 0.
+    Core().ForcePause(1);
+    m_driver.Frame();
+    Core().ForcePause(0);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_PAUSE, 3));
+    const int updates = Game()->gameRunUpdates;
+    for (int i = 0; i < 10; ++i)
+        m_driver.Frame();
+    EXPECT_EQ(Game()->gameRunUpdates, updates);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "weiter", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN, 20));
+    EXPECT_FALSE(Host().IsPaused());
+
+    // Remote 1 goes away: the game freezes until it is back.
+    Script({{1, "remote 1 disconnect"}, {60, "remote 1 connect"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_CONTROLLER_ERROR, 10));
+    const int frozen = Game()->gameRunUpdates;
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_RUN, 200));
+    EXPECT_EQ(Game()->gameRunUpdates, frozen);
+    EXPECT_GE(m_driver.Frames() - m_driver.EnteredAt(MiniGameState::S_GAME_CONTROLLER_ERROR), 0);
+
+    // Abandon from the pause page.
+    Script({{1, "remote 1 buttons plus"}, {3, "remote 1 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_GAME_PAUSE, 20));
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_COMPLETE, 2000)) << Host().GetCurrentState();
+    EXPECT_TRUE(Host().ReturnToMainmenu());
+}
+
+TEST_F(HostRoadTest, ArenaRepeatsTheSameGameAndCountsWinsUntilTheMenu)
+{
+    Host().ClearResults();
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_BLACKJACK);
+    // The virtual clock's frames alternate between these two times: with either as the popup's
+    // delay, one of the intro's first two frames lands the timer on exactly 0.
+    PlayToStandings(1, 0.0166660007f);
+    EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "repeatSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_TEASER_LOADER, 4000)) << Host().GetCurrentState();
+    EXPECT_EQ(Host().GetMinigameID(), unsigned(Game::Options::MINIGAME_BLACKJACK));
+    PlayToStandings(1, 0.0166669991f);
+    EXPECT_EQ(Host().GetNumWonMiniGames(1), 2u);
+    // "proceed" has no road in arena: it chooses another game, as "choose" does.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().GetSelectGame(); }, 2000)) << Host().GetCurrentState();
+}
+
+TEST_F(HostRoadTest, AResumedShowOpensOnItsStandingsAndEndsAfterTheOrdersLastGame)
+{
+    // A duel saved after the order's last position, nobody having won.
+    Game::Options& options = Core().GetOptions();
+    options.SetGameMode(Game::GM_DUELL);
+    options.ResetGame();
+    for (unsigned int g = 0; g < Game::Options::NUM_ORDER_SLOTS; ++g)
+        options.SetMiniGameResult(g, Game::Options::NO_WINNER);
+    options.SetCurrentMiniGame(Game::Options::NUM_ORDER_SLOTS - 1);
+    Start(Game::GM_DUELL, 2, true);
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_RESULT, 2000)) << Host().GetCurrentState();
+    EXPECT_EQ(m_driver.Road().front(), 0u);
+    EXPECT_EQ(Host().GetCurrentMinigamePosition(), Game::Options::NUM_ORDER_SLOTS);
+    // "proceed" after the last position: the show ends on its standings, back to the menu.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 2000)) << Host().GetCurrentState();
+    EXPECT_EQ(
+        std::find(m_driver.Road().begin(), m_driver.Road().end(), unsigned(MiniGameState::S_SHOW_COMPLETE)),
+        m_driver.Road().end());
+}
+
+TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinued)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetVictoryPoints(1);
+    Start(Game::GM_PARTY, 2);
+    PlayToStandings(0);
+    EXPECT_EQ(Host().GetShowWinner(), 1);
+    // The finished show is no longer offered for continuation.
+    EXPECT_EQ(options.GetSaveData().flags & Game::Options::SaveData::FLAG_PARTY_SAVED, 0u);
+    // "repeat" after the winning game: the finale all the same, then the menu.
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "repeatSelected", {});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SHOW_COMPLETE, 2000)) << Host().GetCurrentState();
+    ConfirmUntil(MiniGameState::S_COMPLETE);
+    EXPECT_TRUE(Host().AllGamesComplete());
+}
+
+TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetPlayerMode(Game::PM_MULTIPLAYER);
+    options.SetControlMode(Game::CM_MULTIPLE_CONTROLS);
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    players.GetPlayer(1)->SetCpuPlayer(0);
+    g_remotes = 2;
+    Script({});
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_DICE);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
+    Game()->supportParallel = true;
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    ASSERT_TRUE(Game()->IsReallyParallel());
+    // Remote 1 confirms at once; the intro goes on while remote 2 has not.
+    Script({{1, "remote 1 buttons A"}, {3, "remote 1 buttons none"}});
+    for (int i = 0; i < 200; ++i)
+        m_driver.Frame();
+    EXPECT_EQ(Host().GetCurrentState(), unsigned(MiniGameState::S_INTRO_LOOP));
+    Script({{1, "remote 2 buttons A"}, {3, "remote 2 buttons none"}});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA, 20));
+    EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP),
+              200);
+    ConfirmUntil(MiniGameState::S_RESULT);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+    players.GetPlayer(1)->SetCpuPlayer(1);
+    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+    g_remotes = 1;
+}
+} // namespace
