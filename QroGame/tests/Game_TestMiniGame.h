@@ -148,6 +148,7 @@ public:
     void ResetReactions() override { ++reactionResets; }
     void UpdateReactions() override { ++reactionUpdates; }
     void FadeOutHeavyApplause() override { ++applauseFades; }
+    void PlayMurmur() override { ++murmurs; }
     void SetStudioLighting(int mode) override { lighting.push_back(mode); }
     Base::Camera* GetCamera() override { return camera; }
     Base::Camera::Behavior* GetDefaultCamera() override { return defaultCamera; }
@@ -158,8 +159,8 @@ public:
     {
         candidateAnimations.push_back(animations);
     }
-    void EndCandidateAnimationUpdates() override {}
     bool CandidateAnimationsComplete() override { return true; }
+    void EndCandidateAnimationUpdates() override { ++candidateUpdateEnds; }
     void UnloadUnreferencedResources() override {}
     void ConfigureController(Game::Player& player, const char* file) override;
     void ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
@@ -194,6 +195,8 @@ public:
     int reactionResets = 0;
     int reactionUpdates = 0;
     int applauseFades = 0;
+    int murmurs = 0;
+    int candidateUpdateEnds = 0;
     std::vector<int> lighting;
     Base::Camera* camera = nullptr;
     Base::Camera::Behavior* defaultCamera = nullptr;

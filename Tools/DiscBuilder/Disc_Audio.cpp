@@ -40,6 +40,14 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rollovercharacter_00.fsb", 0.1f, 660.0f, false},
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
+    {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true}, // the dice game's music
+    // The dice game's cup.
+    {"Data/Wuerfeln/sfx_wuerfelntakecup_00.fsb", 0.2f, 0.0f, false},
+    {"Data/Wuerfeln/sfx_wuerfelnputcupaway_00.fsb", 0.2f, 0.0f, false},
+    {"Data/Wuerfeln/sfx_wuerfelnshakecup_00.fsb", 0.3f, 0.0f, false},
+    {"Data/Wuerfeln/sfx_wuerfelnrolldice_00.fsb", 0.4f, 0.0f, false},
+    {"Data/Wuerfeln/sfx_wuerfelnliftcup_00.fsb", 0.2f, 0.0f, false},
+    {"Data/Wuerfeln/sfx_wuerfelndiceincup_00.fsb", 0.2f, 0.0f, false},
     // The quiz effects: question, buzzer, answers, resolution, points and the timer's beeps.
     {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
     {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},

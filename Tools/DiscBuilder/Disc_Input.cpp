@@ -41,6 +41,17 @@ button 35 pause3 threshold 0.5 slots 4:10
 button 36 skip3 threshold 0.5 slots 4:9
 )";
 
+// The dice game's controller of remote n (MinigameWuerfelnPlayer0n.vcc): button 1 (B, object 7)
+// picks up the cup and is let go to throw, button 2 (A, object 6) banks, axis 1 is the remote's
+// sideways acceleration (object 15, a fraction of the accelerometer's full scale) that shakes.
+std::string DiceVcc(int remote)
+{
+    const std::string r = std::to_string(remote);
+    return "# MinigameWuerfelnPlayer0" + r + ".vcc\nnames 16\n"
+           "button 1 pick threshold 0.5 slots " + r + ":7\n"
+           "button 2 save threshold 0.5 slots " + r + ":6\n"
+           "axis 1 shake deadzone 0 min -1 max 1 slots " + r + ":15\n";
+}
 // The developer viewers' controller: move and strafe on the Nunchuk stick, looking with the
 // pointer, zoom by tilting the remote; quit "1", switch mode B, next camera plus, debug minus,
 // reload "2". The character viewer reads buttons 1 and 2 as reload and switch mode.
@@ -140,12 +151,16 @@ button 32 choice3_b threshold 0.5 slots 4:7
 
 struct Description
 {
-    const char* file;
-    const char* text;
+    std::string file;
+    std::string text;
 };
 
 const Description DESCRIPTIONS[] = {
     {"GFx.vcc", GFX_VCC},
+    {"MinigameWuerfelnPlayer01.vcc", DiceVcc(1)},
+    {"MinigameWuerfelnPlayer02.vcc", DiceVcc(2)},
+    {"MinigameWuerfelnPlayer03.vcc", DiceVcc(3)},
+    {"MinigameWuerfelnPlayer04.vcc", DiceVcc(4)},
     {"Viewer.vcc", VIEWER_VCC},
     {"player.vcc", PLAYER_VCC},
     {"DebugController.vcc", DEBUG_CONTROLLER_VCC},

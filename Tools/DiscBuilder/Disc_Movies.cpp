@@ -17,6 +17,7 @@ const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
     {"test.gfx", "GFX"},  // the movie viewer's test movie
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
+    {"GUI_Wuerfeln.gfx", "GFX"},     // the dice game's heads-up display
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
     {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
     {"GUI_Werspieltzarn.gfx", "GFX"}, // who plays the star

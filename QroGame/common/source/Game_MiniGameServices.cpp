@@ -65,6 +65,8 @@ public:
             heavy.FadeAndStop(handle, 1.0f, 1.0f, 0.0f);
     }
 
+    void PlayMurmur() override { GetCore().GetCharacterAnimationManager().PlayMurmur(); }
+
     void SetStudioLighting(int mode) override
     {
         GetCore().GetStudioState().SetStudioLighting(static_cast<StudioState::StudioLighting>(mode));

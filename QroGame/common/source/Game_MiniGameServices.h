@@ -73,6 +73,8 @@ public:
     virtual void ResetReactions() = 0;
     virtual void UpdateReactions() = 0;
     virtual void FadeOutHeavyApplause() = 0;
+    // The audience murmurs, unless it already does.
+    virtual void PlayMurmur() = 0;
 
     // The studio's lighting mode (the studio's StudioLighting values).
     virtual void SetStudioLighting(int mode) = 0;

@@ -1,0 +1,309 @@
+#include "Game_SkillGameBench.h"
+
+#include "Game_CharacterTestSupport.h"
+
+#include "Base_MaxScene.h"
+#include "Base_SoundResource.h"
+#include "Sys_DebugControl.h"
+
+#include "OgreWiiTestRoot.h"
+
+#include "audio/audio_control.h"
+#include "kpad/kpad_control.h"
+#include "movie/movie_control.h"
+#include "os/os.h"
+#include "os/os_control.h"
+
+#include "OgreCamera.h"
+#include "OgreResourceGroupManager.h"
+#include "OgreSceneManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace GameSkillGameBench
+{
+namespace
+{
+constexpr const char* BENCH_CAMERA = "SkillGameBenchCamera";
+} // namespace
+
+void BenchServices::ConfigureController(Game::Player& player, const char* file)
+{
+    TestServices::ConfigureController(player, file);
+    player.ConfigureController(file);
+}
+
+void BenchServices::ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
+                                    const std::vector<unsigned long>& animations)
+{
+    TestServices::ConfigurePlayer(player, number, file, animations);
+    if (file)
+        player.ConfigureController(file);
+}
+
+u32 SkillGameBench::SceneAnswer::Process(void* data)
+{
+    *static_cast<Ogre::SceneManager**>(data) = OgreWiiTest::SceneManager();
+    return 1;
+}
+
+void SkillGameBench::SetUp()
+{
+    GuiFixture::SetUp();
+    // The jingles and the shared sounds of every minigame come from the default group.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const std::string common = GameTest::Disc::Root() + "/Data/Common";
+    bool present = false;
+    for (const auto& location : groups.getResourceLocationList(Ogre::RGN_DEFAULT))
+        present = present || location.archive->getName() == common;
+    if (!present)
+        groups.addResourceLocation(common, "FileSystem", Ogre::RGN_DEFAULT);
+
+    AudioControlReset();
+    m_audioResources.reset(new Base::AudioResourceManager(&m_audio));
+    m_audio.Init(32000, 32, 1, m_audioBlock.data(), static_cast<int>(m_audioBlock.size()));
+    m_scenes.reset(new Base::MaxSceneFileManager());
+    m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_sceneAnswer);
+
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    m_ogreCamera =
+        scene->hasCamera(BENCH_CAMERA) ? scene->getCamera(BENCH_CAMERA) : scene->createCamera(BENCH_CAMERA);
+    m_camera.reset(new Base::Camera(m_ogreCamera));
+    m_gameServices.sceneManager = scene;
+    m_gameServices.audioManager = &m_audio;
+    m_gameServices.camera = m_camera.get();
+}
+
+void SkillGameBench::TearDown()
+{
+    Destroy();
+    for (auto it = m_tunedBefore.rbegin(); it != m_tunedBefore.rend(); ++it)
+        Sys::ExternalVariableBase::GetByName(it->first.c_str())->SetValue(it->second.c_str());
+    m_camera.reset();
+    Base::MaxScene::SetLoadCB(m_previousSceneAnswer);
+    m_scenes.reset();
+    m_audio.StopAll();
+    m_audio.Quit();
+    m_audioResources->unloadAll();
+    m_audioResources.reset();
+    AudioControlReset();
+    {
+        // Players let go of their controllers before the controller resources go (a player
+        // without a file reports it).
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        for (Game::Player& player : m_gameServices.players)
+        {
+            if (player.GetController())
+                player.ConfigureController(nullptr);
+        }
+    }
+    GuiFixture::TearDown();
+}
+
+void SkillGameBench::RequireGameGroup(Game::Options::MiniGames id)
+{
+    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
+    ASSERT_NE(nullptr, descriptor);
+    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(),
+                             GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation());
+}
+
+void SkillGameBench::Script(const std::string& lines)
+{
+    m_remotesStarted = true;
+    StartRemotes(lines);
+    m_controllers->loadResourceGroup("Input");
+}
+
+bool SkillGameBench::Create(Game::Options::MiniGames id, const BenchSetup& setup)
+{
+    if (!m_remotesStarted)
+        Script("");
+    RequireGameGroup(id);
+    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
+    if (!descriptor)
+        return false;
+    OSSrand(setup.seed);
+    m_config = GameMiniGameTest::MakeConfig(static_cast<unsigned int>(setup.cpu.size()), Game::PM_MULTIPLAYER,
+                                            setup.control);
+    m_config.difficulty = setup.difficulty;
+    m_gameServices.controlMode = setup.control;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        Game::Player& player = m_gameServices.players[i];
+        player.SetCpuPlayer(i < setup.cpu.size() && setup.cpu[i]);
+        player.SetActive(i < setup.cpu.size());
+        player.SetCurrentGameCompleted(0);
+    }
+    m_game.reset(descriptor->Create(&m_config));
+    m_gameServices.runningMiniGame = m_game.get();
+    m_game->BeginLoad();
+    for (int i = 0; i < 200 && !m_game->IsLoaded(); ++i)
+        m_queue->_endOfFrame();
+    if (!m_game->IsLoaded())
+        return false;
+    m_driver.reset(new GameMiniGameTest::FrameDriver(m_gameServices, *m_game));
+    m_driver->confirmEveryFrame = true;
+    MovieControlClearRecords();
+    m_hud.clear();
+    m_sounds.clear();
+    m_signals.clear();
+    m_cameraStarts.clear();
+    for (const AudioControlChannel& channel : AudioControlGetChannels())
+        m_seenChannels.insert(channel.handle);
+    return true;
+}
+
+void SkillGameBench::Frame()
+{
+    OSControlAdvanceTime(KPAD_FRAME_TICKS);
+    m_hardware.Update();
+    std::vector<const VirtualController*> updated;
+    for (unsigned long i = 0; i < m_config.numPlayers && i < 4; ++i)
+        m_gameServices.players[i].Update(&updated);
+    m_driver->Frame();
+    m_queue->_endOfFrame();
+    ++m_frames;
+
+    for (const GameGuiTest::Call& call : GameGuiTest::Invokes())
+        m_hud.push_back(call);
+    MovieControlClearRecords();
+    for (unsigned int signal : m_gameServices.signals)
+        ++m_signals[signal];
+    const Base::Camera::Behavior* target = m_camera->GetTarget().IsNull() ? nullptr : &*m_camera->GetTarget();
+    if (target && target != m_lastTarget)
+        m_cameraStarts.push_back(target);
+    m_lastTarget = target;
+    ObserveSounds();
+}
+
+void SkillGameBench::ObserveSounds()
+{
+    for (const AudioControlChannel& channel : AudioControlGetChannels())
+    {
+        if (!m_seenChannels.insert(channel.handle).second)
+            continue;
+        std::string name = "?";
+        Ogre::ResourceManager::ResourceMapIterator it = m_audioResources->getResourceIterator();
+        while (it.hasMoreElements())
+        {
+            Ogre::ResourcePtr resource = it.getNext();
+            auto* sound = static_cast<Base::SoundResource*>(resource.get());
+            if (&*sound->GetSample() == channel.sample)
+                name = resource->getName();
+        }
+        m_sounds.push_back(name);
+    }
+}
+
+bool SkillGameBench::RunToEnd(int limit)
+{
+    for (int i = 0; i < limit && !m_game->IsFinished(); ++i)
+        Frame();
+    return m_game->IsFinished();
+}
+
+void SkillGameBench::Destroy()
+{
+    if (!m_game)
+        return;
+    m_game->BeginUnload();
+    for (int i = 0; i < 200 && !m_game->IsUnloaded(); ++i)
+        m_queue->_endOfFrame();
+    m_driver.reset();
+    m_gameServices.runningMiniGame = nullptr;
+    m_game.reset();
+}
+
+void SkillGameBench::ApplyTuning(Game::Difficulty difficulty)
+{
+    static const char* const FILES[] = {"minigames_easy.ini", "minigames_normal.ini", "minigames_hard.ini"};
+    std::ifstream file(GameTest::Disc::Root() + "/Data/Common/" + FILES[difficulty]);
+    ASSERT_TRUE(file.good()) << FILES[difficulty];
+    std::string line;
+    while (std::getline(file, line))
+    {
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        auto trim = [](std::string text)
+        {
+            const size_t first = text.find_first_not_of(" \t\r");
+            const size_t last = text.find_last_not_of(" \t\r");
+            return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        };
+        const std::string name = trim(line.substr(0, equals));
+        Sys::ExternalVariableBase* variable = Sys::ExternalVariableBase::GetByName(name.c_str());
+        ASSERT_NE(nullptr, variable) << name;
+        char old[64] = "";
+        const std::string type = variable->GetType();
+        if (type == "FLOAT")
+            std::snprintf(old, sizeof old, "%.9g",
+                          static_cast<Sys::TypedExternalVariable<float>*>(variable)->GetValue());
+        else if (type == "INTEGER")
+            std::snprintf(old, sizeof old, "%d",
+                          static_cast<Sys::TypedExternalVariable<int>*>(variable)->GetValue());
+        else
+            std::snprintf(old, sizeof old, "%d",
+                          static_cast<Sys::TypedExternalVariable<bool>*>(variable)->GetValue() ? 1 : 0);
+        m_tunedBefore.emplace_back(name, old);
+        variable->SetValue(trim(line.substr(equals + 1)).c_str());
+    }
+}
+
+std::vector<GameGuiTest::Call> SkillGameBench::HudCalls(const std::string& path) const
+{
+    std::vector<GameGuiTest::Call> calls;
+    for (const GameGuiTest::Call& call : m_hud)
+    {
+        if (call.path == path)
+            calls.push_back(call);
+    }
+    return calls;
+}
+
+std::string RepeatingThrower(int remote, int from, int frames, int cycle)
+{
+    std::ostringstream script;
+    const int bankFrames = cycle / 12;
+    const int holdFrom = cycle / 6;
+    const int holdTo = cycle * 2 / 3;
+    for (int start = from; start < from + frames; start += cycle)
+    {
+        script << start << " remote " << remote << " buttons A\n";
+        script << start + bankFrames << " remote " << remote << " buttons none\n";
+        script << start + holdFrom << " remote " << remote << " buttons B\n";
+        script << start + holdFrom << " remote " << remote << " accel 2 1 0\n";
+        script << start + holdTo << " remote " << remote << " buttons none\n";
+        script << start + holdTo << " remote " << remote << " accel 0 1 0\n";
+    }
+    return script.str();
+}
+} // namespace GameSkillGameBench
+
+namespace GameSkillGameBench
+{
+std::string MergeScripts(const std::vector<std::string>& scripts)
+{
+    std::vector<std::pair<long, std::string>> lines;
+    for (const std::string& script : scripts)
+    {
+        std::istringstream in(script);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (!line.empty())
+                lines.emplace_back(std::stol(line), line);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string merged;
+    for (const auto& line : lines)
+        merged += line.second + "\n";
+    return merged;
+}
+} // namespace GameSkillGameBench
