@@ -173,7 +173,6 @@ public:
     void PlayStudioMusic() override { ++studioMusic; }
     void SetTextTicker(int useDefault) override { tickers.push_back(useDefault); }
     void PlayApplause() override { ++applause; }
-    void PlayMurmur() override { ++murmurs; }
 
     // A release of a button of a player in this frame only: (player, button).
     void Release(unsigned long player, PointerButton button) { releases.insert({player, button}); }
@@ -214,7 +213,6 @@ public:
     int studioMusic = 0;
     std::vector<int> tickers;
     int applause = 0;
-    int murmurs = 0;
 };
 
 // Runs the host's game-run steps frame by frame and records the sequencer's states.

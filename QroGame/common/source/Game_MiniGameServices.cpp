@@ -131,7 +131,6 @@ public:
     void PlayStudioMusic() override { GetCore().GetStudioState().PlayMusic(); }
     void SetTextTicker(int useDefault) override { GetCore().GetStudioState().SetTextTicker(useDefault); }
     void PlayApplause() override { GetCore().GetCharacterAnimationManager().PlayApplause(); }
-    void PlayMurmur() override { GetCore().GetCharacterAnimationManager().PlayMurmur(); }
 };
 
 CoreMiniGameServices g_coreServices;

@@ -115,8 +115,7 @@ public:
     virtual void PlayHeavyApplause(int force) = 0;
     virtual void PlayStudioMusic() = 0;
     virtual void SetTextTicker(int useDefault) = 0;
-    // The studio audience's applause and murmur at a knowledge question's result.
+    // The studio audience's applause at a knowledge question's result.
     virtual void PlayApplause() = 0;
-    virtual void PlayMurmur() = 0;
 };
 } // namespace Game
