@@ -35,7 +35,7 @@ function(qro_library target)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target}_tests PRIVATE ${target} ${Q_TEST_DEPS} QroTestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_options(${target}_tests PRIVATE -Wall -Wextra)
-    add_test(NAME ${target} COMMAND ${target}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    add_test(NAME ${target} COMMAND ${target}_tests ${QRO_TEST_ARGS_${target}} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "QRO_OGRE_PLUGIN_DIR=${QRO_OGRE_PLUGIN_DIR}")
   endif()
 

@@ -147,7 +147,7 @@ TEST(DiceRunTest, AHumanAndTheComputerBankEveryGoodThrowToASingleWinner)
                    {"minigames_easy.ini", "GAME_DICE_VAR_M = 0"},
                    {"minigames_easy.ini", "GAME_DICE_VAR_N = 1"}};
     spec.gameLines = Banker(QroGameRun::PRELUDE_INTRO_FRAME + 60, 40000);
-    spec.arguments = "--frames 40000";
+    spec.arguments = "--frames 40000 --end-screen-frames 60";
     const QroGameRun::GameRun first = QroGameRun::RunGame(spec);
     ExpectSingleWinnerConsistentWithLog(first, 2);
     // Both bank every good throw unless the computer has to catch up.
@@ -167,7 +167,7 @@ TEST(DiceRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
                    {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
                    {"global_variables.ini", "OPTIONS_DIFFICULTY = 1"}};
     spec.gameLines = Banker(QroGameRun::PRELUDE_INTRO_FRAME + 60, 50000);
-    spec.arguments = "--frames 50000";
+    spec.arguments = "--frames 50000 --end-screen-frames 60";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     ExpectSingleWinnerConsistentWithLog(run, 3);
 }

@@ -49,6 +49,7 @@ const char* const USAGE =
     "                      removed at exit)\n"
     "  --frames N          end the run after N frames\n"
     "  --studio-frames N   end the run N frames after the studio is reached\n"
+    "  --end-screen-frames N end the run N frames after a minigame's end screen is reached\n"
     "  --quit HOW          how a frame limit ends the run: power (the power button, default),\n"
     "                      reset (the reset button), menu (return to the system menu),\n"
     "                      datamanager (return to data management), exit (the show's own exit)\n"
@@ -81,6 +82,7 @@ struct HostOptions
     QuitHow quit = QUIT_POWER;
     long frames = -1;
     long studioFrames = -1;
+    long endScreenFrames = -1;
     long driveReadyFrame = -1;
 };
 
@@ -201,9 +203,11 @@ public:
         const bool frameLimit = options.frames >= 0 && m_frame >= options.frames;
         const bool studioLimit = options.studioFrames >= 0 && m_studioFrame >= 0 &&
                                  m_frame - m_studioFrame >= options.studioFrames;
+        const bool endScreenLimit = options.endScreenFrames >= 0 && m_endScreenFrame >= 0 &&
+                                    m_frame - m_endScreenFrame >= options.endScreenFrames;
         // The show's own end comes from its main menu, which exists once the studio runs.
         const bool canQuit = options.quit != QUIT_EXIT || coreState == Core::S_STUDIO;
-        if ((frameLimit || studioLimit) && !m_quitting && canQuit)
+        if ((frameLimit || studioLimit || endScreenLimit) && !m_quitting && canQuit)
         {
             m_quitting = true;
             Quit(options.quit);
@@ -236,6 +240,8 @@ private:
         MiniGame* game = host.GetCurrentMiniGame();
         if (hostState != MiniGameState::S_ENDSCREEN || !game)
             return;
+        if (m_endScreenFrame < 0)
+            m_endScreenFrame = m_frame;
         const unsigned int winner = game->GetGameWinner();
         std::string text =
             "minigame " + std::to_string(host.GetMinigameID()) + " end screen: winner " +
@@ -294,6 +300,7 @@ private:
     WiiCore& m_core;
     long m_frame = 0;
     long m_studioFrame = -1;
+    long m_endScreenFrame = -1;
     bool m_quitting = false;
     unsigned int m_coreState = 0xFFFFFFFFu;
     unsigned int m_startupState = 0xFFFFFFFFu;
@@ -427,6 +434,8 @@ bool HostSetUp(int argc, char** argv)
             ok = ParseCount(value, &options.frames);
         else if (name == "--studio-frames")
             ok = ParseCount(value, &options.studioFrames);
+        else if (name == "--end-screen-frames")
+            ok = ParseCount(value, &options.endScreenFrames);
         else if (name == "--drive-ready")
             ok = ParseCount(value, &options.driveReadyFrame);
         else if (name == "--drive-status")
