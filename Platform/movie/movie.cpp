@@ -117,9 +117,12 @@ bool GFxZlibSupport::Inflate(const unsigned char* in, size_t inSize, unsigned ch
 
 // ---- movies ------------------------------------------------------------------------------
 
+GFxMovieDef::GFxMovieDef() {}
+
 GFxMovieDef::~GFxMovieDef()
 {
     KitFree(m_body, m_bodySize, m_bodyAllocator);
+    delete m_section;
 }
 
 GFxMovieView* GFxMovieDef::CreateInstance(bool)
@@ -285,13 +288,33 @@ bool GFxMovieView::InvokeRecorded(const char* path, GFxValue* result, const GFxV
             value.textLength = StoreText(record, text, std::strlen(text));
         }
     }
-    // Tests set answers; the game's own runs look nothing up.
-    auto answer = s.answers.end();
+    // A test's answer wins over the file's own; without either the call takes place and
+    // answers undefined.
+    const Answer* found = nullptr;
     if (!s.answers.empty())
-        answer = s.answers.find(std::make_pair(Lower(record.movie), std::string(path)));
+    {
+        auto answer = s.answers.find(std::make_pair(Lower(record.movie), std::string(path)));
+        if (answer != s.answers.end())
+            found = &answer->second;
+    }
+    const MovieStandIn::FileSection* section = m_def ? m_def->m_section : nullptr;
+    if (!found && section)
+    {
+        auto answer = section->answers.find(path);
+        if (answer != section->answers.end())
+            found = &answer->second;
+    }
     if (result)
-        *result = answer == s.answers.end() ? GFxValue() : answer->second.result.ToGFxValue();
-    return answer == s.answers.end() || answer->second.takesPlace;
+        *result = found ? found->result.ToGFxValue() : GFxValue();
+    const bool takesPlace = !found || found->takesPlace;
+    // The movie's calls back reach the game in its next Advance, as a raised call does.
+    if (takesPlace && section)
+    {
+        const auto range = section->raises.equal_range(path);
+        for (auto it = range.first; it != range.second; ++it)
+            s.pending.push_back(PendingCall{Lower(record.movie), it->second.first, it->second.second, -1});
+    }
+    return takesPlace;
 }
 
 bool GFxMovieView::Invoke(const char* path, const char* format, ...)

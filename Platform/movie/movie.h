@@ -17,6 +17,11 @@
 
 struct GXRenderModeObj;
 
+namespace MovieStandIn
+{
+struct FileSection;
+}
+
 class GRefCountBase
 {
 public:
@@ -441,7 +446,8 @@ public:
 
 private:
     friend class GFxLoader;
-    GFxMovieDef() {}
+    friend class GFxMovieView;
+    GFxMovieDef();
 
     std::string m_url;
     unsigned m_version = 0;
@@ -454,6 +460,8 @@ private:
     GSysAlloc* m_bodyAllocator = nullptr; // null: the host heap
     GPtr<GFxTranslator> m_translator;
     GPtr<GFxLog> m_log;
+    // The answers and raised-back calls of the file's own section (README.md); null: none.
+    MovieStandIn::FileSection* m_section = nullptr;
 };
 
 class GFxMovieView : public GRefCountBase

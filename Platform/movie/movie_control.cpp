@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 
 using namespace MovieStandIn;
@@ -190,8 +191,71 @@ std::string MovieControlTranslate(GFxMovieView* view, const std::wstring& key)
     return ToUTF8(key);
 }
 
-std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, unsigned width, unsigned height,
-                                     unsigned frameRate, unsigned frameCount)
+namespace
+{
+void PutU16(std::vector<u8>& out, size_t value)
+{
+    out.push_back(u8(value));
+    out.push_back(u8(value >> 8));
+}
+
+void PutText(std::vector<u8>& out, const std::string& text)
+{
+    const size_t length = std::min<size_t>(text.size(), 0xFFFF);
+    PutU16(out, length);
+    out.insert(out.end(), text.begin(), text.begin() + long(length));
+}
+
+void PutValue(std::vector<u8>& out, const MovieValue& value)
+{
+    out.push_back(u8(value.type));
+    switch (value.type)
+    {
+    case GFxValue::VT_Boolean:
+        out.push_back(value.boolean ? 1 : 0);
+        break;
+    case GFxValue::VT_Number:
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value.number, sizeof bits);
+        for (int i = 0; i < 8; ++i)
+            out.push_back(u8(bits >> (8 * i)));
+        break;
+    }
+    case GFxValue::VT_String:
+        PutText(out, value.string);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<u8> SectionBytes(const MovieFileCalls& calls)
+{
+    std::vector<u8> out(SECTION_MAGIC, SECTION_MAGIC + sizeof SECTION_MAGIC);
+    out.push_back(SECTION_VERSION);
+    PutU16(out, calls.answers.size() + calls.raises.size());
+    for (const MovieFileAnswer& answer : calls.answers)
+    {
+        out.push_back(SECTION_ANSWER);
+        PutText(out, answer.path);
+        out.push_back(answer.takesPlace ? 1 : 0);
+        PutValue(out, answer.result);
+    }
+    for (const MovieFileRaise& raise : calls.raises)
+    {
+        out.push_back(SECTION_RAISE);
+        PutText(out, raise.path);
+        PutText(out, raise.method);
+        out.push_back(u8(raise.args.size()));
+        for (const MovieValue& arg : raise.args)
+            PutValue(out, arg);
+    }
+    return out;
+}
+
+std::vector<u8> MakeFile(const char* signature, unsigned version, unsigned width, unsigned height,
+                         unsigned frameRate, unsigned frameCount, const std::vector<u8>& section)
 {
     // Stage rectangle 0..width, 0..height in twips, with enough bits for the larger one.
     const uint32_t xMax = width * 20u;
@@ -214,6 +278,7 @@ std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, un
     put(yMax, bits);
     const uint32_t rate = frameRate << 8;
     body.insert(body.end(), {u8(rate), u8(rate >> 8), u8(frameCount), u8(frameCount >> 8), 0, 0});
+    body.insert(body.end(), section.begin(), section.end());
 
     const uint32_t declared = HEADER_BYTES + uint32_t(body.size());
     std::vector<u8> payload = body;
@@ -232,4 +297,16 @@ std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, un
     for (size_t i = 0; i < file.size(); ++i)
         file[i] = i < HEADER_BYTES ? header[i] : payload[i - HEADER_BYTES];
     return file;
+}
+} // namespace
+
+std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version, unsigned width, unsigned height,
+                                     unsigned frameRate, unsigned frameCount)
+{
+    return MakeFile(signature, version, width, height, frameRate, frameCount, std::vector<u8>());
+}
+
+std::vector<u8> MovieControlMakeFile(const char* signature, const MovieFileCalls& calls)
+{
+    return MakeFile(signature, 8, 1280, 720, 30, 1, SectionBytes(calls));
 }

@@ -93,7 +93,30 @@ bool MovieControlRegisterScriptLines();
 // translator of the view's loader, as UTF-8.
 std::string MovieControlTranslate(GFxMovieView* view, const std::wstring& key);
 
+// The section of our own a movie file may carry (README.md): fixed answers to Invoke of a path,
+// and calls the movie raises back whenever the game invokes a path. A test's
+// MovieControlSetInvokeAnswer wins over an answer of the file.
+struct MovieFileAnswer
+{
+    std::string path;
+    bool takesPlace = true;
+    MovieValue result;
+};
+struct MovieFileRaise
+{
+    std::string path; // invoked by the game
+    std::string method; // the call the movie raises back, with its arguments
+    std::vector<MovieValue> args;
+};
+struct MovieFileCalls
+{
+    std::vector<MovieFileAnswer> answers;
+    std::vector<MovieFileRaise> raises;
+};
+
 // A movie file: the header (signature "FWS", "CWS", "GFX" or "CFX"; C* compresses the body
 // with zlib), the stage of width x height pixels, the frame rate and count, and an end tag.
 std::vector<u8> MovieControlMakeFile(const char* signature, unsigned version = 8, unsigned width = 1280,
                                      unsigned height = 720, unsigned frameRate = 30, unsigned frameCount = 1);
+// The same on a 1280 x 720 stage, with the section holding `calls` after the end tag.
+std::vector<u8> MovieControlMakeFile(const char* signature, const MovieFileCalls& calls);

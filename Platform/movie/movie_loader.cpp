@@ -3,8 +3,10 @@
 #include "os/os.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace MovieStandIn;
 
@@ -33,6 +35,159 @@ int32_t ReadBits(const unsigned char* data, uint32_t& bit, uint32_t n)
     if (n > 0 && n < 32 && (v & (1u << (n - 1))))
         v |= ~0u << n;
     return static_cast<int32_t>(v);
+}
+// Reads the section's fields in order; every length is checked against the bytes left. Offsets
+// in messages count from the start of the (inflated) body.
+class SectionReader
+{
+public:
+    SectionReader(const unsigned char* data, uint32_t size, uint32_t at) : m_data(data), m_size(size), m_at(at) {}
+
+    bool Byte(uint8_t& out, const char* field)
+    {
+        if (!Need(1, field))
+            return false;
+        out = m_data[m_at++];
+        return true;
+    }
+    bool Short(uint16_t& out, const char* field)
+    {
+        if (!Need(2, field))
+            return false;
+        out = ReadLE16(m_data + m_at);
+        m_at += 2;
+        return true;
+    }
+    bool Text(std::string& out, const char* field)
+    {
+        uint16_t length = 0;
+        if (!Short(length, field) || !Need(length, field))
+            return false;
+        out.assign(reinterpret_cast<const char*>(m_data + m_at), length);
+        m_at += length;
+        return true;
+    }
+    bool Value(MovieValue& out, const char* field)
+    {
+        uint8_t type = 0;
+        if (!Byte(type, field))
+            return false;
+        switch (type)
+        {
+        case GFxValue::VT_Undefined:
+            out = MovieValue();
+            return true;
+        case GFxValue::VT_Null:
+            out = MovieValue();
+            out.type = GFxValue::VT_Null;
+            return true;
+        case GFxValue::VT_Boolean:
+        {
+            uint8_t b = 0;
+            if (!Byte(b, field))
+                return false;
+            out = MovieValue(b != 0);
+            return true;
+        }
+        case GFxValue::VT_Number:
+        {
+            if (!Need(8, field))
+                return false;
+            uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i)
+                bits = (bits << 8) | m_data[m_at + i];
+            m_at += 8;
+            double number;
+            std::memcpy(&number, &bits, sizeof number);
+            out = MovieValue(number);
+            return true;
+        }
+        case GFxValue::VT_String:
+        {
+            std::string text;
+            if (!Text(text, field))
+                return false;
+            out = MovieValue(text);
+            return true;
+        }
+        default:
+            return Error("value type %u of %s unknown", unsigned(type), field);
+        }
+    }
+    bool Error(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char text[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        m_error = "movie section at body byte offset " + std::to_string(m_at) + ": " + text;
+        return false;
+    }
+    const std::string& GetError() const { return m_error; }
+
+private:
+    bool Need(uint32_t n, const char* field)
+    {
+        if (m_size - m_at >= n)
+            return true;
+        return Error("%s needs %u bytes, %u left", field, unsigned(n), unsigned(m_size - m_at));
+    }
+
+    const unsigned char* m_data;
+    uint32_t m_size;
+    uint32_t m_at;
+    std::string m_error;
+};
+
+// The section after its magic: version, entry count, entries. Null with `error` set on a fault.
+FileSection* ReadSection(const unsigned char* body, uint32_t size, uint32_t at, std::string& error)
+{
+    SectionReader in(body, size, at);
+    uint8_t version = 0;
+    uint16_t count = 0;
+    std::unique_ptr<FileSection> section(new FileSection());
+    bool good = in.Byte(version, "the version") &&
+                (version == SECTION_VERSION || in.Error("version %u, %u expected", unsigned(version),
+                                                        unsigned(SECTION_VERSION))) &&
+                in.Short(count, "the entry count");
+    for (uint16_t i = 0; good && i < count; ++i)
+    {
+        uint8_t kind = 0;
+        std::string path;
+        good = in.Byte(kind, "an entry's kind") && in.Text(path, "an entry's path");
+        if (!good)
+            break;
+        if (kind == SECTION_ANSWER)
+        {
+            uint8_t takesPlace = 0;
+            Answer answer;
+            good = in.Byte(takesPlace, "an answer's flag") && in.Value(answer.result, "an answer's value");
+            answer.takesPlace = takesPlace != 0;
+            section->answers[path] = answer;
+        }
+        else if (kind == SECTION_RAISE)
+        {
+            std::string method;
+            uint8_t argCount = 0;
+            std::vector<MovieValue> args;
+            good = in.Text(method, "a call's name") && in.Byte(argCount, "a call's argument count");
+            for (uint8_t a = 0; good && a < argCount; ++a)
+            {
+                args.emplace_back();
+                good = in.Value(args.back(), "a call's argument");
+            }
+            section->raises.emplace(path, std::make_pair(method, args));
+        }
+        else
+            good = in.Error("entry kind %u unknown", unsigned(kind));
+    }
+    if (!good)
+    {
+        error = in.GetError();
+        return nullptr;
+    }
+    return section.release();
 }
 } // namespace
 
@@ -162,6 +317,17 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* filename, unsigned)
     def->m_height = float(int64_t(yMax) - yMin) / TWIPS_PER_PIXEL;
     def->m_frameRate = ReadLE16(body + rectBytes) / 256.0f;
     def->m_frameCount = ReadLE16(body + rectBytes + 2);
+    // The stand-in's own section may follow the end tag that closes the frame record.
+    const uint32_t afterEnd = rectBytes + 4 + 2;
+    if (afterEnd <= def->m_bodySize && body[rectBytes + 4] == 0 && body[rectBytes + 5] == 0 &&
+        afterEnd + sizeof SECTION_MAGIC <= def->m_bodySize &&
+        std::memcmp(body + afterEnd, SECTION_MAGIC, sizeof SECTION_MAGIC) == 0)
+    {
+        std::string error;
+        def->m_section = ReadSection(body, def->m_bodySize, afterEnd + sizeof SECTION_MAGIC, error);
+        if (!def->m_section)
+            return Fail(filename, "%s", error.c_str()), nullptr;
+    }
     def->m_translator = m_translator;
     def->m_log = m_log;
     def->AddRef(); // the caller's reference

@@ -102,6 +102,23 @@ struct Answer
     MovieValue result;
 };
 
+// What a movie file's own section holds (README.md): fixed answers to Invoke by path, and the
+// calls the movie raises back when the game invokes a path.
+struct FileSection
+{
+    std::map<std::string, Answer> answers;
+    std::multimap<std::string, std::pair<std::string, std::vector<MovieValue>>> raises;
+};
+
+// Magic and version of the section, after the frame record's end tag.
+constexpr char SECTION_MAGIC[4] = {'Q', 'R', 'M', 'V'};
+constexpr uint8_t SECTION_VERSION = 1;
+enum SectionEntry : uint8_t
+{
+    SECTION_ANSWER = 1,
+    SECTION_RAISE = 2
+};
+
 // All of the stand-in's mutable state. Views are made on the loader thread and used on the
 // main thread, so the lists are guarded; no callback runs under the mutex.
 struct MovieState

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace Game
+{
+class CursorPack;
+}
+
 namespace GameMiniGameTest
 {
 // Not a minigame of the show.
@@ -131,6 +136,20 @@ public:
 
     Game::Player& GetPlayer(unsigned long index) override { return players[index < 4 ? index : 0]; }
     bool IsButtonReleased(unsigned long player, PointerButton button) override;
+    void GetPointerPosition(unsigned long player, unsigned int& x, unsigned int& y) override
+    {
+        x = pointerPositions[player < 4 ? player : 0][0];
+        y = pointerPositions[player < 4 ? player : 0][1];
+    }
+    void SetCursorPack(Game::CursorPack* pack) override { cursorPacks.push_back(pack); }
+    // The stage is the viewport, scaled by `stageScale`.
+    void ConvertScaleformToScreen(int& x, int& y, unsigned& width, unsigned& height) override
+    {
+        x = static_cast<int>(static_cast<float>(x) * stageScale);
+        y = static_cast<int>(static_cast<float>(y) * stageScale);
+        width = static_cast<unsigned>(static_cast<float>(width) * stageScale);
+        height = static_cast<unsigned>(static_cast<float>(height) * stageScale);
+    }
     Game::ControlMode GetControlMode() override { return controlMode; }
     int GetUseOnlyOneController() override { return onlyOneController; }
     unsigned long GetControllerNr(unsigned long slot) override { return slot < 4 ? controllerNr[slot] : 1; }
@@ -179,6 +198,11 @@ public:
 
     Game::Player players[4];
     std::set<std::pair<unsigned long, PointerButton>> releases;
+    // Each player's pointer position in viewport pixels.
+    unsigned int pointerPositions[4][2] = {};
+    // Every cursor pack the game handed the pointers, in order (null: the default pack).
+    std::vector<Game::CursorPack*> cursorPacks;
+    float stageScale = 1.0f;
     Game::ControlMode controlMode = Game::CM_SINGLE_CONTROL;
     int onlyOneController = 0;
     unsigned long controllerNr[4] = {1, 2, 3, 4};

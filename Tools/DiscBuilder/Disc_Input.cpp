@@ -52,6 +52,18 @@ std::string DiceVcc(int remote)
            "button 2 save threshold 0.5 slots " + r + ":6\n"
            "axis 1 shake deadzone 0 min -1 max 1 slots " + r + ":15\n";
 }
+// The where-is-what game's controller of remote n (MinigameWheresWhat0n.vcc): buttons 1 to 4
+// are the cross's left, right, up and down (objects 2 to 5), which move the player's pin.
+std::string WheresWhatVcc(int remote)
+{
+    const std::string r = std::to_string(remote);
+    return "# MinigameWheresWhat0" + r + ".vcc\nnames 16\n"
+           "button 1 left threshold 0.5 slots " + r + ":2\n"
+           "button 2 right threshold 0.5 slots " + r + ":3\n"
+           "button 3 up threshold 0.5 slots " + r + ":4\n"
+           "button 4 down threshold 0.5 slots " + r + ":5\n";
+}
+
 // The developer viewers' controller: move and strafe on the Nunchuk stick, looking with the
 // pointer, zoom by tilting the remote; quit "1", switch mode B, next camera plus, debug minus,
 // reload "2". The character viewer reads buttons 1 and 2 as reload and switch mode.
@@ -161,6 +173,10 @@ const Description DESCRIPTIONS[] = {
     {"MinigameWuerfelnPlayer02.vcc", DiceVcc(2)},
     {"MinigameWuerfelnPlayer03.vcc", DiceVcc(3)},
     {"MinigameWuerfelnPlayer04.vcc", DiceVcc(4)},
+    {"MinigameWheresWhat01.vcc", WheresWhatVcc(1)},
+    {"MinigameWheresWhat02.vcc", WheresWhatVcc(2)},
+    {"MinigameWheresWhat03.vcc", WheresWhatVcc(3)},
+    {"MinigameWheresWhat04.vcc", WheresWhatVcc(4)},
     {"Viewer.vcc", VIEWER_VCC},
     {"player.vcc", PLAYER_VCC},
     {"DebugController.vcc", DEBUG_CONTROLLER_VCC},

@@ -11,7 +11,20 @@ struct Movie
 {
     const char* file;
     const char* signature; // "GFX" or "CFX" (compressed), as the console's movies are
+    // What the movie answers and calls back (Platform/movie/README.md); null: nothing.
+    MovieFileCalls (*calls)() = nullptr;
 };
+
+// The where-is-what map box: centred on the 1280 x 720 stage, 1152 x 640 units.
+MovieFileCalls WhereIsWhatCalls()
+{
+    MovieFileCalls calls;
+    calls.answers = {{"_root.getBoxX", true, MovieValue(640.0)},
+                     {"_root.getBoxY", true, MovieValue(360.0)},
+                     {"_root.getBoxWidth", true, MovieValue(1152.0)},
+                     {"_root.getBoxHeight", true, MovieValue(640.0)}};
+    return calls;
+}
 
 const Movie MOVIES[] = {
     {"fonts.gfx", "CFX"}, // the font movie the game core keeps loaded
@@ -28,12 +41,16 @@ const Movie MOVIES[] = {
     {"GUI_Pregame.gfx", "CFX"}, // before every hosted minigame and during its pause
     {"GUI_Gesamtwertung.gfx", "CFX"}, // the show's standings
     {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
+    {"GUI_Fachwoerter.gfx", "GFX"}, // the technical-terms quiz
+    {"GUI_Schaetzen.gfx", "GFX"},   // the number-guessing quiz and its dial
+    {"GUI_Woliegtwas.gfx", "GFX", &WhereIsWhatCalls}, // the where-is-what quiz and its map box
 };
 
 void WriteMovies(const std::string& discRoot)
 {
     for (const Movie& m : MOVIES)
-        DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/" + m.file, MovieControlMakeFile(m.signature));
+        DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/" + m.file,
+                                m.calls ? MovieControlMakeFile(m.signature, m.calls()) : MovieControlMakeFile(m.signature));
 }
 } // namespace
 

@@ -20,6 +20,13 @@ const char* const SOURCES = QRO_DISC_TEXTS_DIR "/quiz";
 constexpr u32 RATE = 32000;
 constexpr uint16_t PICTURE_SIZE = 64;
 
+const char* const RECORDINGS[] = {
+    "Data/Quiz/beispiel_frage_00.fsb",
+    "Data/Fachwoerter/fac_frage_00.fsb",
+    "Data/Schaetzen/schaetzen_frage_00.fsb",
+    "Data/WoLiegtWas/wlw_frage_00.fsb",
+};
+
 std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -69,7 +76,9 @@ void WriteQuiz(const std::string& root)
     }
     // What the sample database's first question names.
     DiscBuilder::WriteBytes(root + "/Data/Quiz/beispiel_bild_00.tpl", Picture());
-    DiscBuilder::WriteBytes(root + "/Data/Quiz/beispiel_frage_00.fsb", Recording());
+    // The recordings the knowledge games' databases name, in each game's own group.
+    for (const char* recording : RECORDINGS)
+        DiscBuilder::WriteBytes(root + "/" + recording, Recording());
 }
 } // namespace
 

@@ -465,3 +465,75 @@ TEST_F(MovieTest, RecordingALongRunKeepsTheNewestRecordsAndAllocatesNothingPerCa
     EXPECT_TRUE(MovieControlGetInvokes().empty());
 }
 } // namespace
+
+namespace
+{
+MovieFileCalls BoxAndOpenCalls()
+{
+    MovieFileCalls calls;
+    calls.answers = {{"_root.getBoxX", true, MovieValue(640.0)},
+                     {"_root.getName", true, MovieValue("map")},
+                     {"_root.refused", false, MovieValue(true)}};
+    calls.raises = {{"_root.open", "QuizBoxVisible", {MovieValue(true), MovieValue(2.0)}}};
+    return calls;
+}
+} // namespace
+
+TEST_F(MovieTest, TheFilesSectionAnswersAndCallsBackUntilATestAnswers)
+{
+    for (const char* signature : {"GFX", "CFX"})
+    {
+        MovieControlReset();
+        const std::string name = std::string("answers_") + signature + ".gfx";
+        auto def = Load(name, MovieControlMakeFile(signature, BoxAndOpenCalls()));
+        ASSERT_TRUE(def.GetPtr()) << signature;
+        EXPECT_FLOAT_EQ(1280.0f, def->GetWidth());
+        GPtr<GFxMovieView> view = Instance(def);
+        GPtr<RecordingInterface> receiver = *new RecordingInterface();
+        view->SetExternalInterface(receiver);
+
+        GFxValue result;
+        EXPECT_TRUE(view->Invoke("_root.getBoxX", &result, nullptr, 0));
+        EXPECT_EQ(MovieValue(640.0), MovieValue(result));
+        EXPECT_TRUE(view->Invoke("_root.getName", &result, nullptr, 0));
+        EXPECT_EQ(MovieValue("map"), MovieValue(result));
+        EXPECT_FALSE(view->Invoke("_root.refused", &result, nullptr, 0));
+        EXPECT_TRUE(view->Invoke("_root.getBoxY", &result, nullptr, 0));
+        EXPECT_TRUE(result.IsUndefined());
+
+        // A test's answer wins over the file's.
+        MovieControlSetInvokeAnswer(name, "_root.getBoxX", true, MovieValue(0.0));
+        EXPECT_TRUE(view->Invoke("_root.getBoxX", &result, nullptr, 0));
+        EXPECT_EQ(MovieValue(0.0), MovieValue(result));
+
+        // The call back reaches the game in the next advance, once per invoke.
+        EXPECT_TRUE(view->Invoke("_root.open", &result, nullptr, 0));
+        EXPECT_TRUE(receiver->calls.empty());
+        view->Advance(0.016f);
+        ASSERT_EQ(1u, receiver->calls.size());
+        EXPECT_EQ("QuizBoxVisible", receiver->calls[0].method);
+        EXPECT_EQ((std::vector<MovieValue>{MovieValue(true), MovieValue(2.0)}), receiver->calls[0].args);
+        view->Advance(0.016f);
+        EXPECT_EQ(1u, receiver->calls.size());
+    }
+}
+
+TEST_F(MovieTest, AFilesSectionCutShortFailsTheLoadNamingItsOffset)
+{
+    const std::vector<u8> plain = MovieControlMakeFile("GFX");
+    const std::vector<u8> full = MovieControlMakeFile("GFX", BoxAndOpenCalls());
+    ASSERT_GT(full.size(), plain.size() + 4);
+    // Cut inside the section after its magic, with the declared length made to match.
+    for (size_t size = plain.size() + 4; size < full.size(); ++size)
+    {
+        std::vector<u8> cut(full.begin(), full.begin() + long(size));
+        cut[4] = u8(size), cut[5] = u8(size >> 8), cut[6] = cut[7] = 0;
+        m_log->lines.clear();
+        EXPECT_FALSE(Load("cut.gfx", cut).GetPtr()) << size;
+        ASSERT_EQ(1u, m_log->lines.size()) << size;
+        EXPECT_NE(std::string::npos, m_log->lines[0].find("movie section at body byte offset")) << m_log->lines[0];
+    }
+    std::vector<u8> unknownKind = full;
+    unknownKind[plain.size() + 4 + 1 + 2] = 9; // the first entry's kind
+    EXPECT_FALSE(Load("kind.gfx", unknownKind).GetPtr());
+}

@@ -30,6 +30,22 @@ public:
         return !b.IsNull() && b->GetReleased();
     }
 
+    void GetPointerPosition(unsigned long player, unsigned int& x, unsigned int& y) override
+    {
+        GetPlayer(player).GetPointer().GetPositionPixels(x, y);
+    }
+
+    void SetCursorPack(CursorPack* pack) override
+    {
+        GetCore().GetPlayermanager().SetCursorPack(pack ? pack : &GetCore().GetDefaultCursorPack());
+    }
+
+    void ConvertScaleformToScreen(int& x, int& y, unsigned& width, unsigned& height) override
+    {
+        GetCore().ConvertPositionScaleformToScreen(x, y);
+        GetCore().ConvertSizeScaleformToScreen(width, height);
+    }
+
     ControlMode GetControlMode() override { return GetCore().GetOptions().GetControlMode(); }
     int GetUseOnlyOneController() override { return GetCore().GetOptions().GetUseOnlyOneController(); }
     unsigned long GetControllerNr(unsigned long slot) override { return GetCore().GetOptions().GetControllerNr(slot); }

@@ -25,6 +25,7 @@ class AudioManager;
 namespace Game
 {
 class CharacterManager;
+class CursorPack;
 class MiniGame;
 class Options;
 class Player;
@@ -48,6 +49,12 @@ public:
     virtual Player& GetPlayer(unsigned long index) = 0;
     // The button of the player's pointer was released this frame.
     virtual bool IsButtonReleased(unsigned long player, PointerButton button) = 0;
+    // Where the player's pointer points, in viewport pixels (0 off the screen's left or top).
+    virtual void GetPointerPosition(unsigned long player, unsigned int& x, unsigned int& y) = 0;
+    // Every pointer draws its cursor from `pack`; null gives back the game core's default pack.
+    virtual void SetCursorPack(CursorPack* pack) = 0;
+    // A rectangle of the movies' stage in viewport pixels: position and size.
+    virtual void ConvertScaleformToScreen(int& x, int& y, unsigned& width, unsigned& height) = 0;
 
     // The options.
     virtual ControlMode GetControlMode() = 0;

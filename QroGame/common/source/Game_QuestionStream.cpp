@@ -79,6 +79,15 @@ void QuestionStream::ReleaseQuestion(WeakPtr<QuestionLoader> question)
 void QuestionStream::BeginLoadImpl()
 {
     ResetQuestionTracker();
+    // Once a load: each record the game cannot play, by its number in the file.
+    if (m_numQuestionsSkipped > 0)
+    {
+        for (unsigned int id = 0; id < m_hasQuestionBeenUsed.size(); ++id)
+        {
+            if (!m_questionDatabase->HasFields(static_cast<int>(id), m_requiredFields, m_solutionNamesAnswer))
+                OSReport("QuestionStream: question %u lacks fields the game needs; passed over\n", id);
+        }
+    }
     if (!HasQuestions())
         OSReport("QuestionStream: the database has no question with the fields the game needs\n");
     for (unsigned int i = 0; i < m_numBufferItems; ++i)

@@ -1,0 +1,41 @@
+// The knowledge games on the quiz bench: a game of the show created through its registry entry
+// with its own folder, loaded over the sample disc, its movie's calls read back and raised, and
+// the one table every knowledge game joins (Game_KnowledgeGamesTest.cpp).
+#pragma once
+
+#include "Game_QuizBench.h"
+
+#include "Game_QuizGameQuestionAndAnswer.h"
+
+#include "movie/movie_control.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GameKnowledgeBench
+{
+class KnowledgeBench : public GameQuizBench::QuizBench
+{
+public:
+
+    // Creates and loads the game under a setup; false when it does not load.
+    bool Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script = "");
+    // The game's movie file name.
+    std::string Movie();
+    // A call of the game's movie, raised now (it reaches the game in the display's next advance).
+    void Raise(const char* method, const std::vector<MovieValue>& args);
+    // The game's calls to its movie since the last ClearCalls, with the path given.
+    std::vector<MovieInvokeRecord> Calls(const std::string& path);
+    void ClearCalls() { MovieControlClearRecords(); }
+    // The frames of `seconds` of game time.
+    void Seconds(float seconds);
+    // The pattern's gameplay state and whether the current player's question phase runs.
+    uint32_t GameplayState();
+    bool QuestionOpenFor(unsigned int player);
+
+    Game::QuizGame& Quiz() { return *m_game; }
+    GameQuizBench::BenchServices& Services() { return m_gameServices; }
+    void RunFrame() { Frame(); }
+};
+} // namespace GameKnowledgeBench

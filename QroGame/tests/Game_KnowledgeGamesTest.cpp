@@ -1,0 +1,209 @@
+// Every knowledge game on the quiz bench, one table row each: it loads and unloads cleanly, a
+// human who is always right beats a computer that is always wrong to the target, and a game
+// ended in the middle of a question leaves nothing behind. A new knowledge game adds its row.
+#include "Game_KnowledgeBench.h"
+
+#include "Game_Guess.h"
+#include "Game_Term.h"
+#include "Game_WheresWhat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace GameKnowledgeBench;
+using GameQuizBench::ScopedTunable;
+
+struct KnowledgeRow
+{
+    const char* name;
+    Game::Options::MiniGames id;
+    unsigned int target;
+    // Tunables that make the computer always wrong, and the game quick.
+    std::vector<std::pair<const char*, float>> tuning;
+    // Run every frame: the human (slot 0) answers the open question right.
+    void (*answerRight)(KnowledgeBench& bench);
+    // What the human's answer calls from the movie left behind, as text.
+    std::string (*answerState)(Game::QuizGame& game);
+    // The calls the movie makes to answer, raised after the game ended.
+    std::vector<std::pair<const char*, std::vector<MovieValue>>> movieAnswers;
+    // Any surface of the game's own still drawn.
+    bool (*surfaceVisible)(Game::QuizGame& game);
+};
+
+// Term: the button that shows the solution.
+void TermRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Game::Term&>(bench.Quiz());
+    if (!bench.QuestionOpenFor(0) || MovieControlGetPendingCalls() != 0)
+        return;
+    const unsigned int solution = static_cast<unsigned int>(game.GetCurrentQuestion()->GetSolutionAsInt());
+    bench.Raise("AnswerSelected", {MovieValue(double(game.GetShowAnswer().GetButtonOfAnswer(solution)))});
+}
+
+std::string TermState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<Game::Term&>(game).GetAnswer(0));
+}
+
+// Guess: the true value on the dial.
+void GuessRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Game::Guess&>(bench.Quiz());
+    if (!bench.QuestionOpenFor(0) || MovieControlGetPendingCalls() != 0)
+        return;
+    bench.Raise("stellenreglerValue", {MovieValue(double(game.GetCurrentQuestion()->GetAnswerAsInt(1)))});
+}
+
+std::string GuessState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<Game::Guess&>(game).GetPlayerAnswer(0));
+}
+
+// Where is what: a click on the place's pixel, then the OK button.
+void WheresWhatRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Game::WheresWhat&>(bench.Quiz());
+    if (!bench.QuestionOpenFor(0) || MovieControlGetPendingCalls() != 0)
+        return;
+    if (game.GetPlayerEntry(0).hasEntered)
+    {
+        bench.Raise("ConfirmSelection", {});
+        return;
+    }
+    int left, top;
+    unsigned width, height;
+    game.GetPixelBox(left, top, width, height);
+    const Game::WheresWhat::Point place = game.GetPlace();
+    bench.Services().pointerPositions[0][0] =
+        static_cast<unsigned>(left + std::lround(place.x / Game::WheresWhat::MAP_WIDTH_KM * width) + 2);
+    bench.Services().pointerPositions[0][1] =
+        static_cast<unsigned>(top + std::lround(place.y / Game::WheresWhat::MAP_HEIGHT_KM * height) + 2);
+    bench.Services().Release(0, Game::MiniGameServices::BUTTON_LEFT);
+}
+
+std::string WheresWhatState(Game::QuizGame& game)
+{
+    auto& w = static_cast<Game::WheresWhat&>(game);
+    return std::to_string(w.IsSelectionConfirmed()) + "/" + std::to_string(w.GetPlayerEntry(0).hasEntered);
+}
+
+bool NoSurface(Game::QuizGame&)
+{
+    return false;
+}
+
+bool MapVisible(Game::QuizGame& game)
+{
+    return static_cast<Game::WheresWhat&>(game).GetMap().getVisible();
+}
+
+const KnowledgeRow ROWS[] = {
+    {"Term",
+     Game::Options::MINIGAME_TERM,
+     Game::Term::TARGET_SCORE,
+     {{"Term_AI_CorrectSelectionChance", 0.0f},
+      {"Term_AI_MinSelectionTime", 0.2f},
+      {"Term_AI_MaxSelectionTime", 0.2f},
+      {"Term_ResultWaitTime", 0.5f}},
+     &TermRight,
+     &TermState,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &NoSurface},
+    // The computer's near miss is never the true value.
+    {"Guess",
+     Game::Options::MINIGAME_GUESS,
+     Game::Guess::TARGET_SCORE,
+     {},
+     &GuessRight,
+     &GuessState,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface},
+    // Chances 0, 0, 0: the computer's pin lies beyond the outer ring.
+    {"WheresWhat",
+     Game::Options::MINIGAME_WHERESWHAT,
+     Game::WheresWhat::TARGET_SCORE,
+     {{"WheresWhat_AI_InnerCircleChance", 0.0f},
+      {"WheresWhat_AI_MiddleCircleChance", 0.0f},
+      {"WheresWhat_AI_OuterCircleChance", 0.0f},
+      {"WheresWhat_AI_PlacePinTime", 0.2f},
+      {"WheresWhat_AI_FinishAnswerTime", 0.2f}},
+     &WheresWhatRight,
+     &WheresWhatState,
+     {{"ConfirmSelection", {}}},
+     &MapVisible},
+};
+
+class KnowledgeGamesTest : public KnowledgeBench, public ::testing::WithParamInterface<KnowledgeRow>
+{
+protected:
+    void SetUp() override
+    {
+        KnowledgeBench::SetUp();
+        for (const auto& tunable : GetParam().tuning)
+            m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
+    }
+    void TearDown() override
+    {
+        KnowledgeBench::TearDown();
+        m_tuned.clear();
+    }
+
+    std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
+};
+
+TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
+{
+    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    EXPECT_EQ(GetParam().id, Quiz().GetGameID());
+    EXPECT_FALSE(Quiz().SupportParallelPlaying());
+    EXPECT_EQ(Game::MiniGame::PLAYERORDER_SEQUENTIALLY, Quiz().GetPlayerOrder());
+    EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
+    EXPECT_EQ(0xFFFFFFFFu, Quiz().GetNumRounds());
+    EXPECT_TRUE(Unload(300));
+    EXPECT_EQ(m_gameServices.voiceOverLocks, m_gameServices.voiceOverUnlocks);
+}
+
+TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget)
+{
+    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    for (int frame = 0; frame < 30000 && !Quiz().IsFinished(); ++frame)
+    {
+        GetParam().answerRight(*this);
+        Frame();
+    }
+    ASSERT_TRUE(Quiz().IsFinished());
+    EXPECT_EQ(0u, Quiz().GetGameWinner());
+    EXPECT_EQ(GetParam().target, Quiz().GetPlayer(0)->GetScore());
+    EXPECT_EQ(0u, Quiz().GetPlayer(1)->GetScore());
+}
+
+TEST_P(KnowledgeGamesTest, EndedInTheMiddleOfAQuestionItLeavesNothingBehind)
+{
+    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    Quiz().ForceFinish();
+    Seconds(0.5f);
+    const std::string before = GetParam().answerState(Quiz());
+    // Nobody listens to the movie's answers any more.
+    for (const auto& call : GetParam().movieAnswers)
+    {
+        std::vector<GFxValue> args;
+        for (const MovieValue& value : call.second)
+            args.push_back(value.ToGFxValue());
+        Quiz().GetGui()->Callback(call.first, args.empty() ? nullptr : args.data(),
+                                  static_cast<unsigned int>(args.size()));
+    }
+    Seconds(0.5f);
+    EXPECT_EQ(before, GetParam().answerState(Quiz()));
+    EXPECT_FALSE(GetParam().surfaceVisible(Quiz()));
+    EXPECT_EQ(0ul, m_gameServices.activePointers);
+    EXPECT_EQ(m_gameServices.voiceOverLocks, m_gameServices.voiceOverUnlocks);
+    EXPECT_TRUE(Unload(300));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKnowledgeGame, KnowledgeGamesTest, ::testing::ValuesIn(ROWS),
+                         [](const ::testing::TestParamInfo<KnowledgeRow>& info) { return std::string(info.param.name); });
+} // namespace

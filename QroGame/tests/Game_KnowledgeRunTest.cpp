@@ -1,0 +1,101 @@
+// The knowledge games played headless through the game program in the minigame test mode: a
+// scripted player to the end screen, and a human against two computers on the sample values.
+#include "Game_KnowledgeRunSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace QroGameRun;
+
+constexpr long GAME_FROM = PRELUDE_INTRO_FRAME + 60;
+
+RunSpec Spec(int id, int players, int difficulty)
+{
+    RunSpec spec;
+    spec.tuning = {{"global_variables.ini", "OPTIONS_MINIGAME = " + std::to_string(id)},
+                   {"global_variables.ini", "OPTIONS_GAMEMODE = 2"},
+                   {"global_variables.ini", "OPTIONS_NUMPLAYERS = " + std::to_string(players)},
+                   {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
+                   {"global_variables.ini", "OPTIONS_DIFFICULTY = " + std::to_string(difficulty)}};
+    return spec;
+}
+
+void ExpectEnd(const GameRun& run, int id, int winner, const std::vector<int>& points)
+{
+    EndScreen end;
+    ASSERT_TRUE(ReadEndScreen(run, id, end)) << run.output;
+    EXPECT_EQ(winner, end.winner);
+    EXPECT_EQ(points, end.points);
+}
+
+// One winner at the target or above, ahead of everyone.
+void ExpectOneWinnerAtTarget(const GameRun& run, int id, int players, int target)
+{
+    EndScreen end;
+    ASSERT_TRUE(ReadEndScreen(run, id, end)) << run.output;
+    ASSERT_GE(end.winner, 0);
+    ASSERT_EQ(static_cast<size_t>(players), end.points.size());
+    EXPECT_GE(end.points[end.winner], target);
+    for (int i = 0; i < players; ++i)
+    {
+        if (i != end.winner)
+        {
+            EXPECT_LT(end.points[i], end.points[end.winner]) << "player " << i;
+        }
+    }
+}
+
+TEST(TermRunTest, OnePlayerPickingTheFirstButtonReachesFivePoints)
+{
+    RunSpec spec = Spec(12, 1, 0);
+    spec.tuning.push_back({"minigames_easy.ini", "Term_ResultWaitTime = 0.2"});
+    spec.gameLines = EveryCycle(GAME_FROM, 24000, "movie GUI_Fachwoerter.gfx AnswerSelected 1");
+    spec.arguments = "--frames 26000 --end-screen-frames 30";
+    ExpectEnd(RunGame(spec), 12, 0, {5});
+}
+
+TEST(GuessRunTest, OnePlayerDiallingTheSameNumberWinsEveryRound)
+{
+    RunSpec spec = Spec(6, 1, 0);
+    spec.gameLines = EveryCycle(GAME_FROM, 12000, "movie GUI_Schaetzen.gfx stellenreglerValue 1989");
+    spec.arguments = "--frames 14000 --end-screen-frames 30";
+    const GameRun run = RunGame(spec);
+    ExpectEnd(run, 6, 0, {5});
+}
+
+TEST(WheresWhatRunTest, AComputerOnThePlaceBeatsAHumanInTheCorner)
+{
+    RunSpec spec = Spec(10, 2, 0);
+    spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_InnerCircleChance = 1"});
+    spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_InnerCircleRadius = 0"});
+    // The pointer near the map's top right corner, a click, then the OK button.
+    spec.gameLines = "1450 remote 1 pointer 0.97 -0.93\n" +
+                     EveryCycle(GAME_FROM, 16000,
+                                "remote 1 buttons A\n" + std::string("movie GUI_Woliegtwas.gfx ConfirmSelection"), 40);
+    spec.arguments = "--frames 18000 --end-screen-frames 30";
+    ExpectEnd(RunGame(spec), 10, 1, {0, 4});
+}
+
+TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
+{
+    struct Game
+    {
+        int id;
+        int target;
+        std::string act;
+    };
+    const Game games[] = {
+        {12, 5, "movie GUI_Fachwoerter.gfx AnswerSelected 2"},
+        {6, 5, "movie GUI_Schaetzen.gfx stellenreglerValue 500"},
+        {10, 4, "remote 1 buttons A\nmovie GUI_Woliegtwas.gfx ConfirmSelection"},
+    };
+    for (const Game& game : games)
+    {
+        RunSpec spec = Spec(game.id, 3, 1);
+        spec.gameLines = "1450 remote 1 pointer 0 0\n" + EveryCycle(GAME_FROM, 30000, game.act, 40);
+        spec.arguments = "--frames 32000 --end-screen-frames 30";
+        ExpectOneWinnerAtTarget(RunGame(spec), game.id, 3, game.target);
+    }
+}
+} // namespace

@@ -1,0 +1,154 @@
+// The technical-terms quiz on the quiz bench: a round's choices, hidden from one turn to the
+// next and revealed together, every right chooser scoring; the recording once a round; the
+// computer's think time against a human's open time; sudden death on a tie at the target.
+#include "Game_KnowledgeBench.h"
+
+#include "Game_Term.h"
+
+#include "Base_SoundResource.h"
+
+#include "audio/audio_control.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using namespace GameKnowledgeBench;
+using Game::QuizGameGui;
+using Game::Term;
+using GameQuizBench::ScopedTunable;
+
+class TermBench : public KnowledgeBench
+{
+protected:
+    Term& Game() { return static_cast<Term&>(Quiz()); }
+    unsigned int Solution() { return static_cast<unsigned int>(Game().GetCurrentQuestion()->GetSolutionAsInt()); }
+    unsigned int ButtonOf(unsigned int answer) { return Game().GetShowAnswer().GetButtonOfAnswer(answer); }
+    // The player picks the button in its turn; false when its turn never came or did not end.
+    bool Pick(unsigned int player, unsigned int button)
+    {
+        if (!FramesUntil([this, player] { return QuestionOpenFor(player); }, 3000))
+            return false;
+        Raise("AnswerSelected", {MovieValue(double(button))});
+        return FramesUntil([this, player] { return !QuestionOpenFor(player); }, 60);
+    }
+};
+
+TEST_F(TermBench, ChoicesStayHiddenUntilTheResultWhereEveryRightChooserScores)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::PARTY_OWN_REMOTES));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    const unsigned int solution = Solution();
+    const unsigned int wrong1 = solution % 4 + 1;
+    const unsigned int wrong2 = wrong1 % 4 + 1;
+    const unsigned int buttons[4] = {ButtonOf(solution), ButtonOf(wrong1), ButtonOf(solution), ButtonOf(wrong2)};
+    for (unsigned int player = 0; player < 4; ++player)
+    {
+        ASSERT_TRUE(Pick(player, buttons[player])) << player;
+        // The game counts the answer the button shows, in the question's own order.
+        EXPECT_EQ(Game().GetShowAnswer().GetAnswerOfButton(buttons[player]), Game().GetAnswer(player));
+        if (player < 3)
+        {
+            // Between turns nobody may choose and the choices stay hidden.
+            EXPECT_EQ(0ul, static_cast<unsigned long>(Game().GetShowAnswer().GetAllowedPlayers()));
+            EXPECT_EQ(MovieValue(false), Calls("_root.setAnswersVisible").back().args.at(0));
+            EXPECT_TRUE(Calls("_root.setButtonPlayerColour").empty());
+        }
+    }
+    ASSERT_TRUE(FramesUntil([this] { return Game().GetPlayer(0)->GetScore() > 0; }, 600));
+    const unsigned int scores[4] = {1, 0, 1, 0};
+    for (unsigned int player = 0; player < 4; ++player)
+        EXPECT_EQ(scores[player], Game().GetPlayer(player)->GetScore()) << player;
+    // The solution marked right, the two wrong choices wrong, every choice in colour.
+    std::set<std::pair<unsigned int, unsigned int>> statuses;
+    for (const MovieInvokeRecord& call : Calls("_root.setButtonStatus"))
+        if (call.args.at(1).number != QuizGameGui::BS_NORMAL)
+            statuses.insert({unsigned(call.args.at(0).number), unsigned(call.args.at(1).number)});
+    EXPECT_EQ((std::set<std::pair<unsigned int, unsigned int>>{{buttons[0], QuizGameGui::BS_CORRECT},
+                                                               {buttons[1], QuizGameGui::BS_WRONG},
+                                                               {buttons[3], QuizGameGui::BS_WRONG}}),
+              statuses);
+    EXPECT_EQ(4u, Calls("_root.setButtonPlayerColour").size());
+    EXPECT_EQ(MovieValue(true), Calls("_root.setAnswersVisible").back().args.at(0));
+}
+
+TEST_F(TermBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_TWO_REMOTES));
+    // The sample's questions come in a random order; one of the three has a recording.
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+        if (!Game().GetCurrentQuestion()->HasAudio())
+        {
+            ASSERT_TRUE(Pick(0, 1));
+            ASSERT_TRUE(Pick(1, 1));
+            continue;
+        }
+        const void* sample = &*Game().GetCurrentQuestion()->GetAudio()->GetResource()->GetSample();
+        auto plays = [sample]
+        {
+            int n = 0;
+            for (const AudioControlChannel& channel : AudioControlGetChannels())
+                n += channel.sample == sample ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(1, plays());
+        ASSERT_TRUE(Pick(0, 1));
+        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 3000));
+        Seconds(1.0f);
+        EXPECT_LE(plays(), 1);
+        ASSERT_TRUE(Pick(1, 1));
+        return;
+    }
+    FAIL() << "no question with a recording in three rounds";
+}
+
+TEST_F(TermBench, TheComputerChoosesAfterItsThinkTimeWhileAHumanMayTakeAnyTime)
+{
+    ScopedTunable<float> min("Term_AI_MinSelectionTime", 2.0f);
+    ScopedTunable<float> max("Term_AI_MaxSelectionTime", 2.0f);
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    m_gameServices.updateTime = 1.0f;
+    Seconds(300.0f);
+    m_gameServices.updateTime = 1.0f / 60.0f;
+    EXPECT_TRUE(QuestionOpenFor(0));
+    ASSERT_TRUE(Pick(0, 1));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 3000));
+    int frames = 0;
+    while (QuestionOpenFor(1) && frames < 600)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(120, frames, 2);
+    EXPECT_NE(0u, Game().GetAnswer(1));
+}
+
+TEST_F(TermBench, ATieAtTheTargetGoesToSuddenDeath)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_TWO_REMOTES));
+    // Both right until both have 5; then only player 1.
+    for (int round = 0; round < 6; ++round)
+    {
+        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000)) << round;
+        const unsigned int right = ButtonOf(Solution());
+        const unsigned int wrong = ButtonOf(Solution() % 4 + 1);
+        ASSERT_TRUE(Pick(0, round < 5 ? right : wrong));
+        ASSERT_TRUE(Pick(1, right));
+        if (round == 4)
+        {
+            ASSERT_TRUE(FramesUntil([this] { return Game().GetPlayer(1)->GetScore() == 5; }, 600));
+            ASSERT_TRUE(FramesUntil([this] { return Game().IsSuddenDeath(); }, 600));
+            EXPECT_FALSE(Game().IsFinished());
+        }
+    }
+    ASSERT_TRUE(FramesUntil([this] { return Game().IsFinished(); }, 3000));
+    EXPECT_EQ(1u, Game().GetGameWinner());
+    EXPECT_EQ(5u, Game().GetPlayer(0)->GetScore());
+    EXPECT_EQ(6u, Game().GetPlayer(1)->GetScore());
+}
+} // namespace

@@ -1,0 +1,244 @@
+// The where-is-what quiz on the quiz bench: places and the map box, clicks and the OK button,
+// the result revealed pin by pin, the computer's rings, the pause and the cursor pack.
+#include "Game_KnowledgeBench.h"
+
+#include "Game_WheresWhat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace GameKnowledgeBench;
+using Game::WheresWhat;
+using Game::WheresWhatAI;
+using GameQuizBench::ScopedTunable;
+
+float Distance(WheresWhat::Point a, WheresWhat::Point b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+TEST(WheresWhatRules, PlacesOfTheReferenceMapAreKilometresOnTheMap)
+{
+    struct Case
+    {
+        int x, y;
+        float kmX, kmY;
+    };
+    const Case cases[] = {
+        {720, 400, 20037.5f, 11131.5f}, {0, 0, 0.0f, 0.0f},        {1440, 800, 40075.0f, 22263.0f},
+        // Off the map: held on its edge.
+        {-10, 900, 0.0f, 22263.0f},     {2000, -1, 40075.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const WheresWhat::Point km = WheresWhat::PlaceFromReference(c.x, c.y);
+        EXPECT_FLOAT_EQ(c.kmX, km.x) << c.x;
+        EXPECT_FLOAT_EQ(c.kmY, km.y) << c.y;
+    }
+}
+
+TEST(WheresWhatRules, TheComputersRingFollowsTheChances)
+{
+    const float chances[3] = {0.2f, 0.2f, 0.2f};
+    EXPECT_EQ(0u, WheresWhatAI::ChooseCircle(0.0f, chances));
+    EXPECT_EQ(0u, WheresWhatAI::ChooseCircle(0.2f, chances));
+    EXPECT_EQ(1u, WheresWhatAI::ChooseCircle(0.3f, chances));
+    EXPECT_EQ(2u, WheresWhatAI::ChooseCircle(0.6f, chances));
+    EXPECT_EQ(3u, WheresWhatAI::ChooseCircle(0.61f, chances));
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(3u, WheresWhatAI::ChooseCircle(0.0001f, none));
+}
+
+TEST(WheresWhatRules, TheComputersPinLiesInItsRingAndAlwaysOnTheMap)
+{
+    OSSrand(7);
+    const WheresWhat::Point place = WheresWhat::PlaceFromReference(1400, 780);
+    {
+        // Chances 0, 0, 0: beyond the outer ring every time.
+        ScopedTunable<float> inner("WheresWhat_AI_InnerCircleChance", 0.0f);
+        ScopedTunable<float> middle("WheresWhat_AI_MiddleCircleChance", 0.0f);
+        ScopedTunable<float> outer("WheresWhat_AI_OuterCircleChance", 0.0f);
+        for (int i = 0; i < 200; ++i)
+        {
+            WheresWhatAI ai;
+            ai.Init(place);
+            EXPECT_GT(Distance(ai.GetPinPosition(), place), 2000.0f);
+        }
+    }
+    {
+        // The middle ring near a corner: between the radii, and on the map.
+        ScopedTunable<float> inner("WheresWhat_AI_InnerCircleChance", 0.0f);
+        ScopedTunable<float> middle("WheresWhat_AI_MiddleCircleChance", 1.0f);
+        for (int i = 0; i < 200; ++i)
+        {
+            WheresWhatAI ai;
+            ai.Init(place);
+            const WheresWhat::Point pin = ai.GetPinPosition();
+            EXPECT_GE(Distance(pin, place), 199.0f);
+            EXPECT_LE(Distance(pin, place), 1001.0f);
+            EXPECT_TRUE(pin.x >= 0.0f && pin.x <= WheresWhat::MAP_WIDTH_KM && pin.y >= 0.0f &&
+                        pin.y <= WheresWhat::MAP_HEIGHT_KM);
+        }
+    }
+    // Rings the map cannot hold (or not numbers) end after bounded draws at the place itself.
+    for (float radius : {1e9f, std::nanf("")})
+    {
+        ScopedTunable<float> inner("WheresWhat_AI_InnerCircleChance", 1.0f);
+        ScopedTunable<float> innerRadius("WheresWhat_AI_InnerCircleRadius", radius);
+        ScopedTunable<float> outerRadius("WheresWhat_AI_OuterCircleRadius", radius);
+        WheresWhatAI ai;
+        ai.Init(place);
+        EXPECT_EQ(place.x, ai.GetPinPosition().x);
+        EXPECT_EQ(place.y, ai.GetPinPosition().y);
+    }
+}
+
+class WheresWhatBench : public KnowledgeBench
+{
+protected:
+    WheresWhat& Game() { return static_cast<WheresWhat&>(Quiz()); }
+    // A release of the current player's pointer at a viewport pixel, in the next frame.
+    void Click(unsigned int player, unsigned int x, unsigned int y)
+    {
+        m_gameServices.pointerPositions[player][0] = x;
+        m_gameServices.pointerPositions[player][1] = y;
+        m_gameServices.Release(player, Game::MiniGameServices::BUTTON_LEFT);
+        Frame();
+    }
+};
+
+TEST_F(WheresWhatBench, TheMapBoxComesFromTheMovieAndConvertsBothWays)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
+    Frame();
+    // The sample movie's box: centre (640, 360), 1152 x 640; the map covers 444/450 of its
+    // height from 3 below its top.
+    unsigned left, top, width, height;
+    Game().GetStageBox(left, top, width, height);
+    EXPECT_EQ(64u, left);
+    EXPECT_EQ(43u, top);
+    EXPECT_EQ(1152u, width);
+    EXPECT_EQ(631u, height);
+    m_gameServices.stageScale = 0.5f;
+    Frame();
+    int pxLeft, pxTop;
+    Game().GetPixelBox(pxLeft, pxTop, width, height);
+    EXPECT_EQ(32, pxLeft);
+    EXPECT_EQ(21, pxTop);
+    EXPECT_EQ(576u, width);
+    EXPECT_EQ(315u, height);
+    m_gameServices.stageScale = 1.0f;
+    Frame();
+    WheresWhat::Point km;
+    ASSERT_TRUE(Game().PixelToKm(64 + 576, 43, km));
+    EXPECT_FLOAT_EQ(20037.5f, km.x);
+    EXPECT_FLOAT_EQ(0.0f, km.y);
+    int x = 0, y = 0;
+    Game().KmToBoxStage(WheresWhat::PlaceFromReference(720, 400), x, y);
+    EXPECT_EQ(576, x);
+    EXPECT_EQ(315, y);
+    // A test's answer wins over the movie file's: a box of no size converts nothing.
+    MovieControlSetInvokeAnswer(Movie(), "_root.getBoxWidth", true, MovieValue(0.0));
+    Frame();
+    EXPECT_FALSE(Game().PixelToKm(100, 100, km));
+}
+
+TEST_F(WheresWhatBench, APinComesByAClickInsideTheMapAndOnlyAPinCanBeConfirmed)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    EXPECT_EQ(1ul, m_gameServices.activePointers);
+    // Outside the box (its left edge is pixel 64, clicks land 2 pixels up and left): nothing.
+    Click(0, 65, 300);
+    EXPECT_FALSE(Game().GetPlayerEntry(0).hasEntered);
+    // The OK button is not there yet: a confirmation is ignored.
+    Raise("ConfirmSelection", {});
+    Frame();
+    Frame();
+    EXPECT_TRUE(QuestionOpenFor(0));
+    EXPECT_TRUE(Calls("_root.showOkButton").empty());
+    // The box's top right corner, inclusive.
+    Click(0, 64 + 1152 + 2, 43 + 2);
+    ASSERT_TRUE(Game().GetPlayerEntry(0).hasEntered);
+    EXPECT_FLOAT_EQ(WheresWhat::MAP_WIDTH_KM, Game().GetPlayerEntry(0).kmPos.x);
+    EXPECT_FLOAT_EQ(0.0f, Game().GetPlayerEntry(0).kmPos.y);
+    ASSERT_EQ(1u, Calls("_root.showOkButton").size());
+    EXPECT_EQ(MovieValue(true), Calls("_root.showOkButton")[0].args.at(0));
+    const auto pins = Calls("_root.setPin");
+    ASSERT_FALSE(pins.empty());
+    EXPECT_EQ((std::vector<MovieValue>{MovieValue(1.0), pins.back().args[1], MovieValue(1152.0), MovieValue(0.0)}),
+              pins.back().args);
+    Raise("ConfirmSelection", {});
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 60));
+    EXPECT_EQ(MovieValue(false), Calls("_root.showOkButton").back().args.at(0));
+}
+
+TEST_F(WheresWhatBench, TheResultRevealsAPinASecondThenThePlaceAndTheLowestClosestPlayerScores)
+{
+    // Three computers pin the place exactly: the lowest of them wins the tie.
+    ScopedTunable<float> inner("WheresWhat_AI_InnerCircleChance", 1.0f);
+    ScopedTunable<float> radius("WheresWhat_AI_InnerCircleRadius", 0.0f);
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::PARTY_OWN_REMOTES));
+    for (unsigned int i = 1; i < 4; ++i)
+        m_gameServices.players[i].SetCpuPlayer(true);
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    Click(0, 100, 100);
+    Raise("ConfirmSelection", {});
+    ASSERT_TRUE(FramesUntil(
+        [this] { return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_RESULT_IN_TRY_RUN; },
+        3000));
+    ClearCalls();
+    // (second of the result, what the movie got then)
+    std::vector<std::pair<int, std::string>> timeline;
+    for (int frame = 1; frame <= 60 * 7; ++frame)
+    {
+        Frame();
+        for (const MovieInvokeRecord& call : MovieControlGetInvokes())
+        {
+            if (call.movie != Movie())
+                continue;
+            if (call.path == "_root.setPin" || call.path == "_root.animPin")
+                timeline.emplace_back(frame, call.path + std::to_string(int(call.args.at(0).number)));
+            else if (call.path == "_root.setEarthquake")
+                timeline.emplace_back(frame, call.path);
+        }
+        ClearCalls();
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {60, "_root.setPin1"},  {120, "_root.setPin2"},  {120, "_root.animPin1"}, {180, "_root.setPin3"},
+        {180, "_root.animPin2"}, {240, "_root.setPin4"}, {240, "_root.animPin3"}, {300, "_root.animPin4"},
+        {360, "_root.setEarthquake"}};
+    ASSERT_EQ(expected.size(), timeline.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR(expected[i].first, timeline[i].first, 1) << expected[i].second;
+        EXPECT_EQ(expected[i].second, timeline[i].second);
+    }
+    EXPECT_EQ(0u, Game().GetPlayer(0)->GetScore());
+    EXPECT_EQ(1u, Game().GetPlayer(1)->GetScore());
+    EXPECT_EQ(0u, Game().GetPlayer(2)->GetScore());
+    EXPECT_EQ(0u, Game().GetPlayer(3)->GetScore());
+}
+
+TEST_F(WheresWhatBench, PauseHidesTheMapAndCursorPacksAreSwappedAndRestored)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    ASSERT_FALSE(m_gameServices.cursorPacks.empty());
+    EXPECT_EQ(&Game().GetCursorPack(), m_gameServices.cursorPacks.back());
+    EXPECT_TRUE(Game().GetCursorPack().GetCursor(0));
+    for (bool shown : {true, false})
+    {
+        Game().GetMap().setVisible(shown);
+        Game().OnPauseEnter();
+        EXPECT_FALSE(Game().GetMap().getVisible());
+        Game().OnPauseLeave();
+        EXPECT_EQ(shown, Game().GetMap().getVisible());
+    }
+    ASSERT_TRUE(Unload(300));
+    EXPECT_EQ(nullptr, m_gameServices.cursorPacks.back());
+}
+} // namespace
