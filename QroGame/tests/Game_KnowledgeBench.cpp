@@ -3,6 +3,10 @@
 #include "Game_CharacterTestSupport.h"
 #include "Game_QuizGamePlayer.h"
 
+#include "OgreTextureManager.h"
+
+#include <filesystem>
+
 namespace GameKnowledgeBench
 {
 bool KnowledgeBench::Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script)
@@ -10,12 +14,29 @@ bool KnowledgeBench::Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup
     const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
     if (!descriptor)
         return false;
-    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(),
-                             GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation());
+    const std::string folder = GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation();
+    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(), folder);
+    // The headless engine decodes no texture files: the game's pictures are textures of their own,
+    // marked as render targets, which the engine loads without reading a file.
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".psd" ||
+            textures.resourceExists(name, descriptor->GetResourceGroupName()))
+            continue;
+        Ogre::TexturePtr texture = Ogre::static_pointer_cast<Ogre::Texture>(
+            textures.create(name, descriptor->GetResourceGroupName(), true));
+        texture->setUsage(Ogre::TU_RENDERTARGET);
+        texture->setWidth(64);
+        texture->setHeight(64);
+    }
     Configure(setup, script);
     Create(id);
     if (!m_game || !Load(300))
         return false;
+    // Every popup that waits for a player is confirmed at once.
+    m_driver->confirmEveryFrame = true;
     MovieControlClearRecords();
     return true;
 }

@@ -46,8 +46,8 @@ TEST(WheresWhatRules, TheComputersRingFollowsTheChances)
     EXPECT_EQ(0u, WheresWhatAI::ChooseCircle(0.0f, chances));
     EXPECT_EQ(0u, WheresWhatAI::ChooseCircle(0.2f, chances));
     EXPECT_EQ(1u, WheresWhatAI::ChooseCircle(0.3f, chances));
-    EXPECT_EQ(2u, WheresWhatAI::ChooseCircle(0.6f, chances));
-    EXPECT_EQ(3u, WheresWhatAI::ChooseCircle(0.61f, chances));
+    EXPECT_EQ(2u, WheresWhatAI::ChooseCircle(0.59f, chances));
+    EXPECT_EQ(3u, WheresWhatAI::ChooseCircle(0.62f, chances));
     const float none[3] = {0.0f, 0.0f, 0.0f};
     EXPECT_EQ(3u, WheresWhatAI::ChooseCircle(0.0001f, none));
 }

@@ -7,10 +7,10 @@
 
 namespace
 {
-// One texel per 10 x 10 pixels of the question file's 1440 x 800 reference map, so a place's
-// reference pixel lands on its texel.
-constexpr uint16_t WLW_MAP_WIDTH = 144;
-constexpr uint16_t WLW_MAP_HEIGHT = 80;
+// The whole 1440 x 800 reference map of the question file on a small texture (power-of-two
+// sides, as the console's textures have): 11.25 x 12.5 reference pixels a texel.
+constexpr uint16_t WLW_MAP_WIDTH = 128;
+constexpr uint16_t WLW_MAP_HEIGHT = 64;
 constexpr uint16_t WLW_CURSOR_SIZE = 32;
 
 struct WlwCursor
@@ -28,7 +28,7 @@ const WlwCursor WLW_CURSORS[] = {
     {"WlW_cursor_schwarz.psd", 20, 20, 20},    {"WlW_cursor_weiss.psd", 250, 250, 250},
 };
 
-// Sea with a grid every 30 degrees of longitude and two land bands, so the map's edges and
+// Sea with a grid and two land bands, so the map's edges and
 // centre are recognisable on a saved frame.
 std::vector<uint8_t> WorldMap()
 {
@@ -36,8 +36,8 @@ std::vector<uint8_t> WorldMap()
     for (int y = 0; y < WLW_MAP_HEIGHT; ++y)
         for (int x = 0; x < WLW_MAP_WIDTH; ++x)
         {
-            const bool grid = x % 12 == 0 || y % 10 == 0;
-            const bool land = (y > 15 && y < 30 && x > 20 && x < 60) || (y > 40 && y < 65 && x > 80 && x < 120);
+            const bool grid = x % 16 == 0 || y % 16 == 0;
+            const bool land = (y > 12 && y < 24 && x > 18 && x < 54) || (y > 32 && y < 52 && x > 70 && x < 106);
             const uint16_t texel = grid   ? DiscBuilder::ToRGB5A3(0xE0, 0xE0, 0xE0, 0xFF)
                                    : land ? DiscBuilder::ToRGB5A3(0x40, 0xA0, 0x40, 0xFF)
                                           : DiscBuilder::ToRGB5A3(0x20, 0x50, 0xC0, 0xFF);
