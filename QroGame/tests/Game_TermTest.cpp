@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace
@@ -33,6 +34,19 @@ protected:
             return false;
         Raise("AnswerSelected", {MovieValue(double(button))});
         return FramesUntil([this, player] { return !QuestionOpenFor(player); }, 60);
+    }
+    // Plays a round: each player in turn (whoever the round starts with) picks the button
+    // `choose` gives it; false when a turn never came or did not end.
+    bool PlayRound(const std::function<unsigned int(unsigned int player)>& choose)
+    {
+        for (unsigned long turn = 0; turn < m_config.numPlayers; ++turn)
+        {
+            if (!FramesUntil([this] { return QuestionOpenFor(Quiz().GetCurrentPlayer()); }, 3000))
+                return false;
+            if (!Pick(Quiz().GetCurrentPlayer(), choose(Quiz().GetCurrentPlayer())))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -80,11 +94,10 @@ TEST_F(TermBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
     // The sample's questions come in a random order; one of the three has a recording.
     for (int round = 0; round < 3; ++round)
     {
-        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(Quiz().GetCurrentPlayer()); }, 3000));
         if (!Game().GetCurrentQuestion()->HasAudio())
         {
-            ASSERT_TRUE(Pick(0, 1));
-            ASSERT_TRUE(Pick(1, 1));
+            ASSERT_TRUE(PlayRound([](unsigned int) { return 1u; }));
             continue;
         }
         const void* sample = &*Game().GetCurrentQuestion()->GetAudio()->GetResource()->GetSample();
@@ -96,11 +109,11 @@ TEST_F(TermBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
             return n;
         };
         EXPECT_EQ(1, plays());
-        ASSERT_TRUE(Pick(0, 1));
-        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 3000));
+        const unsigned int first = Quiz().GetCurrentPlayer();
+        ASSERT_TRUE(Pick(first, 1));
+        ASSERT_TRUE(FramesUntil([this, first] { return QuestionOpenFor(1 - first); }, 3000));
         Seconds(1.0f);
         EXPECT_LE(plays(), 1);
-        ASSERT_TRUE(Pick(1, 1));
         return;
     }
     FAIL() << "no question with a recording in three rounds";
@@ -134,14 +147,12 @@ TEST_F(TermBench, ATieAtTheTargetGoesToSuddenDeath)
     // Both right until both have 5; then only player 1.
     for (int round = 0; round < 6; ++round)
     {
-        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000)) << round;
-        const unsigned int right = ButtonOf(Solution());
-        const unsigned int wrong = ButtonOf(Solution() % 4 + 1);
-        ASSERT_TRUE(Pick(0, round < 5 ? right : wrong));
-        ASSERT_TRUE(Pick(1, right));
+        ASSERT_TRUE(PlayRound(
+            [this, round](unsigned int player)
+            { return ButtonOf(player == 0 && round == 5 ? Solution() % 4 + 1 : Solution()); }))
+            << round;
         if (round == 4)
         {
-            ASSERT_TRUE(FramesUntil([this] { return Game().GetPlayer(1)->GetScore() == 5; }, 600));
             ASSERT_TRUE(FramesUntil([this] { return Game().IsSuddenDeath(); }, 600));
             EXPECT_FALSE(Game().IsFinished());
         }

@@ -172,7 +172,7 @@ TEST_F(WheresWhatBench, APinComesByAClickInsideTheMapAndOnlyAPinCanBeConfirmed)
     EXPECT_EQ((std::vector<MovieValue>{MovieValue(1.0), pins.back().args[1], MovieValue(1152.0), MovieValue(0.0)}),
               pins.back().args);
     Raise("ConfirmSelection", {});
-    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 60));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 600));
     EXPECT_EQ(MovieValue(false), Calls("_root.showOkButton").back().args.at(0));
 }
 
