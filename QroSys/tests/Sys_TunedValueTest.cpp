@@ -79,7 +79,7 @@ TEST(TunedValue, ClampsATunableUnderItsOwnName)
     EXPECT_EQ(Sys::TunedClamp(speed, 0.5f, 10.0f), 2.0f);
     speed = -4.0f;
     EXPECT_EQ(Sys::TunedClamp(speed, 0.5f, 10.0f), 0.5f);
-    speed.SetValue("nan");
+    speed = kNaN; // assignment from code; files cannot give NaN
     EXPECT_EQ(Sys::TunedClamp(speed, 0.5f, 10.0f), 0.5f);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("tuned value T_SPEED: -4 is outside 0.5 to 10; 0.5 is used"), std::string::npos)
