@@ -1,6 +1,7 @@
-// The knowledge games on the quiz bench: a game of the show created through its registry entry
-// with its own folder, loaded over the sample disc, its movie's calls read back and raised, and
-// the one table every knowledge game joins (Game_KnowledgeGamesTest.cpp).
+// The knowledge games on the quiz bench (Game_QuizBench.h, on the one bench of Game_Bench.h): a
+// game of the show created through its registry entry with its own folder, loaded over the
+// sample disc, its movie's calls read back and raised, and the one table every knowledge game
+// joins (Game_KnowledgeGamesTest.cpp).
 #pragma once
 
 #include "Game_QuizBench.h"
@@ -18,7 +19,6 @@ namespace GameKnowledgeBench
 class KnowledgeBench : public GameQuizBench::QuizBench
 {
 public:
-
     // Creates and loads the game under a setup; false when it does not load.
     bool Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script = "");
     // The game's movie file name.
@@ -35,7 +35,6 @@ public:
     bool QuestionOpenFor(unsigned int player);
 
     Game::QuizGame& Quiz() { return *m_game; }
-    GameQuizBench::BenchServices& Services() { return m_gameServices; }
-    void RunFrame() { Frame(); }
+    GameBench::BenchServices& Services() { return m_gameServices; }
 };
 } // namespace GameKnowledgeBench

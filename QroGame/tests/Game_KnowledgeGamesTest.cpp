@@ -14,7 +14,7 @@
 namespace
 {
 using namespace GameKnowledgeBench;
-using GameQuizBench::ScopedTunable;
+using GameBench::ScopedTunable;
 
 struct KnowledgeRow
 {

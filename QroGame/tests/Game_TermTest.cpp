@@ -19,7 +19,7 @@ namespace
 using namespace GameKnowledgeBench;
 using Game::QuizGameGui;
 using Game::Term;
-using GameQuizBench::ScopedTunable;
+using GameBench::ScopedTunable;
 
 class TermBench : public KnowledgeBench
 {

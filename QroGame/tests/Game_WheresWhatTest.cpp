@@ -13,7 +13,7 @@ namespace
 using namespace GameKnowledgeBench;
 using Game::WheresWhat;
 using Game::WheresWhatAI;
-using GameQuizBench::ScopedTunable;
+using GameBench::ScopedTunable;
 
 float Distance(WheresWhat::Point a, WheresWhat::Point b)
 {

@@ -3,10 +3,7 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
-#include "Game_QuestionDatabaseResource.h"
-#include "Game_QuestionDatabaseResourceManager.h"
 
-#include "Base_AudioManager.h"
 
 #include "Sys_Debug.h"
 
@@ -45,6 +42,14 @@ Guess::Guess(WeakPtr<MiniGameConfig> config)
     SetResultWaitTime(RESULT_WAIT_TIME);
     SetTimeoutEnabled(0);
     SetDisableQuestionAudio(1);
+    Content content;
+    content.display = &m_gui;
+    content.music = "mus_tra_06.fsb";
+    content.databaseFile = DATABASE_FILE;
+    content.database = &m_questionDatabase;
+    content.stream = &m_questionStream;
+    content.streamGroup = RESOURCE_GROUP;
+    SetContent(content);
 }
 
 Guess::~Guess() {}
@@ -130,21 +135,6 @@ unsigned long Guess::FindClosest(const int* estimates, unsigned long players, in
 
 // Loading
 
-void Guess::BeginLoadImpl()
-{
-    QuizGameQuestionAndAnswer::BeginLoadImpl();
-    m_questionDatabaseLoader.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, DATABASE_FILE, "Quiz");
-    QuestionDatabaseResourcePtr(m_questionDatabaseLoader.GetResource())->SetQuestionDatabase(&m_questionDatabase);
-    m_questionStream.SetResourceGroup(RESOURCE_GROUP);
-    m_questionStream.SetQuestionDatabase(&m_questionDatabase);
-    m_loader.Reset();
-    m_loader.AddObject(&m_questionDatabaseLoader);
-    m_loader.AddObject(&m_questionStream, &m_questionDatabaseLoader);
-    m_loader.AddObject(&m_gui);
-    m_loader.BeginLoad();
-    m_musTra.Init(GuessServices().GetAudioManager(), Base::AudioManager::ST_MUSIC, "mus_tra_06.fsb", "General", 0);
-}
-
 void Guess::EndLoadImpl()
 {
     QuizGameQuestionAndAnswer::EndLoadImpl();
@@ -155,27 +145,6 @@ void Guess::EndLoadImpl()
     }
     m_wantedNumericInputFuckupVisible = 0;
     m_numericInputFuckupTimer = 0.0f;
-}
-
-bool Guess::IsLoadedImpl()
-{
-    return QuizGameQuestionAndAnswer::IsLoadedImpl() && m_loader.IsLoaded();
-}
-
-void Guess::BeginUnloadImpl()
-{
-    QuizGameQuestionAndAnswer::BeginUnloadImpl();
-    m_loader.BeginUnload();
-}
-
-void Guess::EndUnloadImpl()
-{
-    QuizGameQuestionAndAnswer::EndUnloadImpl();
-}
-
-bool Guess::IsUnloadedImpl()
-{
-    return QuizGameQuestionAndAnswer::IsUnloadedImpl() && m_loader.IsUnloaded();
 }
 
 // A round

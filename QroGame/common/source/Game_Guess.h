@@ -15,10 +15,6 @@
 #include "Game_QuizGameGui.h"
 #include "Game_QuizGameQuestionAndAnswer.h"
 
-#include "Base_AsyncOgreResource.h"
-
-#include "Sys_GroupAsyncObject.h"
-
 #include "os/os_types.h"
 
 namespace Game
@@ -85,20 +81,13 @@ public:
     static Descriptor ms_descriptor;
 
 protected:
-    void BeginLoadImpl() override;
     void EndLoadImpl() override;
-    bool IsLoadedImpl() override;
-    void BeginUnloadImpl() override;
-    void EndUnloadImpl() override;
-    bool IsUnloadedImpl() override;
 
 private:
     bool IsComputer(unsigned int player) const;
     // Answer field 1 of the round's question; 0 without one.
     int TrueValue() const;
 
-    Base::AsyncOgreResource m_questionDatabaseLoader;
-    Sys::GroupAsyncObject m_loader;
     QuizGameGui m_gui;
     QuestionDatabase m_questionDatabase;
     QuestionStream m_questionStream;

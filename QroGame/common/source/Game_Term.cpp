@@ -3,10 +3,7 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
-#include "Game_QuestionDatabaseResource.h"
-#include "Game_QuestionDatabaseResourceManager.h"
 
-#include "Base_AudioManager.h"
 
 #include <cfloat>
 
@@ -51,6 +48,16 @@ Term::Term(WeakPtr<MiniGameConfig> config)
     m_gui.SetConfig(config);
     SetCurrentPlayer(0);
     m_showAnswer.SetPointNClickController(&m_controller);
+    // A record whose solution names none of its four answers cannot be played.
+    m_questionStream.SetRequiredFields(QuestionDatabase::FOUR_ANSWER_FIELDS, true);
+    Content content;
+    content.display = &m_gui;
+    content.music = "mus_tra_04.fsb";
+    content.databaseFile = DATABASE_FILE;
+    content.database = &m_questionDatabase;
+    content.stream = &m_questionStream;
+    content.streamGroup = RESOURCE_GROUP;
+    SetContent(content);
 }
 
 Term::~Term() {}
@@ -78,19 +85,7 @@ void Term::Update(float seconds)
 void Term::BeginLoadImpl()
 {
     QuizGameQuestionAndAnswer::BeginLoadImpl();
-    m_questionDatabaseLoader.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, DATABASE_FILE, "Quiz");
-    QuestionDatabaseResourcePtr(m_questionDatabaseLoader.GetResource())->SetQuestionDatabase(&m_questionDatabase);
-    m_questionStream.SetResourceGroup(RESOURCE_GROUP);
-    m_questionStream.SetQuestionDatabase(&m_questionDatabase);
-    // A record whose solution names none of its four answers cannot be played.
-    m_questionStream.SetRequiredFields(QuestionDatabase::FOUR_ANSWER_FIELDS, true);
-    m_loader.Reset();
-    m_loader.AddObject(&m_questionDatabaseLoader);
-    m_loader.AddObject(&m_questionStream, &m_questionDatabaseLoader);
-    m_loader.AddObject(&m_gui);
-    m_loader.AddObject(&m_controller);
-    m_loader.BeginLoad();
-    m_musTra.Init(TermServices().GetAudioManager(), Base::AudioManager::ST_MUSIC, "mus_tra_04.fsb", "General", 0);
+    m_controller.BeginLoad();
 }
 
 void Term::EndLoadImpl()
@@ -109,14 +104,13 @@ void Term::EndLoadImpl()
 
 bool Term::IsLoadedImpl()
 {
-    return QuizGameQuestionAndAnswer::IsLoadedImpl() && m_loader.IsLoaded() && m_gui.IsLoaded();
+    return QuizGameQuestionAndAnswer::IsLoadedImpl() && m_controller.IsLoaded();
 }
 
 void Term::BeginUnloadImpl()
 {
     QuizGameQuestionAndAnswer::BeginUnloadImpl();
-    m_loader.BeginUnload();
-    m_gui.BeginUnload();
+    m_controller.BeginUnload();
 }
 
 void Term::EndUnloadImpl()
@@ -126,7 +120,7 @@ void Term::EndUnloadImpl()
 
 bool Term::IsUnloadedImpl()
 {
-    return QuizGameQuestionAndAnswer::IsUnloadedImpl() && m_loader.IsUnloaded() && m_gui.IsUnloaded();
+    return QuizGameQuestionAndAnswer::IsUnloadedImpl() && m_controller.IsUnloaded();
 }
 
 // A round

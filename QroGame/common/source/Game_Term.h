@@ -16,10 +16,7 @@
 #include "Game_TermGui.h"
 #include "Game_WiiPointNClickController.h"
 
-#include "Base_AsyncOgreResource.h"
-
 #include "Sys_ExternalVariable.h"
-#include "Sys_GroupAsyncObject.h"
 
 namespace Game
 {
@@ -84,8 +81,6 @@ private:
     // The current player has chosen `answer`: out of the turn, marked done.
     void Chosen(unsigned int player, unsigned int answer);
 
-    Base::AsyncOgreResource m_questionDatabaseLoader;
-    Sys::GroupAsyncObject m_loader;
     TermGui m_gui;
     QuestionDatabase m_questionDatabase;
     QuestionStream m_questionStream;

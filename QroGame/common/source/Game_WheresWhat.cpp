@@ -4,8 +4,6 @@
 #include "Game_CharacterCandidate.h"
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
-#include "Game_QuestionDatabaseResource.h"
-#include "Game_QuestionDatabaseResourceManager.h"
 
 #include "Base_AudioManager.h"
 
@@ -91,6 +89,17 @@ WheresWhat::WheresWhat(WeakPtr<MiniGameConfig> config)
     const unsigned int players = config.IsNull() ? 0 : config->numPlayers;
     SetResultWaitTime(WHERESWHAT_RESULT_BASE_TIME + static_cast<float>(players));
     SetWaitForCameraReset(0);
+    // A record without the place's two coordinates cannot be played.
+    m_questionStream.SetRequiredFields(QuestionDatabase::FieldBit(QDBF_ANSWER2) |
+                                       QuestionDatabase::FieldBit(QDBF_ANSWER3));
+    Content content;
+    content.display = &m_gui;
+    content.music = "mus_tra_10.fsb";
+    content.databaseFile = DATABASE_FILE;
+    content.database = &m_questionDatabase;
+    content.stream = &m_questionStream;
+    content.streamGroup = RESOURCEGROUP;
+    SetContent(content);
 }
 
 WheresWhat::~WheresWhat() {}
@@ -129,24 +138,13 @@ void WheresWhat::UpdateControllerConfig()
 void WheresWhat::BeginLoadImpl()
 {
     QuizGameQuestionAndAnswer::BeginLoadImpl();
-    m_questionDatabaseLoader.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, DATABASE_FILE, "Quiz");
-    QuestionDatabaseResourcePtr(m_questionDatabaseLoader.GetResource())->SetQuestionDatabase(&m_questionDatabase);
-    m_questionStream.SetResourceGroup(RESOURCEGROUP);
-    m_questionStream.SetQuestionDatabase(&m_questionDatabase);
-    // A record without the place's two coordinates cannot be played.
-    m_questionStream.SetRequiredFields(QuestionDatabase::FieldBit(QDBF_ANSWER2) |
-                                       QuestionDatabase::FieldBit(QDBF_ANSWER3));
     m_mapLoader.SetResource("Texture", "WlW_Weltkarte.psd", RESOURCEGROUP);
     m_loader.Reset();
-    m_loader.AddObject(&m_questionDatabaseLoader);
-    m_loader.AddObject(&m_gui);
     m_loader.AddObject(&m_cursorPack);
     m_loader.AddObject(&m_mapLoader);
-    m_loader.AddObject(&m_questionStream, &m_questionDatabaseLoader);
     m_loader.BeginLoad();
-    Base::AudioManager* audio = WheresWhatServices().GetAudioManager();
-    m_sfxWlwMark00.Init(audio, Base::AudioManager::ST_SOUNDEFFECT, "sfx_wlwmark_00.fsb", "General", 0);
-    m_musTra.Init(audio, Base::AudioManager::ST_MUSIC, "mus_tra_10.fsb", "General", 0);
+    m_sfxWlwMark00.Init(WheresWhatServices().GetAudioManager(), Base::AudioManager::ST_SOUNDEFFECT,
+                        "sfx_wlwmark_00.fsb", "General", 0);
 }
 
 void WheresWhat::EndLoadImpl()

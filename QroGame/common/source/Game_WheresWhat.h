@@ -166,10 +166,10 @@ private:
     void MoveCurrentPin(int dx, int dy);
     void ResultStep(unsigned int step);
 
+    // The game's own pictures beside the quiz base's content.
     Sys::GroupAsyncObject m_loader;
     WheresWhatGui m_gui;
     CursorPack m_cursorPack;
-    Base::AsyncOgreResource m_questionDatabaseLoader;
     QuestionStream m_questionStream;
     QuestionDatabase m_questionDatabase;
     Base::SimpleSurface m_map;
