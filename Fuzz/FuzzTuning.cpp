@@ -7,6 +7,9 @@
 #include "Game_Dice.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
+#include "Game_Term.h"
+#include "Game_WheresWhat.h"
+#include "Game_WheresWhatAI.h"
 
 #include "Sys_ExternalVariable.h"
 
@@ -54,6 +57,14 @@ void UseTunedValues()
     (void)g_options->GetGameMode();
     (void)g_options->GetDifficulty();
     (void)g_options->GetMiniGameID();
+    (void)Game::Term::TunedTimes();
+    // The where-is-what computer places and confirms its pin within its bounded times.
+    Game::WheresWhatAI ai;
+    ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));
+    for (int second = 0; second <= 2 * Game::WheresWhatAI::MAX_TUNED_SECONDS && !ai.HasSelected(); ++second)
+        ai.Update(1.0f);
+    if (!ai.HasSelected())
+        QroFuzz::Fail("the where-is-what computer never confirmed its pin");
 }
 } // namespace
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace
@@ -20,6 +22,38 @@ using namespace GameKnowledgeBench;
 using Game::QuizGameGui;
 using Game::Term;
 using GameBench::ScopedTunable;
+
+TEST(TermRules, TunedWaitAndThinkTimesAreBoundedSoNoValueWaitsForEver)
+{
+    struct Case
+    {
+        float value;
+        float used;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{std::nanf(""), 0.0f}, {inf, Term::MAX_TUNED_SECONDS}, {-inf, 0.0f},
+                          {-7.5f, 0.0f},         {1e30f, Term::MAX_TUNED_SECONDS}, {2.5f, 2.5f}};
+    const std::pair<const char*, float Term::Times::*> tunables[] = {
+        {"Term_ResultWaitTime", &Term::Times::resultWait},
+        {"Term_AI_MinSelectionTime", &Term::Times::cpuMinSelection},
+        {"Term_AI_MaxSelectionTime", &Term::Times::cpuMaxSelection}};
+    for (const auto& tunable : tunables)
+    {
+        for (const Case& c : cases)
+        {
+            ScopedTunable<float> value(tunable.first, c.value);
+            testing::internal::CaptureStdout();
+            const Term::Times times = Term::TunedTimes();
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(c.used, times.*tunable.second) << tunable.first << " " << c.value;
+            // A value that is bounded is reported by the tunable's name.
+            if (c.value == -7.5f)
+            {
+                EXPECT_NE(std::string::npos, output.find(std::string("tuned value ") + tunable.first)) << output;
+            }
+        }
+    }
+}
 
 class TermBench : public KnowledgeBench
 {

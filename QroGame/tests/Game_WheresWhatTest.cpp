@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -93,6 +94,36 @@ TEST(WheresWhatRules, TheComputersPinLiesInItsRingAndAlwaysOnTheMap)
         ai.Init(place);
         EXPECT_EQ(place.x, ai.GetPinPosition().x);
         EXPECT_EQ(place.y, ai.GetPinPosition().y);
+    }
+}
+
+TEST(WheresWhatRules, TheComputersTimesAreBoundedSoItsTurnAlwaysEnds)
+{
+    const WheresWhat::Point place = WheresWhat::PlaceFromReference(720, 400);
+    struct Case
+    {
+        float value;
+        int frames; // until the pin is confirmed, at 60 frames a second
+    };
+    const int longest = static_cast<int>(WheresWhatAI::MAX_TUNED_SECONDS) * 60;
+    const Case cases[] = {{std::nanf(""), 2},
+                          {-5.0f, 2},
+                          {std::numeric_limits<float>::infinity(), 2 * longest},
+                          {1e30f, 2 * longest},
+                          {0.5f, 60}};
+    for (const Case& c : cases)
+    {
+        ScopedTunable<float> placeTime("WheresWhat_AI_PlacePinTime", c.value);
+        ScopedTunable<float> finishTime("WheresWhat_AI_FinishAnswerTime", c.value);
+        WheresWhatAI ai;
+        ai.Init(place);
+        int frames = 0;
+        while (!ai.HasSelected() && frames < 3 * longest)
+        {
+            ai.Update(1.0f / 60.0f);
+            ++frames;
+        }
+        EXPECT_NEAR(c.frames, frames, 2) << c.value;
     }
 }
 

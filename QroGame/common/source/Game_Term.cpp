@@ -4,6 +4,8 @@
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
 
+#include "Sys_TunedValue.h"
+
 
 #include <cfloat>
 
@@ -93,13 +95,22 @@ void Term::EndLoadImpl()
     m_gameWinner = NO_PLAYER;
     QuizGameQuestionAndAnswer::EndLoadImpl();
     // Read when loading ends, so the difficulty's tuning file applied before the load counts.
+    const Times times = TunedTimes();
+    // The question has no time-out here: its time is never counted down to an end.
     SetQuestionTime(ms_questionTime);
-    SetResultWaitTime(ms_resultWaitTime);
+    SetResultWaitTime(times.resultWait);
     SetTimeoutEnabled(0);
-    m_ai.SetMinSelectionTime(ms_cpuMinSelectionTime);
-    m_ai.SetMaxSelectionTime(ms_cpuMaxSelectionTime);
+    m_ai.SetMinSelectionTime(times.cpuMinSelection);
+    m_ai.SetMaxSelectionTime(times.cpuMaxSelection);
     m_ai.SetCorrectSelectionChance(ms_cpuCorrectSelectionChance);
     m_ai.SetWrongSelectionHintConsideration(ms_cpuWrongHintConsideration);
+}
+
+Term::Times Term::TunedTimes()
+{
+    return Times{Sys::TunedClamp(ms_resultWaitTime, 0.0f, MAX_TUNED_SECONDS),
+                 Sys::TunedClamp(ms_cpuMinSelectionTime, 0.0f, MAX_TUNED_SECONDS),
+                 Sys::TunedClamp(ms_cpuMaxSelectionTime, 0.0f, MAX_TUNED_SECONDS)};
 }
 
 bool Term::IsLoadedImpl()

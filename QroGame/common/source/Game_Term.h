@@ -53,6 +53,18 @@ public:
     void OnShowResultEnter() override;
     void OnShowResultLeave() override;
 
+    // The tuned result wait and computer think times as the game uses them: bounded to
+    // 0..MAX_TUNED_SECONDS (reported by name), so that no value of a tuning file (not a number,
+    // infinite) keeps a result or the computer's choice waiting for ever.
+    struct Times
+    {
+        float resultWait;
+        float cpuMinSelection;
+        float cpuMaxSelection;
+    };
+    static constexpr float MAX_TUNED_SECONDS = 60.0f;
+    static Times TunedTimes();
+
     // For tests: the answer (1..4, the question's own order) each slot chose this round, 0 for
     // none; the answer widget; the computer opponent.
     unsigned int GetAnswer(unsigned int player) const { return player < MAX_PLAYERS ? m_answers[player] : 0; }

@@ -2,6 +2,7 @@
 
 #include "Game_WheresWhat.h"
 
+#include "Sys_TunedValue.h"
 #include "Sys_Utils.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ void WheresWhatAI::Init(Point place)
     m_circleRadii[2] = WheresWhat::ms_aiOuterCircleRadius;
     const unsigned int circle = ChooseCircle(Sys::RandF(), m_circleChances);
     m_result = DrawPin(place, circle);
-    m_timer = WheresWhat::ms_aiPlacePinTime;
+    m_timer = Sys::TunedClamp(WheresWhat::ms_aiPlacePinTime, 0.0f, MAX_TUNED_SECONDS);
 }
 
 void WheresWhatAI::Update(float dt)
@@ -90,7 +91,7 @@ void WheresWhatAI::Update(float dt)
         if (m_timer <= 0.0f)
         {
             m_flags.SetBit(F_PIN_PLACED);
-            m_timer = WheresWhat::ms_aiFinishAnswerTime;
+            m_timer = Sys::TunedClamp(WheresWhat::ms_aiFinishAnswerTime, 0.0f, MAX_TUNED_SECONDS);
         }
     }
     else if (!m_flags.GetBit(F_SELECTED) && m_timer <= 0.0f)

@@ -20,6 +20,9 @@ public:
     // Draws that may miss the map before the pin falls back to the place itself, so that no
     // tuned radius can keep the computer drawing for ever.
     static constexpr int MAX_DRAWS = 256;
+    // The tuned times before the pin and before the confirmation are bounded to 0..this (and
+    // reported by name), so that no value (not a number, infinite) keeps a turn open for ever.
+    static constexpr float MAX_TUNED_SECONDS = 60.0f;
 
     struct Point
     {
