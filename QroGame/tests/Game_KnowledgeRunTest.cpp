@@ -10,9 +10,6 @@ using namespace QroGameRun;
 
 constexpr long GAME_FROM = PRELUDE_INTRO_FRAME + 60;
 
-// Off until the sample quiz set no longer repeats the studio's desk nodes: loaded into the
-// studio, it fails with a node that already exists.
-
 RunSpec Spec(int id, int players, int difficulty)
 {
     RunSpec spec;
@@ -32,6 +29,16 @@ void ExpectEnd(const GameRun& run, int id, int winner, const std::vector<int>& p
     EXPECT_EQ(points, end.points);
 }
 
+// How often the game called `call` ("GUI_Schaetzen.gfx _root.showGreen(true)") on its movie.
+int Calls(const GameRun& run, const std::string& call)
+{
+    int n = 0;
+    for (size_t at = run.movieLog.find("-> " + call); at != std::string::npos;
+         at = run.movieLog.find("-> " + call, at + 1))
+        ++n;
+    return n;
+}
+
 // One winner at the target or above, ahead of everyone.
 void ExpectOneWinnerAtTarget(const GameRun& run, int id, int players, int target)
 {
@@ -49,7 +56,7 @@ void ExpectOneWinnerAtTarget(const GameRun& run, int id, int players, int target
     }
 }
 
-TEST(TermRunTest, DISABLED_OnePlayerPickingTheFirstButtonReachesFivePoints)
+TEST(TermRunTest, OnePlayerPickingTheFirstButtonReachesFivePoints)
 {
     RunSpec spec = Spec(12, 1, 0);
     spec.tuning.push_back({"minigames_easy.ini", "Term_ResultWaitTime = 0.2"});
@@ -58,45 +65,61 @@ TEST(TermRunTest, DISABLED_OnePlayerPickingTheFirstButtonReachesFivePoints)
     ExpectEnd(RunGame(spec), 12, 0, {5});
 }
 
-TEST(GuessRunTest, DISABLED_OnePlayerDiallingTheSameNumberWinsEveryRound)
+TEST(GuessRunTest, OnePlayerDiallingTheSameNumberWinsEveryRound)
 {
     RunSpec spec = Spec(6, 1, 0);
     spec.gameLines = EveryCycle(GAME_FROM, 12000, "movie GUI_Schaetzen.gfx stellenreglerValue 1989");
     spec.arguments = "--frames 14000 --end-screen-frames 30";
     const GameRun run = RunGame(spec);
     ExpectEnd(run, 6, 0, {5});
+    // A result shows the true value in green: five rounds.
+    EXPECT_EQ(5, Calls(run, "GUI_Schaetzen.gfx _root.showGreen(true)"));
 }
 
-TEST(WheresWhatRunTest, DISABLED_AComputerOnThePlaceBeatsAHumanInTheCorner)
+TEST(WheresWhatRunTest, AComputerOnThePlaceBeatsAHumanInTheCorner)
 {
     RunSpec spec = Spec(10, 2, 0);
     spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_InnerCircleChance = 1"});
     spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_InnerCircleRadius = 0"});
+    spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_PlacePinTime = 0.1"});
+    spec.tuning.push_back({"minigames_easy.ini", "WheresWhat_AI_FinishAnswerTime = 0.1"});
     // The pointer near the map's top right corner, a click, then the OK button.
     spec.gameLines = "1450 remote 1 pointer 0.97 -0.93\n" +
                      EveryCycle(GAME_FROM, 16000,
                                 "remote 1 buttons A\n" + std::string("movie GUI_Woliegtwas.gfx ConfirmSelection"), 40);
     spec.arguments = "--frames 18000 --end-screen-frames 30";
-    ExpectEnd(RunGame(spec), 10, 1, {0, 4});
+    const GameRun run = RunGame(spec);
+    ExpectEnd(run, 10, 1, {0, 4});
+    // A result marks the place: four rounds.
+    EXPECT_EQ(4, Calls(run, "GUI_Woliegtwas.gfx _root.setEarthquake("));
 }
 
-TEST(KnowledgeRunTest, DISABLED_OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
+TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
 {
     struct Game
     {
         int id;
         int target;
         std::string act;
+        // Waits that decide nothing, shortened; the computers' chances and choices stay the
+        // sample file's.
+        std::vector<std::string> waits;
     };
     const Game games[] = {
-        {12, 5, "movie GUI_Fachwoerter.gfx AnswerSelected 2"},
-        {6, 5, "movie GUI_Schaetzen.gfx stellenreglerValue 500"},
-        {10, 4, "remote 1 buttons A\nmovie GUI_Woliegtwas.gfx ConfirmSelection"},
+        {12, 5, "movie GUI_Fachwoerter.gfx AnswerSelected 2", {"Term_ResultWaitTime = 0.2"}},
+        {6, 5, "movie GUI_Schaetzen.gfx stellenreglerValue 500", {}},
+        {10,
+         4,
+         "remote 1 buttons A\nmovie GUI_Woliegtwas.gfx ConfirmSelection",
+         {"WheresWhat_AI_PlacePinTime = 0.1", "WheresWhat_AI_FinishAnswerTime = 0.1"}},
     };
     for (const Game& game : games)
     {
+        SCOPED_TRACE(game.id);
         RunSpec spec = Spec(game.id, 3, 1);
-        spec.gameLines = "1450 remote 1 pointer 0 0\n" + EveryCycle(GAME_FROM, 30000, game.act, 40);
+        for (const std::string& wait : game.waits)
+            spec.tuning.push_back({"minigames_normal.ini", wait});
+        spec.gameLines = "1450 remote 1 pointer 0 0\n" + EveryCycle(GAME_FROM, 30000, game.act, 20);
         spec.arguments = "--frames 32000 --end-screen-frames 30";
         ExpectOneWinnerAtTarget(RunGame(spec), game.id, 3, game.target);
     }

@@ -144,9 +144,19 @@ const char* SetupName(ShowSetup setup)
     return "?";
 }
 
+namespace
+{
+// The studio's two desks, which a quiz shows by its player count: in the game the studio's scene
+// holds them and the quiz set loads beside it.
+const char* const QUIZ_BENCH_DESKS[] = {"Spielerpult_2", "Spielerpult_4"};
+} // namespace
+
 void QuizBench::SetUp()
 {
     BenchFixture::SetUp();
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    for (const char* desk : QUIZ_BENCH_DESKS)
+        scene->getRootSceneNode()->createChildSceneNode(desk)->attachObject(scene->createManualObject(desk));
     GameTest::AddFolderGroup("Quiz", GameTest::Disc::Root() + "/Data/Quiz");
     if (!Game::QuestionDatabaseResourceManager::GetSingletonPtr())
         m_databases.reset(new Game::QuestionDatabaseResourceManager());
@@ -177,6 +187,12 @@ void QuizBench::TearDown()
     for (const auto& folder : m_quizFolders)
         Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder->Path(), "Quiz");
     m_quizFolders.clear();
+    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
+    for (const char* desk : QUIZ_BENCH_DESKS)
+    {
+        scene->destroyManualObject(desk);
+        scene->destroySceneNode(desk);
+    }
     BenchFixture::TearDown();
 }
 

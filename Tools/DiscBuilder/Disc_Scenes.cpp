@@ -349,13 +349,11 @@ std::string TestMiniGameScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
-// The quiz set: the small and the large desk, the player positions and their alternatives, a
-// close-up camera per position, and the cameras of every minigame.
+// The quiz set: the player positions and their alternatives, a close-up camera per position, and
+// the cameras of every minigame. It loads beside the studio, whose desks it shows.
 std::string QuizScene()
 {
     std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
-    text += MarkerNode("Spielerpult_2", -2.0f);
-    text += MarkerNode("Spielerpult_4", -4.0f);
     for (int i = 1; i <= 4; ++i)
     {
         text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
