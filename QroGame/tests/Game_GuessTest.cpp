@@ -112,6 +112,13 @@ TEST_F(GuessBench, ATurnWaitsForOneArgumentAndTheClosestScores)
     EXPECT_EQ(MovieValue(true), Calls("_root.showGreen").back().args.at(0));
 }
 
+TEST_F(GuessBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_GUESS, GameQuizBench::DUEL_TWO_REMOTES));
+    EXPECT_EQ(1, RecordingStartsInARound([this] { return Game().GetCurrentQuestion(); },
+                                         [this] { Raise("stellenreglerValue", {MovieValue(1.0)}); }));
+}
+
 TEST_F(GuessBench, TheDialsVisibilityChangesAtMostEveryHalfSecond)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_GUESS, GameQuizBench::DUEL_TWO_REMOTES));

@@ -3,9 +3,17 @@
 #include "Game_CharacterTestSupport.h"
 #include "Game_QuizGamePlayer.h"
 
+#include "Base_SoundResource.h"
+
+#include "audio/audio_control.h"
+
+#include "OgreResourceGroupManager.h"
 #include "OgreTextureManager.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace GameKnowledgeBench
 {
@@ -39,6 +47,40 @@ bool KnowledgeBench::Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup
     m_driver->confirmEveryFrame = true;
     MovieControlClearRecords();
     return true;
+}
+
+void KnowledgeBench::TearDown()
+{
+    if (m_quizSet)
+    {
+        // The game lets go of the set's files before the sample's come back.
+        if (m_game && !m_game->IsUnloaded())
+        {
+            EXPECT_TRUE(Unload());
+        }
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.removeResourceLocation(m_quizSet->Path(), "Quiz");
+        groups.addResourceLocation(GameTest::Disc::Root() + "/Data/Quiz", "FileSystem", "Quiz");
+        m_quizSet.reset();
+    }
+    QuizBench::TearDown();
+}
+
+void KnowledgeBench::ReplaceDatabase(const std::string& file, const std::vector<QuestionDb::Record>& records)
+{
+    // A folder is indexed when it is added: its files are written first.
+    m_quizSet.reset(new QroTest::TempFolder("knowledge-quiz-set"));
+    const std::string sample = GameTest::Disc::Root() + "/Data/Quiz";
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+    {
+        if (entry.path().filename() != file)
+            std::filesystem::copy(entry.path(), *m_quizSet / entry.path().filename().string());
+    }
+    const std::vector<uint8_t> image = QuestionDb::Build(records);
+    ASSERT_TRUE(QroTest::WriteFile(*m_quizSet / file, std::vector<unsigned char>(image.begin(), image.end())));
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.removeResourceLocation(sample, "Quiz");
+    groups.addResourceLocation(m_quizSet->Path(), "FileSystem", "Quiz");
 }
 
 std::string KnowledgeBench::Movie()
@@ -79,5 +121,58 @@ bool KnowledgeBench::QuestionOpenFor(unsigned int player)
 {
     return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
            m_game->GetCurrentPlayer() == player && m_game->GetPlayer(player)->IsPlayingThisTurn();
+}
+int KnowledgeBench::RecordingStartsInARound(const std::function<WeakPtr<Game::QuestionLoader>()>& question,
+                                            const std::function<void()>& answer)
+{
+    // A start: a channel that holds a sample now and did not in the frame before.
+    std::map<const FSOUND_SAMPLE*, int> starts;
+    std::set<std::pair<int, const FSOUND_SAMPLE*>> playing;
+    auto note = [&]
+    {
+        std::set<std::pair<int, const FSOUND_SAMPLE*>> now;
+        for (const AudioControlChannel& channel : AudioControlGetChannels())
+        {
+            now.insert({channel.handle, channel.sample});
+            if (!playing.count({channel.handle, channel.sample}))
+                ++starts[channel.sample];
+        }
+        playing = now;
+    };
+    const FSOUND_SAMPLE* recording = nullptr;
+    unsigned int first = 0;
+    std::pair<const void*, unsigned int> answered(nullptr, 0);
+    for (int frame = 0; frame < 60 * 600; ++frame)
+    {
+        note();
+        const unsigned int player = m_game->GetCurrentPlayer();
+        if (QuestionOpenFor(player))
+        {
+            WeakPtr<Game::QuestionLoader> asked = question();
+            if (!recording && !asked.IsNull() && asked->HasAudio())
+            {
+                // Counted from the start of this round.
+                recording = &*asked->GetAudio()->GetResource()->GetSample();
+                first = player;
+            }
+            if (recording && player != first)
+            {
+                for (int i = 0; i < 60; ++i)
+                {
+                    Frame();
+                    note();
+                }
+                return starts[recording];
+            }
+            const std::pair<const void*, unsigned int> turn(asked.IsNull() ? nullptr : &*asked, player);
+            if (answered != turn)
+            {
+                answered = turn;
+                answer();
+            }
+        }
+        Frame();
+    }
+    return -1;
 }
 } // namespace GameKnowledgeBench

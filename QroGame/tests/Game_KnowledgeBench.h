@@ -6,11 +6,13 @@
 
 #include "Game_QuizBench.h"
 
+#include "Game_QuestionLoader.h"
 #include "Game_QuizGameQuestionAndAnswer.h"
 
 #include "movie/movie_control.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,24 @@ public:
     uint32_t GameplayState();
     bool QuestionOpenFor(unsigned int player);
 
+    // From now on to the test's end the group "Quiz" holds the sample quiz set with `file`
+    // replaced by a database of `records` (before Start).
+    void ReplaceDatabase(const std::string& file, const std::vector<QuestionDb::Record>& records);
+
+    // Plays the game (each human turn answered once by `answer`) until a round asks a question
+    // with a recording (`question` gives the round's question), then on until a second after
+    // the round's second turn opened; returns how often the recording started in that round,
+    // or -1 when no such round came.
+    int RecordingStartsInARound(const std::function<WeakPtr<Game::QuestionLoader>()>& question,
+                                const std::function<void()>& answer);
+
     Game::QuizGame& Quiz() { return *m_game; }
     GameBench::BenchServices& Services() { return m_gameServices; }
+
+protected:
+    void TearDown() override;
+
+private:
+    std::unique_ptr<QroTest::TempFolder> m_quizSet;
 };
 } // namespace GameKnowledgeBench

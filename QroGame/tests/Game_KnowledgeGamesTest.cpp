@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -206,4 +210,93 @@ TEST_P(KnowledgeGamesTest, EndedInTheMiddleOfAQuestionItLeavesNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(EveryKnowledgeGame, KnowledgeGamesTest, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<KnowledgeRow>& info) { return std::string(info.param.name); });
+
+// A record the game cannot play, first in the game's database beside one it can.
+struct BadRecordRow
+{
+    const char* name;
+    const KnowledgeRow* game;
+    const char* file;
+    QuestionDb::Record bad;
+    QuestionDb::Record good;
+    WeakPtr<Game::QuestionLoader> (*current)(Game::QuizGame& game);
+};
+
+QuestionDb::Record Record(const std::vector<std::pair<QDatabaseFields, const char*>>& fields)
+{
+    QuestionDb::Record record;
+    for (const auto& field : fields)
+        record.field[field.first] = field.second;
+    return record;
+}
+
+const BadRecordRow BAD_RECORD_ROWS[] = {
+    {"TermWithoutASolutionOfItsAnswers",
+     &ROWS[0],
+     Game::Term::DATABASE_FILE,
+     Record({{QDBF_QUESTION, "Schlecht"},
+             {QDBF_SOLUTION, "7"},
+             {QDBF_ANSWER1, "a"},
+             {QDBF_ANSWER2, "b"},
+             {QDBF_ANSWER3, "c"},
+             {QDBF_ANSWER4, "d"}}),
+     Record({{QDBF_QUESTION, "Gut"},
+             {QDBF_SOLUTION, "2"},
+             {QDBF_ANSWER1, "a"},
+             {QDBF_ANSWER2, "b"},
+             {QDBF_ANSWER3, "c"},
+             {QDBF_ANSWER4, "d"}}),
+     [](Game::QuizGame& game) { return static_cast<Game::Term&>(game).GetCurrentQuestion(); }},
+    {"WheresWhatWithoutItsPlace",
+     &ROWS[2],
+     Game::WheresWhat::DATABASE_FILE,
+     Record({{QDBF_QUESTION, "Schlecht"}, {QDBF_ANSWER1, "Nirgends"}}),
+     Record({{QDBF_QUESTION, "Gut"}, {QDBF_ANSWER1, "Mitte"}, {QDBF_ANSWER2, "720"}, {QDBF_ANSWER3, "400"}}),
+     [](Game::QuizGame& game) { return static_cast<Game::WheresWhat&>(game).GetCurrentQuestion(); }},
+};
+
+class KnowledgeBadRecordTest : public KnowledgeBench, public ::testing::WithParamInterface<BadRecordRow>
+{
+protected:
+    void SetUp() override
+    {
+        KnowledgeBench::SetUp();
+        for (const auto& tunable : GetParam().game->tuning)
+            m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
+    }
+    void TearDown() override
+    {
+        KnowledgeBench::TearDown();
+        m_tuned.clear();
+    }
+
+    std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
+};
+
+TEST_P(KnowledgeBadRecordTest, IsPassedOverNamingItAndTheGamePlaysOnWithTheOthers)
+{
+    const BadRecordRow& row = GetParam();
+    ReplaceDatabase(row.file, {row.bad, row.good});
+    testing::internal::CaptureStdout();
+    const bool started = Start(row.game->id, GameQuizBench::DUEL_AGAINST_COMPUTER);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    EXPECT_NE(std::string::npos, output.find("question 0 lacks fields the game needs; passed over")) << output;
+    // Every question asked is the good one, up to the end.
+    std::set<std::string> asked;
+    for (int frame = 0; frame < 30000 && !Quiz().IsFinished(); ++frame)
+    {
+        const WeakPtr<Game::QuestionLoader> question = row.current(Quiz());
+        if (!question.IsNull())
+            asked.insert(question->GetQuestionText());
+        row.game->answerRight(*this);
+        Frame();
+    }
+    EXPECT_TRUE(Quiz().IsFinished());
+    EXPECT_EQ(std::set<std::string>{"Gut"}, asked);
+    EXPECT_EQ(row.game->target, Quiz().GetPlayer(0)->GetScore());
+}
+
+INSTANTIATE_TEST_SUITE_P(KnowledgeGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BAD_RECORD_ROWS),
+                         [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
 } // namespace

@@ -3,14 +3,12 @@
 // computer's think time against a human's open time; sudden death on a tie at the target.
 #include "Game_KnowledgeBench.h"
 
+#include "Game_AudioCommentsManager.h"
 #include "Game_Term.h"
-
-#include "Base_SoundResource.h"
-
-#include "audio/audio_control.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -122,35 +120,37 @@ TEST_F(TermBench, ChoicesStayHiddenUntilTheResultWhereEveryRightChooserScores)
     EXPECT_EQ(MovieValue(true), Calls("_root.setAnswersVisible").back().args.at(0));
 }
 
+TEST_F(TermBench, APlayerWithoutAnAnswerScoresNothingAndIsNotMarkedWrong)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_TWO_REMOTES));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(Quiz().GetCurrentPlayer()); }, 3000));
+    const unsigned int first = Quiz().GetCurrentPlayer();
+    const unsigned int second = 1 - first;
+    const unsigned int wrong = Solution() % 4 + 1;
+    ASSERT_TRUE(Pick(first, ButtonOf(wrong)));
+    ASSERT_TRUE(FramesUntil([this, second] { return QuestionOpenFor(second); }, 3000));
+    // The result comes before the second player chose: its answer is 0.
+    ClearCalls();
+    m_gameServices.signals.clear();
+    Game().OnShowResultEnter();
+    EXPECT_EQ(0u, Game().GetAnswer(second));
+    EXPECT_EQ(0u, Game().GetPlayer(0)->GetScore());
+    EXPECT_EQ(0u, Game().GetPlayer(1)->GetScore());
+    std::set<std::pair<unsigned int, unsigned int>> statuses;
+    for (const MovieInvokeRecord& call : Calls("_root.setButtonStatus"))
+        statuses.insert({unsigned(call.args.at(0).number), unsigned(call.args.at(1).number)});
+    EXPECT_EQ((std::set<std::pair<unsigned int, unsigned int>>{{ButtonOf(Solution()), QuizGameGui::BS_CORRECT},
+                                                               {ButtonOf(wrong), QuizGameGui::BS_WRONG}}),
+              statuses);
+    EXPECT_EQ(1, std::count(m_gameServices.signals.begin(), m_gameServices.signals.end(),
+                            unsigned(Game::AudioCommentsManager::S_GAME_WRONG_ANSWER)));
+}
+
 TEST_F(TermBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_TWO_REMOTES));
-    // The sample's questions come in a random order; one of the three has a recording.
-    for (int round = 0; round < 3; ++round)
-    {
-        ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(Quiz().GetCurrentPlayer()); }, 3000));
-        if (!Game().GetCurrentQuestion()->HasAudio())
-        {
-            ASSERT_TRUE(PlayRound([](unsigned int) { return 1u; }));
-            continue;
-        }
-        const void* sample = &*Game().GetCurrentQuestion()->GetAudio()->GetResource()->GetSample();
-        auto plays = [sample]
-        {
-            int n = 0;
-            for (const AudioControlChannel& channel : AudioControlGetChannels())
-                n += channel.sample == sample ? 1 : 0;
-            return n;
-        };
-        EXPECT_EQ(1, plays());
-        const unsigned int first = Quiz().GetCurrentPlayer();
-        ASSERT_TRUE(Pick(first, 1));
-        ASSERT_TRUE(FramesUntil([this, first] { return QuestionOpenFor(1 - first); }, 3000));
-        Seconds(1.0f);
-        EXPECT_LE(plays(), 1);
-        return;
-    }
-    FAIL() << "no question with a recording in three rounds";
+    EXPECT_EQ(1, RecordingStartsInARound([this] { return Game().GetCurrentQuestion(); },
+                                         [this] { Raise("AnswerSelected", {MovieValue(1.0)}); }));
 }
 
 TEST_F(TermBench, TheComputerChoosesAfterItsThinkTimeWhileAHumanMayTakeAnyTime)

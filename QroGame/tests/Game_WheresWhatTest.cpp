@@ -139,6 +139,16 @@ protected:
         m_gameServices.Release(player, Game::MiniGameServices::BUTTON_LEFT);
         Frame();
     }
+    // Frames in which player 0's controller is evaluated first, as the core does every frame.
+    void ControllerFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            std::vector<const VirtualController*> updated;
+            m_gameServices.players[0].Update(&updated);
+            Frame();
+        }
+    }
 };
 
 TEST_F(WheresWhatBench, TheMapBoxComesFromTheMovieAndConvertsBothWays)
@@ -207,6 +217,52 @@ TEST_F(WheresWhatBench, APinComesByAClickInsideTheMapAndOnlyAPinCanBeConfirmed)
     EXPECT_EQ(MovieValue(false), Calls("_root.showOkButton").back().args.at(0));
 }
 
+TEST_F(WheresWhatBench, DirectionButtonsMoveAPinAtOnceAndThenEveryHalfSecond)
+{
+    // The game reads its direction buttons through its own controller files.
+    m_controllers->loadResourceGroup("Input");
+    m_gameServices.loadControllers = true;
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
+    m_gameServices.players[0].SetActive(1);
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    // Before the first pin the buttons do nothing.
+    Press(1, "right", 40);
+    ControllerFrames(60);
+    EXPECT_FALSE(Game().GetPlayerEntry(0).hasEntered);
+    Click(0, 640, 360);
+    ASSERT_TRUE(Game().GetPlayerEntry(0).hasEntered);
+    // From here no pointer button is released (the bench's confirmation would be a click).
+    m_driver->confirmEveryFrame = false;
+    const WheresWhat::Point start = Game().GetPlayerEntry(0).kmPos;
+    int left, top;
+    unsigned width, height;
+    Game().GetPixelBox(left, top, width, height);
+    const float stepX = WheresWhat::MAP_WIDTH_KM / static_cast<float>(width);
+    const float stepY = WheresWhat::MAP_HEIGHT_KM / static_cast<float>(height);
+    // Right held for 1.1 s: a step at once, then at 0.5 and 1.0 s; released, then down once.
+    Press(1, "right", 66);
+    std::vector<std::pair<int, float>> moves; // (frame, x) whenever the pin moved
+    float x = start.x;
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        ControllerFrames(1);
+        if (Game().GetPlayerEntry(0).kmPos.x != x)
+        {
+            x = Game().GetPlayerEntry(0).kmPos.x;
+            moves.emplace_back(frame, x);
+        }
+    }
+    ASSERT_EQ(3u, moves.size());
+    EXPECT_LE(moves[0].first, 2);
+    EXPECT_NEAR(30, moves[1].first - moves[0].first, 1);
+    EXPECT_NEAR(30, moves[2].first - moves[1].first, 1);
+    EXPECT_NEAR(start.x + 3.0f * stepX, x, 0.01f);
+    Press(1, "down", 5);
+    ControllerFrames(30);
+    EXPECT_NEAR(start.y + stepY, Game().GetPlayerEntry(0).kmPos.y, 0.01f);
+    EXPECT_FLOAT_EQ(x, Game().GetPlayerEntry(0).kmPos.x);
+}
+
 TEST_F(WheresWhatBench, TheResultRevealsAPinASecondThenThePlaceAndTheLowestClosestPlayerScores)
 {
     // Three computers pin the place exactly: the lowest of them wins the tie.
@@ -252,6 +308,24 @@ TEST_F(WheresWhatBench, TheResultRevealsAPinASecondThenThePlaceAndTheLowestClose
     EXPECT_EQ(1u, Game().GetPlayer(1)->GetScore());
     EXPECT_EQ(0u, Game().GetPlayer(2)->GetScore());
     EXPECT_EQ(0u, Game().GetPlayer(3)->GetScore());
+}
+
+TEST_F(WheresWhatBench, TheRecordingPlaysOnceARound)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
+    // Both pointers on the map: the bench's confirmation of popups clicks there every frame, so
+    // a frame sets the pin before the OK button is raised.
+    for (unsigned int player = 0; player < 2; ++player)
+    {
+        m_gameServices.pointerPositions[player][0] = 640;
+        m_gameServices.pointerPositions[player][1] = 360;
+    }
+    EXPECT_EQ(1, RecordingStartsInARound([this] { return Game().GetCurrentQuestion(); },
+                                         [this]
+                                         {
+                                             Frame();
+                                             Raise("ConfirmSelection", {});
+                                         }));
 }
 
 TEST_F(WheresWhatBench, PauseHidesTheMapAndCursorPacksAreSwappedAndRestored)
