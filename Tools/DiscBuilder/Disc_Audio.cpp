@@ -48,6 +48,15 @@ const BankSpec BANKS[] = {
     {"Data/Wuerfeln/sfx_wuerfelnrolldice_00.fsb", 0.4f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelnliftcup_00.fsb", 0.2f, 0.0f, false},
     {"Data/Wuerfeln/sfx_wuerfelndiceincup_00.fsb", 0.2f, 0.0f, false},
+    // The curling game's music and effects.
+    {"Data/Common/mus_tra_02.fsb", 2.0f, 247.0f, true},
+    {"Data/Curling/sfx_curlingaim_00.fsb", 0.1f, 990.0f, false},
+    {"Data/Curling/sfx_curlingrotatewii_00.fsb", 0.1f, 0.0f, false},
+    {"Data/Curling/sfx_curlingrotatepc_00.fsb", 0.1f, 0.0f, false},
+    {"Data/Curling/sfx_curlingstartslide_00.fsb", 0.2f, 0.0f, false},
+    {"Data/Curling/sfx_curlingslide_00.fsb", 0.5f, 0.0f, true},
+    {"Data/Curling/sfx_curlingstone_00.fsb", 0.2f, 180.0f, false},
+    {"Data/Curling/sfx_curlingwall_00.fsb", 0.2f, 120.0f, false},
     // The quiz effects: question, buzzer, answers, resolution, points and the timer's beeps.
     {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
     {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},
