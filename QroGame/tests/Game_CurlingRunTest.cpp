@@ -127,7 +127,7 @@ struct EndScreen
 bool ReadEndScreen(const QroGameRun::GameRun& run, EndScreen& screen)
 {
     static const std::regex end(R"(minigame 23 end screen: winner (\d+|none))");
-    static const std::regex score(R"(player (\d+): score (-?\d+|---))");
+    static const std::regex score(R"re(player (\d+): score "?(-?\d+|---)"?)re");
     for (const std::string& line : run.hostLines)
     {
         std::smatch m;
