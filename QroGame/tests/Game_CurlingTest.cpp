@@ -577,3 +577,22 @@ TEST_F(CurlingBench, TheTestSwitchStartsSuddenDeathAfterTheFirstEndUntilOneLeads
     EXPECT_GE(Game().GetPoints(Game().GetGameWinner()), 3u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CurlingBench, TheGameLoadsAgainAfterAnEndHasMadeItsRocks)
+{
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    for (int load = 0; load < 2; ++load)
+    {
+        ASSERT_TRUE(Start(setup)) << load;
+        // The first end's sheet makes the rocks' scene objects.
+        ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == Curling::S_TRY_AIM; })) << load;
+        EXPECT_TRUE(OgreWiiTest::SceneManager()->hasEntity("rockEntity000023")) << load;
+        Destroy();
+        // They go with the scene.
+        EXPECT_FALSE(OgreWiiTest::SceneManager()->hasEntity("rockEntity000023")) << load;
+    }
+}
+} // namespace
