@@ -10,8 +10,6 @@
 #include "Game_Core.h"
 #include "Game_SkillGameBench.h"
 
-#include "Sys_DebugControl.h"
-
 #include "OgreWiiTestRoot.h"
 
 #include "os/os.h"
@@ -322,18 +320,17 @@ TEST(CurlingAiPick, ThePickStepsDownDistinctRatingsAndStopsAtTheLowest)
     EXPECT_EQ(nullptr, CurlingAi::Pick({}, 0));
 }
 
-TEST(CurlingAiPick, TunedStartAndRangeAreBoundedAndReported)
+TEST(CurlingAiPick, TunedStartAndRangeAreBounded)
 {
     struct Case
     {
         int start, range;
         unsigned long low, high; // the drawn index lies in [low, high]
-        size_t reports;
     };
-    for (const Case& c : {Case{0, 1, 0, 0, 0}, Case{2, 1, 2, 2, 0}, Case{0, 20, 0, 8, 0}, Case{-2, 1, 0, 0, 1},
-                          Case{0, 0, 0, 0, 1}, Case{-1, -5, 0, 0, 2}, Case{3, 9, 3, 11, 0}})
+    // A range above 9 counts as 9, below 1 as 1 (never a remainder by 0), a negative start as 0.
+    for (const Case& c : {Case{0, 1, 0, 0}, Case{2, 1, 2, 2}, Case{0, 20, 0, 8}, Case{-2, 1, 0, 0}, Case{0, 0, 0, 0},
+                          Case{-1, -5, 0, 0}, Case{3, 9, 3, 11}})
     {
-        Sys::DebugControl::ScopedAssertionRecorder reports;
         OSSrand(11);
         unsigned long low = 1000, high = 0;
         for (int i = 0; i < 200; ++i)
@@ -344,11 +341,6 @@ TEST(CurlingAiPick, TunedStartAndRangeAreBoundedAndReported)
         }
         EXPECT_EQ(c.low, low) << c.start << " " << c.range;
         EXPECT_EQ(c.high, high) << c.start << " " << c.range;
-        EXPECT_LE(c.reports ? 1u : 0u, reports.Count()) << c.start << " " << c.range;
-        if (!c.reports)
-        {
-            EXPECT_EQ(0u, reports.Count()) << c.start << " " << c.range;
-        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Game_CurlingSimulation.h"
 
 #include "Sys_Debug.h"
+#include "Sys_TunedValue.h"
 #include "Sys_Utils.h"
 
 #include <climits>
@@ -71,20 +72,10 @@ void CurlingAi::Init(CurlingSimulation* simulation)
 
 unsigned long CurlingAi::DrawTargetIndex(int startIndex, int evaluationRange)
 {
-    int range = evaluationRange;
-    if (range > MAX_EVALUATION_RANGE)
-        range = MAX_EVALUATION_RANGE;
-    if (range < 1)
-    {
-        SYS_USERBREAK("Curling_AIBestMoveListEvaluationRange %d is below 1: 1 is used", range);
-        range = 1;
-    }
-    int start = startIndex;
-    if (start < 0)
-    {
-        SYS_USERBREAK("Curling_AIBestMoveListStartIndex %d is negative: 0 is used", start);
-        start = 0;
-    }
+    // The cap of the range is the search's own rule; below 1 a range would divide by nothing.
+    const int range = Sys::TunedClamp(evaluationRange < MAX_EVALUATION_RANGE ? evaluationRange : MAX_EVALUATION_RANGE,
+                                      1, MAX_EVALUATION_RANGE, "Curling_AIBestMoveListEvaluationRange");
+    const int start = Sys::TunedClamp(startIndex, 0, INT_MAX, "Curling_AIBestMoveListStartIndex");
     return static_cast<unsigned long>(start) + static_cast<unsigned long>(OSRand() % range);
 }
 

@@ -9,6 +9,7 @@
 #include "Base_Sound.h"
 
 #include "Sys_Debug.h"
+#include "Sys_TunedValue.h"
 
 #include "OgreEntity.h"
 #include "OgreSceneManager.h"
@@ -36,6 +37,14 @@ constexpr float CURLING_ROCK_SLIDE_SPEED = 0.05f;
 constexpr float CURLING_ROCK_SLIDE_VOLUME = 0.3f;
 constexpr float CURLING_ROCK_SLIDE_BASE_SPEED = 0.6f;
 constexpr float CURLING_ROCK_SLIDE_SPEED_RANGE = 0.2f;
+// The bounds of the tuned physics: every throw reaches the release line, slows down, stops and
+// loses speed at the walls, so a throw always ends.
+constexpr float CURLING_ROCK_MIN_SPEED = 0.1f;
+constexpr float CURLING_ROCK_MAX_SPEED = 100.0f;
+constexpr float CURLING_ROCK_MIN_FRICTION = 0.01f;
+constexpr float CURLING_ROCK_MAX_FRICTION = 1000.0f;
+constexpr float CURLING_ROCK_MIN_THRESHOLD = 0.001f;
+constexpr float CURLING_ROCK_MAX_SLOWDOWN = 0.99f;
 
 std::string RockName(const char* prefix, unsigned int uniqueId, unsigned int sequenceId, unsigned int rockId)
 {
@@ -190,8 +199,9 @@ void CurlingRock::Hide()
 
 float CurlingRock::GetVelocityFromPower(float power)
 {
-    const float minimum = Curling::m_curlingPowerMinVelocity;
-    const float maximum = Curling::m_curlingPowerMaxVelocity;
+    // A throw that never reaches the release line, or a rock too fast to stop, would not end.
+    const float minimum = Sys::TunedClamp(Curling::m_curlingPowerMinVelocity, CURLING_ROCK_MIN_SPEED, CURLING_ROCK_MAX_SPEED);
+    const float maximum = Sys::TunedClamp(Curling::m_curlingPowerMaxVelocity, CURLING_ROCK_MIN_SPEED, CURLING_ROCK_MAX_SPEED);
     return minimum + power * (maximum - minimum);
 }
 
@@ -269,14 +279,17 @@ float CurlingRock::GetSplineTangent(float t) const
 
 void CurlingRock::ApplyFriction()
 {
-    m_velocity -= Curling::m_curlingRockVelocityFfriction * g_timestep;
+    // Without friction a rock would slide for ever.
+    m_velocity -= Sys::TunedClamp(Curling::m_curlingRockVelocityFfriction, CURLING_ROCK_MIN_FRICTION, CURLING_ROCK_MAX_FRICTION) *
+                  g_timestep;
     if (m_velocity < 0.0f)
         m_velocity = 0.0f;
 }
 
 bool CurlingRock::TransitionStopped()
 {
-    return m_velocity < Curling::m_curlingMovementThreshold;
+    return m_velocity < Sys::TunedClamp(Curling::m_curlingMovementThreshold, CURLING_ROCK_MIN_THRESHOLD,
+                                        CURLING_ROCK_MAX_SPEED);
 }
 
 void CurlingRock::StateFreeMovement(Sys::ProcessState ps)
@@ -352,7 +365,8 @@ bool CurlingRock::HandleSideCollisions()
 
 void CurlingRock::BounceOff(float angle)
 {
-    const float slowdown = Curling::m_curlingCollisionSlowdown;
+    // A wall that gave back all the speed or more would keep a rock bouncing.
+    const float slowdown = Sys::TunedClamp(Curling::m_curlingCollisionSlowdown, 0.0f, CURLING_ROCK_MAX_SLOWDOWN);
     m_velocity *= slowdown;
     m_rotation *= slowdown;
     m_direction = std::fmod(CURLING_ROCK_TWO_PI + 2.0f * angle - m_direction + static_cast<float>(M_PI),
@@ -442,7 +456,8 @@ void CurlingRock::HandleAudio()
     }
     if (m_sfxSlideHandle != -1)
     {
-        const float share = m_velocity / Curling::m_curlingPowerMaxVelocity;
+        const float share =
+            m_velocity / Sys::TunedClamp(Curling::m_curlingPowerMaxVelocity, CURLING_ROCK_MIN_SPEED, CURLING_ROCK_MAX_SPEED);
         slide.SetVolume(m_sfxSlideHandle, CURLING_ROCK_SLIDE_VOLUME * share);
         slide.SetSpeed(m_sfxSlideHandle, CURLING_ROCK_SLIDE_BASE_SPEED + CURLING_ROCK_SLIDE_SPEED_RANGE * share);
     }
