@@ -131,7 +131,7 @@ Plumber::Plumber(WeakPtr<MiniGameConfig> config)
       m_rotation(0.0f), m_power(0.0f), m_maxDistance(0.0f), m_currentDistance(0.0f), m_maxRotation(0.0f),
       m_currentRotation(0.0f), m_finalYDeflection(0.0f), m_yDeflectionSpeed(0.0f), m_targetHeight(0.0f),
       m_barSpeedRotation(), m_barSpeedPower(), m_rotRange(), m_powerRange(), m_scores{6, 7, 8, 9, 10, 9, 8, 7, 6},
-      m_aabbInited(false), m_emitterRate(0.0f), m_particleSystem(nullptr), m_plungerHolder(nullptr),
+      m_aabbInited(false), m_emitterRate(0.0f), m_particleSystem(nullptr),
       m_timeStamp(0.0f), m_sfxPoempelthrow00Handle(-1), m_sfxPoempelthrow01Handle(-1)
 {
     ParseTuning();
@@ -460,17 +460,10 @@ void Plumber::AttachPlungerToNode()
 {
     if (!m_plumberEntity)
         return;
-    if (m_plungerHolder)
-    {
-        if (Ogre::Entity* hand = m_plungerHolder->GetEntity())
-        {
-            if (m_plumberEntity->getParentSceneNode() == nullptr && m_plumberEntity->isAttached())
-                hand->detachObjectFromBone(m_plumberEntity);
-        }
-        m_plungerHolder = nullptr;
-    }
-    if (m_plumberEntity->getParentSceneNode() == m_plumberNode)
+    if (m_plumberEntity->isAttached() && !m_plumberEntity->isParentTagPoint() &&
+        m_plumberEntity->getParentSceneNode() == m_plumberNode)
         return;
+    // From the hand's bone, or free after the release.
     if (m_plumberEntity->isAttached())
         m_plumberEntity->detachFromParent();
     m_plumberNode->attachObject(m_plumberEntity);
@@ -613,7 +606,6 @@ void Plumber::OnTryRunEnter()
             "Bone01", m_plumberEntity,
             Ogre::Quaternion(Ogre::Degree(PlumberLocal::HAND_TURN_DEGREES), Ogre::Vector3::UNIT_X),
             Ogre::Vector3(0.0f, PlumberLocal::HAND_OFFSET_Y, 0.0f));
-        m_plungerHolder = thrower;
     }
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
@@ -814,9 +806,8 @@ void Plumber::StateAnimationEnd(Sys::ProcessState ps)
         if (!m_plumberReleased && position >= PlumberLocal::RELEASE_AT * length)
         {
             m_plumberReleased = true;
-            if (m_plungerHolder && m_plungerHolder->GetEntity())
-                m_plungerHolder->GetEntity()->detachObjectFromBone(m_plumberEntity);
-            m_plungerHolder = nullptr;
+            if (m_plumberEntity->isParentTagPoint())
+                m_plumberEntity->detachFromParent();
         }
         if (!m_throwSoundsPlayed && position >= PlumberLocal::SOUNDS_AT * length)
         {

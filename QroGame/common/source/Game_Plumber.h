@@ -279,8 +279,6 @@ private:
     bool m_aabbInited;
     float m_emitterRate;
     Ogre::ParticleSystem* m_particleSystem;
-    // The character holding the plunger on its bone, or null.
-    CharacterCandidate* m_plungerHolder;
     float m_timeStamp;
     Base::Sound m_musTra05;
     Base::Sound m_sfxPoempelthrow00;
