@@ -202,6 +202,19 @@ TEST_F(BeerBench, TheSpinStopsOnceItHasReachedFortyFiveDegreesAndIsUndoneForTheN
     EXPECT_TRUE(Game().GetMug()->getOrientation().equals(loaded, Ogre::Radian(1e-4f)));
 }
 
+TEST_F(BeerBench, AStoppingSpeedOfZeroStillEndsTheSlide)
+{
+    ScopedTunable<float> minSpeed(BeerCounter::m_minSpeed, 0.0f);
+    Script(Push(600, 2.72f));
+    BenchSetup setup;
+    setup.cpu = {false};
+    ASSERT_TRUE(Start(setup));
+    Game().SetCurrentTable(3);
+    ASSERT_TRUE(UntilTryOver(4000));
+    EXPECT_FALSE(Visited(BeerCounter::S_FALL));
+    EXPECT_GT(Game().GetPlayerDistance(0), 0);
+}
+
 struct ScoringCase
 {
     const char* name;

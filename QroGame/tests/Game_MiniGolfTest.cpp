@@ -159,6 +159,7 @@ struct AimCase
     const char* name;
     int range;
     float ballZ; // the ball's start in depth
+    float turning = 0.5f;
 };
 
 class GolfComputerAim : public GolfBench, public ::testing::WithParamInterface<AimCase>
@@ -169,6 +170,7 @@ TEST_P(GolfComputerAim, TheComputerAimsAtTheHoleWithinTheAimRangeAndSwings)
 {
     const AimCase c = GetParam();
     ScopedTunable<int> range(MiniGolf::m_AIRange, c.range);
+    ScopedTunable<float> turning(MiniGolf::m_wiiRotationSpeed, c.turning);
     BenchSetup setup;
     setup.cpu = {true};
     ASSERT_TRUE(Start(setup));
@@ -186,7 +188,7 @@ TEST_P(GolfComputerAim, TheComputerAimsAtTheHoleWithinTheAimRangeAndSwings)
         EXPECT_NEAR(expected, Game().GetAITargetRotation(), c.range / 2 + 1e-4f);
     }
     // It reaches its aim and goes on to the swing.
-    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_FLAKE; }, 1000));
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_FLAKE; }, 6000));
     EXPECT_EQ(Game().GetAITargetRotation(), Game().GetRotation());
 }
 
@@ -195,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GolfComputerAim,
                                            // The hole far to the side: aimed at as near as the range goes.
                                            AimCase{"HoleFarToTheSide", 1, -3000.0f},
                                            // Ranges below 1 draw no error.
-                                           AimCase{"RangeZero", 0, 0.0f}, AimCase{"RangeNegative", -3, 0.0f}),
+                                           AimCase{"RangeZero", 0, 0.0f}, AimCase{"RangeNegative", -3, 0.0f},
+                                           // A turning factor of 0 still turns, slowly.
+                                           AimCase{"NoTurning", 1, 0.0f, 0.0f}),
                          [](const ::testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GolfBench, TheComputersPowerComesFromItsThreeBands)

@@ -85,7 +85,7 @@ void MiniGolf::ProcessInput()
         const float hi = static_cast<float>(tilt->GetMaxValue()) / WiiMiniGolfLocal::AIM_UNIT;
         const float threshold = std::fabs(lo - hi) * WiiMiniGolfLocal::AIM_THRESHOLD_SHARE;
         if (value != 0.0f && std::fabs(value) >= threshold)
-            m_rotPower = (value > 0.0f ? 1.0f : -1.0f) * WiiMiniGolfLocal::HUMAN_TURN_INPUT * m_wiiRotationSpeed;
+            m_rotPower = (value > 0.0f ? 1.0f : -1.0f) * WiiMiniGolfLocal::HUMAN_TURN_INPUT * TurnFactor();
     }
 }
 } // namespace Game

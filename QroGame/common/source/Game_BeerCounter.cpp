@@ -41,6 +41,9 @@ constexpr int SHORTCUT_DISTANCE = 100;
 constexpr int SHORTCUT_ROUND = 3;
 // The bar's value is shown as an unsigned number; beyond this it is the same full bar.
 constexpr float BAR_LIMIT = 1000000.0f;
+// The least stopping speed a tuning file can set: a slide's speed falls by its own share every
+// second and would never reach a stopping speed of 0 or less.
+constexpr float LEAST_STOP_SPEED = 0.01f;
 
 std::string Numbered(const char* format, unsigned long n)
 {
@@ -486,7 +489,8 @@ void BeerCounter::SlideStep(float dt)
     m_lastDistance = m_currentDistance;
     m_currentDistance = DistanceToEnd();
     m_speed -= m_speed * dt;
-    if (m_speed < m_minSpeed)
+    const float minSpeed = m_minSpeed;
+    if (!(m_speed >= (minSpeed > BeerCounterLocal::LEAST_STOP_SPEED ? minSpeed : BeerCounterLocal::LEAST_STOP_SPEED)))
         m_speed = 0.0f;
     if (m_rotationSum < SPIN_LIMIT)
     {

@@ -51,6 +51,8 @@ constexpr float SWING_RESET = 1.3333f;
 constexpr float SWING_DEAD_BAND = 0.01f;
 // The rolling sound and the swing sound.
 constexpr float SWING_SOUND_FALL = 2.0f;
+// The least aim turning factor a tuning file can set: a twentieth of the default.
+constexpr float LEAST_TURN_FACTOR = 0.025f;
 
 Sys::Range<float> AnyFloat()
 {
@@ -707,8 +709,8 @@ void MiniGolf::SwingSound(float dt)
 
 void MiniGolf::Aim()
 {
-    const float aim = static_cast<float>(m_aimRange);
-    const float rot = m_wiiRotationSpeed;
+    const float aim = AimRange();
+    const float rot = TurnFactor();
     const bool cpu = IsCpuPlayer(m_currentPlayer);
     if (cpu)
     {
@@ -772,7 +774,8 @@ void MiniGolf::RollStep(float dt)
     const Ogre::Vector3 camera = m_ballCameraNode->getPosition() + step;
     m_remainingDistance = std::fmax(0.0f, m_remainingDistance - step.length());
     m_speed -= m_speed * dt;
-    if (m_speed < STOP_SPEED || ball.z >= DEPTH_LIMIT)
+    // A speed that is not a number (from a tuning value that is none) stops the ball too.
+    if (!(m_speed >= STOP_SPEED) || ball.z >= DEPTH_LIMIT)
         m_speed = 0.0f;
     m_ballNode->setPosition(ball);
     m_ballCameraNode->setPosition(camera);
@@ -896,6 +899,19 @@ void MiniGolf::StateCameraReset(Sys::ProcessState) {}
 
 // The computer
 
+float MiniGolf::AimRange()
+{
+    return m_aimRange > 0 ? static_cast<float>(m_aimRange) : 0.0f;
+}
+
+float MiniGolf::TurnFactor()
+{
+    // The computer turns until it meets its aim: a factor of 0 or less (or none) would hold it
+    // in the aim for ever.
+    const float factor = m_wiiRotationSpeed;
+    return factor >= MiniGolfLocal::LEAST_TURN_FACTOR ? factor : MiniGolfLocal::LEAST_TURN_FACTOR;
+}
+
 float MiniGolf::AimAt(const Ogre::Vector3& ball, const Ogre::Vector3& hole)
 {
     const float dx = hole.x - ball.x;
@@ -928,7 +944,7 @@ void MiniGolf::AI()
         const int error = range >= 1 ? OSRand() % range - range / 2 : 0;
         float target = AimAt(m_ballNode->getPosition(), m_goalPos) + static_cast<float>(error);
         // The aim never leaves its range, so a hole far to the side is aimed at as near as it goes.
-        const float aim = static_cast<float>(m_aimRange);
+        const float aim = AimRange();
         if (!(target >= -aim))
             target = -aim;
         if (target > aim)

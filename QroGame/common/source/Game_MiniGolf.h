@@ -124,6 +124,10 @@ public:
     void EndOfTurn();
     // The points of a ball resting `distance` from the hole.
     static int PointsAt(float distance);
+    // The aim's range to either side (at least 0) and its turning factor (at least a small
+    // positive one), degrees, as the tuning files set them.
+    static float AimRange();
+    static float TurnFactor();
     // The computer's aim at the hole seen from the ball, before its random error.
     static float AimAt(const Ogre::Vector3& ball, const Ogre::Vector3& hole);
     // Three-dimensional distance from the ball to the hole.

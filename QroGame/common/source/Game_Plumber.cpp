@@ -768,8 +768,14 @@ void Plumber::StateAnimationStart(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         if (thrower)
+        {
             thrower->SetCurrentAnimation(CharacterCandidate::ANIMATION_PLUMBER_START, 0.0f, 0, 1,
                                          PlumberLocal::ANIMATION_BLEND, 0);
+            // The start is shown only as the beginning of the blend: the outgoing animation is
+            // rewound with it, so the state lasts one update.
+            if (Ogre::AnimationState* outgoing = thrower->GetAnimationBlender().GetSource())
+                outgoing->setTimePosition(0.0f);
+        }
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "####++++---- ANIMATION STARTED\n");
         const int handle = m_sfxPoempelthrow00.Play();
         m_sfxPoempelthrow00.SetVolume(handle, 0.5f + 0.5f * m_power);
