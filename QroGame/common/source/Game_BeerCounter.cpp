@@ -6,6 +6,8 @@
 
 #include "Base_AudioManager.h"
 
+#include "Sys_TunedValue.h"
+
 #include "os/os.h"
 
 #include "OgreEntity.h"
@@ -44,6 +46,8 @@ constexpr float BAR_LIMIT = 1000000.0f;
 // The least stopping speed a tuning file can set: a slide's speed falls by its own share every
 // second and would never reach a stopping speed of 0 or less.
 constexpr float LEAST_STOP_SPEED = 0.01f;
+// The longest intro and fall a tuning file can set, seconds.
+constexpr float LONGEST_TIMER = 60.0f;
 
 std::string Numbered(const char* format, unsigned long n)
 {
@@ -62,8 +66,8 @@ Sys::Range<int> AnyInt()
     return Sys::Range<int>(INT_MAX, INT_MIN);
 }
 
-// A number drawn from 0 to range - 1; a range below 1 (a tuning value of 0 or less, or a counter
-// too short to halve) gives 0, the range's lower bound, instead of a remainder by 0.
+// A number drawn from 0 to range - 1; a range below 1 (a counter too short to halve) gives 0,
+// the range's lower bound, instead of a remainder by 0.
 int DrawBelow(int range)
 {
     return range > 0 ? OSRand() % range : 0;
@@ -168,12 +172,12 @@ float BeerCounter::PowerBarValue(float power)
 
 namespace BeerCounterLocal
 {
-// Truncated; negative values (and a value that is not a number) give 0.
+// Truncated; negative values (and a value that is not a number) give 0, as an empty bar.
 unsigned int BarToUnsigned(float value)
 {
     if (!(value > 0.0f))
         return 0;
-    return static_cast<unsigned int>(value < BAR_LIMIT ? value : BAR_LIMIT);
+    return Sys::TunedToInt(value, 0u, UINT_MAX, "BeerCounter_MaxSpeedLimit, BeerCounter_GuiTableEndOffset");
 }
 } // namespace BeerCounterLocal
 
@@ -382,8 +386,9 @@ float BeerCounter::AIPushPower()
 {
     if (OSRand() % 100 <= m_cpuGoal)
     {
-        const int target = m_cpuOffset + BeerCounterLocal::DrawBelow(m_cpuRange);
-        return (m_maxDistance - static_cast<float>(target)) / m_maxTableLength * m_maxSpeedLimit;
+        const int range = Sys::TunedClamp(m_cpuRange, 1, INT_MAX);
+        const float target = static_cast<float>(m_cpuOffset) + static_cast<float>(BeerCounterLocal::DrawBelow(range));
+        return (m_maxDistance - target) / m_maxTableLength * m_maxSpeedLimit;
     }
     if (OSRand() % 100 <= m_cpuFall)
         return 1.0f;
@@ -402,7 +407,7 @@ void BeerCounter::StateIntro(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         m_startIntro = 0;
-        m_timer = m_introDuration;
+        m_timer = Sys::TunedClamp(m_introDuration, 0.0f, BeerCounterLocal::LONGEST_TIMER);
     }
     else if (ps == Sys::PS_UPDATE)
     {
@@ -489,8 +494,7 @@ void BeerCounter::SlideStep(float dt)
     m_lastDistance = m_currentDistance;
     m_currentDistance = DistanceToEnd();
     m_speed -= m_speed * dt;
-    const float minSpeed = m_minSpeed;
-    if (!(m_speed >= (minSpeed > BeerCounterLocal::LEAST_STOP_SPEED ? minSpeed : BeerCounterLocal::LEAST_STOP_SPEED)))
+    if (m_speed < Sys::TunedClamp(m_minSpeed, BeerCounterLocal::LEAST_STOP_SPEED, FLT_MAX))
         m_speed = 0.0f;
     if (m_rotationSum < SPIN_LIMIT)
     {
@@ -515,7 +519,7 @@ void BeerCounter::StateFall(Sys::ProcessState ps)
 {
     if (ps == Sys::PS_ENTER)
     {
-        m_timer = m_fallDuration;
+        m_timer = Sys::TunedClamp(m_fallDuration, 0.0f, BeerCounterLocal::LONGEST_TIMER);
         m_fall = 0.0f;
         m_angle = 90.0f;
         m_currentDistance = 0.0f;
@@ -619,8 +623,8 @@ void BeerCounter::OnTryQuitEnter()
     MiniGameServices& services = BeerCounterLocal::Services();
     m_gui.SetFadeState(3);
     m_gameWinner = NO_PLAYER;
+    ClearRoundWinner();
     m_roundWinner = NO_PLAYER;
-    m_numRoundWinner = 0;
 
     if (m_beginSuddenDeath && m_currentRound == 1)
     {
@@ -669,12 +673,17 @@ void BeerCounter::OnTryQuitEnter()
         m_lastGameWinner = m_gameWinner;
     }
 
+    // The list holds everybody who matched the leader's best in this round; the round winner
+    // stays the last player who improved.
+    const unsigned long improved = m_roundWinner;
+    ClearRoundWinner();
     for (unsigned long i = 0; i < players; ++i)
     {
         if (m_playerDistance[i] == best)
-            m_winners[m_numRoundWinner++] = i;
+            SetRoundWinner(i);
     }
-    if (m_numRoundWinner >= 2)
+    m_roundWinner = improved;
+    if (GetNumRoundWinner() >= 2)
         m_gameWinner = NO_PLAYER;
 
     if (m_currentRound >= 3)

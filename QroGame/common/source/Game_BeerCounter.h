@@ -153,14 +153,13 @@ private:
     void StateFall(Sys::ProcessState ps);
     void StateResult(Sys::ProcessState ps);
     bool TransitionStartIntro() { return m_startIntro != 0; }
-    // A timer that is not a number (a tuning value that is none) counts as run out.
-    bool TransitionIntroOver() { return !(m_timer >= 0.0f); }
+    bool TransitionIntroOver() { return m_timer < 0.0f; }
     bool TransitionGlassPicked() { return m_glassPicked != 0; }
     bool TransitionReleased();
     bool TransitionPutDown() { return m_glassPicked == 0; }
     bool TransitionFalling() { return m_lastDistance < m_currentDistance; }
     bool TransitionStopped() { return m_speed <= 0.0f; }
-    bool TransitionFallOver() { return !(m_timer >= 0.0f); }
+    bool TransitionFallOver() { return m_timer < 0.0f; }
     bool TransitionNextTurn() { return m_nextTurn != 0; }
     static const Definition& GetStatemachineDefinition();
 

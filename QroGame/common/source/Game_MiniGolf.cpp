@@ -7,6 +7,8 @@
 #include "Base_AnimationBlender.h"
 #include "Base_AudioManager.h"
 
+#include "Sys_TunedValue.h"
+
 #include "os/os.h"
 
 #include "OgreAnimationState.h"
@@ -550,7 +552,7 @@ void MiniGolf::EndOfTurn()
     const unsigned long players = ConfiguredPlayers();
     unsigned long leader = NO_PLAYER;
     int best = 0, bestRound = 0;
-    m_numRoundWinner = 0;
+    ClearRoundWinner();
     for (unsigned long i = 0; i < players; ++i)
     {
         if (m_scoreCurrent[i] > best)
@@ -575,8 +577,10 @@ void MiniGolf::EndOfTurn()
     for (unsigned long i = 0; i < players; ++i)
     {
         if (m_roundScore[i] == bestRound)
-            m_winners[m_numRoundWinner++] = i;
+            SetRoundWinner(i);
     }
+    // The round winner is the leader, not the last of the list.
+    m_roundWinner = m_gameWinner;
     if (m_beginSuddenDeath && !m_suddenDeath)
     {
         GetFlow().SetNumRounds(1);
@@ -596,7 +600,8 @@ void MiniGolf::HandleStrenghtBar()
     m_currentFlakePower = m_flakePower;
     if (m_flakePower > 0.0f)
     {
-        const int value = static_cast<int>(100.0f * std::fmin(m_flakePower, 2.0f));
+        const int value = Sys::TunedToInt(100.0f * m_flakePower, INT_MIN, INT_MAX,
+                                          "MiniGolf_InputMinLimit, MiniGolf_InputMaxLimit");
         // A power above 1.0 strikes, but leaves the bar as it was.
         if (value >= 0 && value <= 100)
             m_gui.SetStrength(static_cast<unsigned int>(value));
@@ -901,15 +906,14 @@ void MiniGolf::StateCameraReset(Sys::ProcessState) {}
 
 float MiniGolf::AimRange()
 {
-    return m_aimRange > 0 ? static_cast<float>(m_aimRange) : 0.0f;
+    return static_cast<float>(Sys::TunedClamp(m_aimRange, 0, 180));
 }
 
 float MiniGolf::TurnFactor()
 {
     // The computer turns until it meets its aim: a factor of 0 or less (or none) would hold it
     // in the aim for ever.
-    const float factor = m_wiiRotationSpeed;
-    return factor >= MiniGolfLocal::LEAST_TURN_FACTOR ? factor : MiniGolfLocal::LEAST_TURN_FACTOR;
+    return Sys::TunedClamp(m_wiiRotationSpeed, MiniGolfLocal::LEAST_TURN_FACTOR, FLT_MAX);
 }
 
 float MiniGolf::AimAt(const Ogre::Vector3& ball, const Ogre::Vector3& hole)
@@ -923,7 +927,8 @@ float MiniGolf::AimAt(const Ogre::Vector3& ball, const Ogre::Vector3& hole)
 float MiniGolf::AIDrawPower()
 {
     const long long limit = MiniGolfLocal::RAND_LIMIT;
-    if ((OSRand() * 100) / limit <= static_cast<int>(100.0f * m_AIProbToScore))
+    const int percent = Sys::TunedToInt(100.0f * m_AIProbToScore, INT_MIN, INT_MAX, "GAME_MINIGOLF_AI_PROBTOSCORE");
+    if ((OSRand() * 100) / limit <= percent)
         return static_cast<float>(m_AIScoreOffset + (OSRand() * static_cast<long long>(m_AIScoreRange)) / limit) /
                100.0f;
     if ((OSRand() * 2) / limit == 0)
@@ -939,9 +944,9 @@ void MiniGolf::AI()
     {
         if (!BButtonPressed)
             AButtonPressed = true;
-        const int range = m_AIRange;
-        // A range below 1 leaves no error to draw.
-        const int error = range >= 1 ? OSRand() % range - range / 2 : 0;
+        // A range below 1 leaves no error to draw: 1 gives none, without a remainder by 0.
+        const int range = Sys::TunedClamp(m_AIRange, 1, INT_MAX);
+        const int error = OSRand() % range - range / 2;
         float target = AimAt(m_ballNode->getPosition(), m_goalPos) + static_cast<float>(error);
         // The aim never leaves its range, so a hole far to the side is aimed at as near as it goes.
         const float aim = AimRange();

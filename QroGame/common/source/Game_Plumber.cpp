@@ -8,6 +8,7 @@
 #include "Base_AudioManager.h"
 
 #include "Sys_Debug.h"
+#include "Sys_TunedValue.h"
 
 #include "os/os.h"
 
@@ -19,6 +20,7 @@
 #include "OgreSceneNode.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,9 +75,15 @@ std::string Numbered(const char* format, int n, int m)
 }
 
 // A speed from a tuning file that must move things on: at least the least speed.
-float Speed(float tuned)
+float Speed(const Sys::TypedExternalVariable<float>& tuned)
 {
-    return tuned >= LEAST_SPEED ? tuned : LEAST_SPEED;
+    return Sys::TunedClamp(tuned, LEAST_SPEED, FLT_MAX);
+}
+
+// A share of 0..1 shown on a bar in percent, truncated.
+unsigned int Percent(float share, const char* tunables)
+{
+    return Sys::TunedToInt(100.0f * share, 0u, UINT_MAX, tunables);
 }
 } // namespace PlumberLocal
 
@@ -437,8 +445,8 @@ void Plumber::Cut(Base::Camera::Behavior& behaviour)
 
 void Plumber::ShowStrengthAndRotation()
 {
-    m_gui.SetStrength(static_cast<unsigned int>(std::fmax(0.0f, m_power) * 100.0f));
-    m_gui.SetRotation(static_cast<unsigned int>(std::fmax(0.0f, m_rotation) * 100.0f));
+    m_gui.SetStrength(PlumberLocal::Percent(std::fmax(0.0f, m_power), "Plumber_InputMinLimit, Plumber_InputMaxLimit"));
+    m_gui.SetRotation(PlumberLocal::Percent(std::fmax(0.0f, m_rotation), "GAME_PLUMBER_BARSPEED_ROTATION"));
 }
 
 void Plumber::PlayersToSeats()
@@ -507,7 +515,8 @@ float Plumber::FinalYDeflection(float& power, const ValueRange& interval, float 
 
 float Plumber::RandFloat(float range)
 {
-    const int steps = static_cast<int>(100.0f * range);
+    const long long steps = Sys::TunedToInt(100.0f * range, INT_MIN, INT_MAX,
+                                            "GAME_PLUMBER_ROTATION_INTERVALLS, GAME_PLUMBER_POWER_INTERVALLS");
     return static_cast<float>(steps * OSRand() / PlumberLocal::RAND_LIMIT) / 100.0f;
 }
 
@@ -660,20 +669,23 @@ void Plumber::OnTryQuitEnter()
         }
     }
     int bestRound = 0;
+    unsigned long roundWinner = m_roundWinner;
     for (unsigned long i = 0; i < players; ++i)
     {
         if (m_roundScore[i] > bestRound)
         {
             bestRound = m_roundScore[i];
-            m_roundWinner = i;
+            roundWinner = i;
         }
     }
-    m_numRoundWinner = 0;
+    ClearRoundWinner();
     for (unsigned long i = 0; i < players; ++i)
     {
         if (m_roundScore[i] == bestRound)
-            m_winners[m_numRoundWinner++] = i;
+            SetRoundWinner(i);
     }
+    // The first player with the best round score won it (or, nobody scoring, the last winner).
+    m_roundWinner = roundWinner;
     m_gameWinner = leader;
     if (leader != m_lastGameWinner)
     {
