@@ -388,8 +388,8 @@ void Dice::SaveScore()
 void Dice::UpdateWinner()
 {
     m_gameWinner = NO_PLAYER;
+    ClearRoundWinner();
     m_roundWinner = NO_PLAYER;
-    m_numRoundWinner = 0;
     const unsigned long players = ConfiguredPlayers();
     MiniGameServices& services = Services();
 
@@ -422,8 +422,7 @@ void Dice::UpdateWinner()
         m_lastGameWinner = m_gameWinner;
     }
     m_roundWinner = m_gameWinner;
-    if (m_roundWinner != NO_PLAYER)
-        m_winners[m_numRoundWinner++] = m_roundWinner;
+    SetRoundWinner(m_gameWinner);
 
     if (best >= WINNING_SCORE && GetFlow().GetRemainingTurns() == 1)
     {
