@@ -455,22 +455,19 @@ TEST_F(CharacterSelectionAtTheStarTest, AHumanWhoTakesTheStarLeavesTheComputerAn
     EXPECT_EQ(m_screenServices.heavyApplause, 0);
 }
 
-TEST_F(CharacterSelectionAtTheStarTest, InATwoPlayerDuelTheStarsPlayerSkipsHisTurnAndGetsTheStar)
+TEST_F(CharacterSelectionStateTest, InATwoPlayerDuelTheStarsPlayerSkipsHisTurnAndGetsTheStar)
 {
     m_options.SetPlayerMode(Game::PM_MULTIPLAYER);
     m_players.GetPlayer(1)->SetCpuPlayer(0);
     m_zarnPlayer = 0;
+    m_services.singleControl = 1; // both players point with remote 1
     Enter(Game::GM_DUELL);
     EXPECT_EQ(m_state->GetCurrentPlayer(), 1u);
-    // The star's place holds nobody to pick: he stands hidden.
-    Click(2, 0, 0);
-    EXPECT_EQ(m_state->GetSelectedCharacter(), CharacterSelectionState::NONE);
-    Script({});
-    m_cameraNode->setPosition(10.0f, 0.8f, 12.0f); // the camera rests on type 5's place
-    m_cameraControl->StopAll();
-    Click(2, 0, 0);
+    EXPECT_FALSE(m_state->GetSlotCharacter(SlotOfType(STAR))->GetEntity()->getVisible());
+    Click(1, 0, 0);
     ASSERT_EQ(PlayerType(1), 5u);
     Confirm();
+    // One choice completes the selection; the star's player gets him when the camera moves.
     ASSERT_TRUE(RunToQuit());
     EXPECT_EQ(PlayerType(0), STAR);
     EXPECT_EQ(PlayerType(1), 5u);
