@@ -220,13 +220,31 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
                   shown.end())
             << i;
     EXPECT_NE(std::find(shown.begin(), shown.end(), "leader 1"), shown.end());
-    // Arena (the options' mode): the winner's count grows, and "back" ends the visit.
+    // Arena (the options' mode): the winner's count grows, and "back" leads to the arena's list.
     EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_MINIGAME_SELECTION_ARENA; }));
+    // Back from the list, the character selection and the player configuration: the main menu.
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetMinigameArenaSelectionState().GetCurrentState() == Game::MinigameArenaSelectionState::S_RUN;
+    }));
+    MovieControlRaiseCall("GUI_Minispielauswahl_Arena.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetCharacterSelectionState().GetCurrentState() ==
+               Game::CharacterSelectionState::S_SELECT_CHARACTERS;
+    }));
+    MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "BackSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetPlayerConfigurationState().GetCurrentState() == Game::PlayerConfigurationState::S_RUN;
+    }));
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "backSelected", {});
     ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_MAINMENU; }));
 
-    const std::vector<unsigned int> studioExpected = {1, 6, 5, 12, 2};
-    EXPECT_EQ(std::vector<unsigned int>(studioRoad.end() - 5, studioRoad.end()), studioExpected);
+    const std::vector<unsigned int> studioExpected = {1, 6, 5, 12, 10, 9, 7, 2};
+    EXPECT_EQ(std::vector<unsigned int>(studioRoad.end() - 8, studioRoad.end()), studioExpected);
+    // The characters of the test mode went with the back from the arena's list.
+    EXPECT_EQ(players.GetPlayer(0)->GetCharacter(), nullptr);
     const std::vector<unsigned int> hostExpected = {0, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 21};
     std::vector<unsigned int> hostRoad(driver.Road());
     hostRoad.erase(hostRoad.begin(), std::find(hostRoad.begin(), hostRoad.end(), 0u));
