@@ -630,7 +630,7 @@ void StudioState::StatePrepareDirectMinigameEntry(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         if (options.IsMiniGameTestMode())
-            m_miniGameState.SetGame(static_cast<u32>(options.GetMiniGame()));
+            m_miniGameState.SetGame(options.GetMiniGameID());
         for (u32 i = 0; i < numPlayers; ++i)
         {
             // A resumed show brings its own candidates; the test mode has a fixed cast.
