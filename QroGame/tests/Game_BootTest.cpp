@@ -209,14 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
 {
-    // The show ends by itself once the studio runs: no request was made, and the program still
-    // leaves through the console instead of stalling.
-    const GameRun run = RunGame("--frames 1 --quit exit --input " +
-                                WriteScript("boot_exit.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    // The program's own end acts as the main menu's "Exit": asked for at once, it takes effect
+    // when the menu runs, after the save file has been made ("button1" until the question has
+    // come), and the program leaves through the console instead of stalling.
+    std::string script = "0 remote 1 connect\n60 remote 1 buttons A\n";
+    for (long frame = FULL_BOOT_FRAMES; frame <= FULL_BOOT_FRAMES + BOOT_SLACK_FRAMES; frame += 30)
+        script += std::to_string(frame) + " movie GUI_Popups.gfx button1\n";
+    const GameRun run = RunGame("--frames 1 --quit exit --input " + WriteScript("boot_exit.txt", script), "timeout 240");
     ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
-    EXPECT_GE(run.lastFrame, run.studioFrame);
-    EXPECT_LE(run.lastFrame, run.studioFrame + 2);
+    const long menu = FrameOf(run.output, "studio: state 2");
+    ASSERT_GT(menu, run.studioFrame) << run.output;
+    EXPECT_LE(run.lastFrame, menu + 3) << run.output;
 }
+
 // A drive that reports a problem from the start holds up the loading, never the frames: the
 // frame limit's power button still acts. While the disc-error screen shows its message (no
 // disc, wrong disc, retry) the screen has taken the button over and shuts down at once; the

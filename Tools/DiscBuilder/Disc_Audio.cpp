@@ -95,6 +95,15 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_countdown_01.fsb", 0.2f, 1600.0f, false},
     {"Data/Common/sfx_rightanswer_00.fsb", 0.3f, 1250.0f, false}, // the options screen's effect sample
     {"Data/TeaserSpiel/mus_jin_00.fsb", 1.5f, 440.0f, false},
+    // The quiz master's eight welcome lines of the character selection.
+    {"Data/ModeratorAudio/com_all_310_00.fsb", 0.5f, 150.0f, false},
+    {"Data/ModeratorAudio/com_all_310_01.fsb", 0.5f, 155.0f, false},
+    {"Data/ModeratorAudio/com_all_310_02.fsb", 0.5f, 160.0f, false},
+    {"Data/ModeratorAudio/com_all_310_03.fsb", 0.5f, 165.0f, false},
+    {"Data/ModeratorAudio/com_all_310_04.fsb", 0.5f, 170.0f, false},
+    {"Data/ModeratorAudio/com_all_310_05.fsb", 0.5f, 175.0f, false},
+    {"Data/ModeratorAudio/com_all_310_06.fsb", 0.5f, 180.0f, false},
+    {"Data/ModeratorAudio/com_all_310_07.fsb", 0.5f, 185.0f, false},
     {"Data/ModeratorAudio/com_all_401_00.fsb", 0.8f, 180.0f, false},
     {"Data/ModeratorAudio/com_all_401_01.fsb", 0.8f, 190.0f, false},
     {"Data/ModeratorAudio/com_all_401_02.fsb", 0.8f, 200.0f, false},

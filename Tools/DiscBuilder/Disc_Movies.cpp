@@ -25,6 +25,7 @@ const Movie MOVIES[] = {
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
     {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
     {"GUI_Werspieltzarn.gfx", "GFX"}, // who plays the star
+    {"GUI_Spielcharacter_waehlen.gfx", "GFX"}, // the character selection
     {"GUI_Minispielauswahl_Arena.gfx", "GFX"}, // the arena's minigame list
     {"GUI_Minispielauswahl_Party.gfx", "GFX"}, // the party's minigame choice
     {"GUI_Optionsmenue.gfx", "GFX"}, // the volume options
