@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"HalvedStudioMesh", "Studio/studio_box.mesh", Damage::Halved,
                     "mesh file 'studio_box.mesh' is cut short", OS_EXIT_FATAL, false},
         DamagedFile{"RemovedCharacterMaterials", "Characters/Morvek/Characters.material", Damage::Removed,
-                    "mesh 'Char_female_03.mesh' names material 'Characters/Skin', which no material script of "
+                    "mesh 'Char_female_03.mesh' names material 'Characters/Char_female_03', which no material script of "
                     "group 'Characters' defines",
                     OS_EXIT_SHUTDOWN, true}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
