@@ -521,4 +521,33 @@ TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
     options.SetPlayerMode(Game::PM_SINGLEPLAYER);
     g_remotes = 1;
 }
+
+// Two remotes connected and one shared remote chosen on the pregame screen: the options choose
+// the single control mode and the game is played under it, by turns.
+TEST_F(HostRoadTest, TheChoiceOfOneRemoteIsTheModeTheGameIsPlayedUnder)
+{
+    Game::Options& options = Core().GetOptions();
+    options.SetPlayerMode(Game::PM_MULTIPLAYER);
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    players.GetPlayer(1)->SetCpuPlayer(0);
+    g_remotes = 2;
+    Script({});
+    Start(Game::GM_ARENA, 2);
+    Host().SetGame(Game::Options::MINIGAME_DICE);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(2.0)});
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
+    Game()->supportParallel = true;
+    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    EXPECT_EQ(1, options.GetUseOnlyOneController());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, options.GetControlMode());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, Game()->GetConfig()->controlMode);
+    EXPECT_FALSE(Game()->IsReallyParallel());
+    ConfirmUntil(MiniGameState::S_RESULT);
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+    players.GetPlayer(1)->SetCpuPlayer(1);
+    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+    options.SetUseOnlyOneController(0);
+    g_remotes = 1;
+}
 } // namespace
