@@ -335,6 +335,33 @@ protected:
         m_driver.m_onFrame = nullptr;
     }
 
+    // Two humans, a remote each, start the dice game's slot in arena mode with the remote
+    // choice `choice` on the pregame screen; the game is in its intro, parallel if it may be.
+    void StartTwoHumansOnTwoRemotes(double choice)
+    {
+        Core().GetOptions().SetPlayerMode(Game::PM_MULTIPLAYER);
+        Core().GetPlayermanager().GetPlayer(1)->SetCpuPlayer(0);
+        g_remotes = 2;
+        Script({});
+        Start(Game::GM_ARENA, 2);
+        Host().SetGame(Game::Options::MINIGAME_DICE);
+        MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(choice)});
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
+        Game()->supportParallel = true;
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    }
+    // The game to its end, back to the menu, and one human on one remote again.
+    void EndTwoHumansOnTwoRemotes()
+    {
+        ConfirmUntil(MiniGameState::S_RESULT);
+        MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+        ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+        Core().GetPlayermanager().GetPlayer(1)->SetCpuPlayer(1);
+        Core().GetOptions().SetPlayerMode(Game::PM_SINGLEPLAYER);
+        Core().GetOptions().SetUseOnlyOneController(0);
+        g_remotes = 1;
+    }
+
     HostDriver m_driver{true};
     static std::unique_ptr<ShowDescriptors> ms_descriptors;
 };
@@ -509,19 +536,7 @@ TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinue
 
 TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
 {
-    Game::Options& options = Core().GetOptions();
-    options.SetPlayerMode(Game::PM_MULTIPLAYER);
-    options.SetControlMode(Game::CM_MULTIPLE_CONTROLS);
-    Game::PlayerManager& players = Core().GetPlayermanager();
-    players.GetPlayer(1)->SetCpuPlayer(0);
-    g_remotes = 2;
-    Script({});
-    Start(Game::GM_ARENA, 2);
-    Host().SetGame(Game::Options::MINIGAME_DICE);
-    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
-    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
-    Game()->supportParallel = true;
-    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    StartTwoHumansOnTwoRemotes(1.0);
     ASSERT_TRUE(Game()->IsReallyParallel());
     // Remote 1 confirms at once; the intro goes on while remote 2 has not.
     Script({{1, "remote 1 buttons A"}, {3, "remote 1 buttons none"}});
@@ -532,12 +547,20 @@ TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA, 20));
     EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP),
               200);
-    ConfirmUntil(MiniGameState::S_RESULT);
-    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
-    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
-    players.GetPlayer(1)->SetCpuPlayer(1);
-    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
-    g_remotes = 1;
+    EndTwoHumansOnTwoRemotes();
+}
+
+// Two remotes connected and one shared remote chosen on the pregame screen: the options choose
+// the single control mode and the game is played under it, by turns.
+TEST_F(HostRoadTest, TheChoiceOfOneRemoteIsTheModeTheGameIsPlayedUnder)
+{
+    StartTwoHumansOnTwoRemotes(2.0);
+    const Game::Options& options = Core().GetOptions();
+    EXPECT_EQ(1, options.GetUseOnlyOneController());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, options.GetControlMode());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, Game()->GetConfig()->controlMode);
+    EXPECT_FALSE(Game()->IsReallyParallel());
+    EndTwoHumansOnTwoRemotes();
 }
 } // namespace
 
