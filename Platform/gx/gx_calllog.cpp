@@ -58,34 +58,103 @@ void LogList(Call call, const u8* values, std::size_t count)
 
 void CallLog::Clear()
 {
-    mTail = mHead;
-    mFrontSeq = mSeq;
+    mClearedAt = mHead;
+    mIndexedHead = ~u64{0};
     for (std::size_t& n : mTally)
         n = 0;
 }
 
-void CallLog::Locate(std::size_t i, u64& entry, u64& sub) const
+u64 CallLog::Wrap(u64 pos)
 {
-    const u64 seq = mFrontSeq + i;
-    u64 lo = mTail, hi = mHead; // the last record that starts at or before `seq`
+    mTape[pos & (TAPE_SIZE - 1)] = SKIP;
+    return (pos | (TAPE_SIZE - 1)) + 1;
+}
+
+std::size_t CallLog::RecordSize(const u8* record)
+{
+    const u8 call = record[0];
+    if (call == OP_DRAW)
+    {
+        const u32 vertices = LoadU16(record + 3);
+        const u32 numWrites = record[kDrawHeader];
+        std::size_t vertexSize = 0;
+        for (u32 w = 0; w < numWrites; ++w)
+            vertexSize += kCallArgBytes.bytes[record[kDrawHeader + 1 + w]];
+        return kDrawHeader + 1 + numWrites + KeptVertices(vertices, numWrites) * vertexSize;
+    }
+    if (kCalls[call].layout[0] == '#')
+        return 2 + record[1];
+    return 1 + kCallArgBytes.bytes[call];
+}
+
+u64 CallLog::RecordCalls(const u8* record)
+{
+    return record[0] == OP_DRAW ? 1 + u64(LoadU16(record + 3)) * record[kDrawHeader] : 1;
+}
+
+void CallLog::Index()
+{
+    if (mIndexedHead == mHead)
+        return;
+    mIndex.clear();
+    mIndexedCalls = 0;
+    mIndexedHead = mHead;
+    // Start at the first record of the oldest block that holds records since the clear and is
+    // still whole on the tape.
+    const u64 oldest = mHead > TAPE_SIZE ? mHead - TAPE_SIZE : 0;
+    u64 pos = mHead;
+    for (u64 block = (oldest > mClearedAt ? oldest : mClearedAt) / BLOCK_SIZE; block * BLOCK_SIZE < mHead; ++block)
+    {
+        const u64 start = mBlockStarts[block % NUM_BLOCKS];
+        if (start / BLOCK_SIZE == block && start >= oldest) // written in this lap
+        {
+            pos = start;
+            break;
+        }
+    }
+    while (pos < mHead)
+    {
+        const u8* record = TapeAt(pos);
+        if (record[0] == SKIP)
+        {
+            pos = (pos | (TAPE_SIZE - 1)) + 1;
+            continue;
+        }
+        if (pos >= mClearedAt)
+        {
+            mIndex.push_back(Indexed{pos, mIndexedCalls});
+            mIndexedCalls += RecordCalls(record);
+        }
+        pos += RecordSize(record);
+    }
+}
+
+std::size_t CallLog::Size()
+{
+    Index();
+    return static_cast<std::size_t>(mIndexedCalls < LIMIT ? mIndexedCalls : LIMIT);
+}
+
+const CallLog::Indexed& CallLog::Locate(std::size_t i, u64& sub)
+{
+    Index();
+    const u64 call = mIndexedCalls - Size() + i;
+    // The last record whose first call is at or before `call`.
+    std::size_t lo = 0, hi = mIndex.size();
     while (hi - lo > 1)
     {
-        const u64 mid = lo + (hi - lo) / 2;
-        if (EntryAt(mid).seq <= seq)
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (mIndex[mid].first <= call)
             lo = mid;
         else
             hi = mid;
     }
-    entry = lo;
-    sub = seq - EntryAt(lo).seq;
+    sub = call - mIndex[lo].first;
+    return mIndex[lo];
 }
 
 namespace
 {
-// A draw's record: the GXBegin command (5 bytes), the number of vertex writes per vertex, their
-// identifiers, then the kept vertices.
-constexpr std::size_t kDrawHeader = 5;
-
 struct DrawRecord
 {
     const u8* writes;
@@ -105,29 +174,26 @@ DrawRecord ReadDraw(const u8* tape)
 }
 } // namespace
 
-u8 CallLog::CallAt(std::size_t i) const
+u8 CallLog::CallAt(std::size_t i)
 {
-    u64 entry, sub;
-    Locate(i, entry, sub);
-    const Entry& e = EntryAt(entry);
+    u64 sub;
+    const u8* tape = TapeAt(Locate(i, sub).pos);
     if (sub == 0)
-        return e.call;
-    const DrawRecord d = ReadDraw(TapeAt(e.tape));
+        return tape[0];
+    const DrawRecord d = ReadDraw(tape);
     return d.writes[(sub - 1) % d.numWrites];
 }
 
-GXCallRecord CallLog::Get(std::size_t i) const
+GXCallRecord CallLog::Get(std::size_t i)
 {
-    u64 entry, sub;
-    Locate(i, entry, sub);
-    const Entry& e = EntryAt(entry);
-    const u8* tape = TapeAt(e.tape);
+    u64 sub;
+    const u8* tape = TapeAt(Locate(i, sub).pos);
     double args[kMaxArgs];
     GXCallRecord record;
     if (sub == 0)
     {
-        record.name = kCalls[e.call].name;
-        record.args.assign(args, Unpack(tape + 1, kCalls[e.call].layout, args));
+        record.name = kCalls[tape[0]].name;
+        record.args.assign(args, Unpack(tape + 1, kCalls[tape[0]].layout, args));
         return record;
     }
     // A vertex write of a draw: its vertex is in the kept ring of vertices.
@@ -139,7 +205,7 @@ GXCallRecord CallLog::Get(std::size_t i) const
     {
         if (w == write)
             offset = vertexSize;
-        vertexSize += LayoutSize(kCalls[d.writes[w]].layout);
+        vertexSize += kCallArgBytes.bytes[d.writes[w]];
     }
     const u32 kept = KeptVertices(d.vertices, d.numWrites);
     const u8 call = d.writes[write];
@@ -167,6 +233,8 @@ double GXCallArgs::at(std::size_t i) const
     return mValues[i];
 }
 
+// The view reads the one machine's log; reading indexes it, which is why the view is const
+// and the log is not.
 std::size_t GXCallLog::size() const
 {
     return M().log.Size();

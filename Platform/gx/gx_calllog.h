@@ -1,11 +1,19 @@
-// The GX stand-in's call log: the latest calls as compact records in fixed rings, decoded into
-// GXCallRecord only when a test reads them, and a tally of every call by identifier.
+// The GX stand-in's call log: every call appends one record (its identifier and its arguments
+// as the command encodes them) to a fixed tape, and counts in a tally. Nothing else happens per
+// call; a test that reads the log has the tape indexed then and the records decoded into
+// GXCallRecord.
 #pragma once
 
 #include "gx/gx_commands.h"
 
+#include <vector>
+
 namespace gxi
 {
+// A draw's record: the GXBegin command, the number of vertex writes per vertex, their
+// identifiers, then the kept vertices.
+constexpr std::size_t kDrawHeader = 5;
+
 class CallLog
 {
 public:
@@ -20,78 +28,68 @@ public:
         return vertices < enough ? vertices : enough;
     }
 
-    // Records a call and returns room for its `bytes`: its identifier, then its arguments as
-    // kCalls lays them out (a draw: then its vertex layout and vertices). `vertexCalls` are the
-    // vertex writes a draw announces; the log shows them after it. The oldest records are
-    // dropped beyond LIMIT calls.
-    u8* Append(u8 call, std::size_t bytes, std::size_t vertexCalls = 0)
+    // Records a call and returns room for its record of `bytes`: its identifier, then its
+    // arguments as kCalls lays them out (a list: a count first; a draw: its vertex layout and
+    // vertices after the command). The tape keeps the latest records.
+    u8* Append(u8 call, std::size_t bytes)
     {
-        u64 pos = mTapeHead;
-        const std::size_t offset = pos & (TAPE_SIZE - 1);
-        if (offset + bytes > TAPE_SIZE)
-            pos += TAPE_SIZE - offset; // a record stays in one piece
-        mTapeHead = pos + bytes;
-        Entry& e = mEntries[mHead++ & (ENTRIES - 1)];
-        e.seq = mSeq;
-        e.tape = pos;
-        e.calls = static_cast<u32>(1 + vertexCalls);
-        e.call = call;
-        mSeq += 1 + vertexCalls;
+        u64 pos = mHead;
+        if ((pos & (TAPE_SIZE - 1)) + bytes > TAPE_SIZE)
+            pos = Wrap(pos);
+        const u64 block = pos / BLOCK_SIZE;
+        if (block != mLastBlock)
+        {
+            mLastBlock = block;
+            mBlockStarts[block % NUM_BLOCKS] = pos;
+        }
+        mHead = pos + bytes;
         ++mTally[call];
-        Trim();
         return mTape + (pos & (TAPE_SIZE - 1));
     }
     // Counts calls that have no record of their own (vertex writes).
     void AddIssued(u8 call, std::size_t n) { mTally[call] += n; }
     void Clear();
 
-    std::size_t Size() const { return static_cast<std::size_t>(mSeq - mFrontSeq); }
-    // The call `i` places after the oldest kept.
-    u8 CallAt(std::size_t i) const;
-    GXCallRecord Get(std::size_t i) const;
+    // Reading: the latest LIMIT calls since the last clear, oldest first.
+    std::size_t Size();
+    u8 CallAt(std::size_t i);
+    GXCallRecord Get(std::size_t i);
     std::size_t Issued(u8 call) const { return mTally[call]; }
 
 private:
-    // A power of two each; the tape holds LIMIT calls of the widest kind with room to spare,
-    // so only draws of many thousand vertices can make it drop records before LIMIT.
-    static constexpr std::size_t ENTRIES = 2 * LIMIT;
+    // Powers of two. The tape holds LIMIT calls of the widest kind with room to spare, so only
+    // draws of many thousand vertices can leave the log fewer than LIMIT calls.
     static constexpr std::size_t TAPE_SIZE = 512 * 1024;
+    static constexpr std::size_t BLOCK_SIZE = 4096;
+    static constexpr std::size_t NUM_BLOCKS = TAPE_SIZE / BLOCK_SIZE;
+    // Fills the end of the tape that a record does not fit; readers go on at the next lap.
+    static constexpr u8 SKIP = 0xFF;
+    static_assert(CALL_COUNT < SKIP, "call identifiers leave the skip marker free");
 
-    struct Entry
+    struct Indexed
     {
-        u64 seq;   // number of the call since the log began
-        u64 tape;  // position of its bytes on the tape
-        u32 calls; // 1, or a draw's 1 + its vertex writes
-        u8 call;
+        u64 pos;   // the record's place on the tape
+        u64 first; // number of its first call since the clear
     };
 
-    const Entry& EntryAt(u64 k) const { return mEntries[k & (ENTRIES - 1)]; }
+    u64 Wrap(u64 pos);
     const u8* TapeAt(u64 pos) const { return mTape + (pos & (TAPE_SIZE - 1)); }
+    static std::size_t RecordSize(const u8* record);
+    static u64 RecordCalls(const u8* record);
+    // Brings the index of the intact records since the clear up to date.
+    void Index();
     // The record holding call `i` and the call's place within it.
-    void Locate(std::size_t i, u64& entry, u64& sub) const;
+    const Indexed& Locate(std::size_t i, u64& sub);
 
-    void Trim()
-    {
-        if (mSeq - mFrontSeq > LIMIT)
-            mFrontSeq = mSeq - LIMIT;
-        while (mTail != mHead)
-        {
-            const Entry& e = EntryAt(mTail);
-            const u64 end = e.seq + e.calls;
-            if (end > mFrontSeq && mTapeHead - e.tape <= TAPE_SIZE)
-                break;
-            if (mFrontSeq < end)
-                mFrontSeq = end; // its bytes were written over
-            ++mTail;
-        }
-    }
-
-    Entry mEntries[ENTRIES] = {};
-    u64 mHead = 0, mTail = 0; // records in mEntries[mTail, mHead)
-    u64 mSeq = 0;             // calls since the log began
-    u64 mFrontSeq = 0;        // the oldest call kept
-    u64 mTapeHead = 0;
+    u64 mHead = 0;       // position of the next record
+    u64 mClearedAt = 0;  // records before this were cleared
+    u64 mLastBlock = ~u64{0};
+    u64 mBlockStarts[NUM_BLOCKS] = {}; // the first record that starts in each block
     std::size_t mTally[CALL_COUNT] = {};
     u8 mTape[TAPE_SIZE] = {};
+    // Built when the log is read, for the head it was read at.
+    std::vector<Indexed> mIndex;
+    u64 mIndexedHead = ~u64{0};
+    u64 mIndexedCalls = 0;
 };
 } // namespace gxi

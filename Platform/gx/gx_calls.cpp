@@ -22,6 +22,8 @@ GXFifoObj* GXInit(void* base, u32 size)
     m.bpPtr = nullptr;
     m.dlRecording = false;
     ResetVertexState(m);
+    m.writer = CommandWindow{};
+    OpenWriter(m);
     SetDefaultState(m.state);
     m.gpVertexSizesValid = 0;
     m.status = GXGPStatus{};
@@ -38,6 +40,7 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr)
     GXMachine& m = M();
     if (!fifo || !fifo->base)
         Fail("GXGetFifoPtrs without a FIFO");
+    SyncWriter(m);
     if (readPtr)
         *readPtr = fifo->base + m.readOffset;
     if (writePtr)
@@ -54,6 +57,7 @@ void GXAbortFrame()
 {
     GXMachine& m = M();
     Log<CALL_ABORT_FRAME>();
+    SyncWriter(m);
     m.read = m.written;
     m.readOffset = m.writeOffset;
     m.bpEnabled = m.bpReported = false;
@@ -142,7 +146,6 @@ void GXSetDispCopyGamma(GXGamma gamma)
 
 void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool verticalFilter, const u8 vfilter[7])
 {
-    CheckNoOpenDraw();
     constexpr std::size_t n = kCommandSizes.bytes[OP_COPY_FILTER];
     u8* const command = M().log.Append(OP_COPY_FILTER, n);
     command[0] = OP_COPY_FILTER;
@@ -574,11 +577,14 @@ void GXBeginDisplayList(void* list, u32 size)
     if (!list || (reinterpret_cast<uintptr_t>(list) & 31) || (size & 31))
         Fail("display lists need a 32-byte aligned buffer of a multiple of 32 bytes");
     Log<CALL_BEGIN_DISPLAY_LIST>(static_cast<const void*>(list), size);
+    SyncWriter(m);
     m.dlBase = static_cast<u8*>(list);
     m.dlSize = size;
     m.dlUsed = 0;
     m.dlOverflow = false;
     m.dlRecording = true;
+    m.writer = CommandWindow{};
+    OpenWriter(m);
 }
 
 u32 GXEndDisplayList()
@@ -586,10 +592,15 @@ u32 GXEndDisplayList()
     GXMachine& m = M();
     if (!m.dlRecording)
         Fail("GXEndDisplayList without GXBeginDisplayList");
-    const u8 nop = OP_NOP;
-    while (!m.dlOverflow && m.dlUsed % kDisplayListAlign != 0)
-        Put(&nop, 1);
+    if (m.draw.open)
+        Fail("GXEndDisplayList between GXBegin and GXEnd");
+    SyncWriter(m);
+    const u8 nops[kDisplayListAlign] = {}; // OP_NOP
+    if (!m.dlOverflow && m.dlUsed % kDisplayListAlign != 0)
+        PutRaw(nops, kDisplayListAlign - m.dlUsed % kDisplayListAlign);
     m.dlRecording = false;
+    m.writer = CommandWindow{};
+    OpenWriter(m);
     const u32 size = m.dlOverflow ? 0 : m.dlUsed;
     Log<CALL_END_DISPLAY_LIST>(size);
     return size;

@@ -316,6 +316,20 @@ constexpr CommandSizes MakeCommandSizes()
 }
 inline constexpr CommandSizes kCommandSizes = MakeCommandSizes();
 
+// Argument bytes of each call (0 for the list calls).
+struct CallArgBytes
+{
+    u8 bytes[CALL_COUNT];
+};
+constexpr CallArgBytes MakeCallArgBytes()
+{
+    CallArgBytes sizes{};
+    for (std::size_t call = 0; call < CALL_COUNT; ++call)
+        sizes.bytes[call] = kCalls[call].layout[0] == '#' ? 0 : static_cast<u8>(LayoutSize(kCalls[call].layout));
+    return sizes;
+}
+inline constexpr CallArgBytes kCallArgBytes = MakeCallArgBytes();
+
 constexpr u32 kDisplayListAlign = 32;
 // The widest logged call in arguments (GXSetVtxAttrFmtv with nine attributes).
 constexpr std::size_t kMaxArgs = GXCallArgs::CAPACITY;

@@ -24,6 +24,7 @@ void GXControlReset()
     m.dlBase = nullptr;
     m.dlSize = m.dlUsed = 0;
     m.dlRecording = m.dlOverflow = false;
+    m.writer = CommandWindow{};
     m.cpuCopySrcHeight = 0;
     ResetVertexState(m);
     m.log.Clear();
@@ -51,7 +52,7 @@ std::vector<GXCallRecord> GXControlCallsNamed(const char* name)
 {
     std::vector<GXCallRecord> found;
     const std::size_t call = CallNamed(name);
-    const CallLog& log = M().log;
+    CallLog& log = M().log;
     for (std::size_t i = 0; call != CALL_COUNT && i < log.Size(); ++i)
         if (log.CallAt(i) == call)
             found.push_back(log.Get(i));
@@ -61,7 +62,7 @@ std::vector<GXCallRecord> GXControlCallsNamed(const char* name)
 std::size_t GXControlCountCalls(const char* name)
 {
     const std::size_t call = CallNamed(name);
-    const CallLog& log = M().log;
+    CallLog& log = M().log;
     std::size_t n = 0;
     for (std::size_t i = 0; call != CALL_COUNT && i < log.Size(); ++i)
         n += log.CallAt(i) == call;
@@ -111,6 +112,7 @@ BOOL GXControlIsGPHeld()
 
 u32 GXControlPendingBytes()
 {
+    SyncWriter(M());
     return static_cast<u32>(M().written - M().read);
 }
 const GXState& GXControlState()

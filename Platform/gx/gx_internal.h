@@ -19,12 +19,11 @@ struct VertexLayout
 };
 
 // The draw between GXBegin and GXEnd. Its vertices are written into the log's record of the
-// draw (the window) and go to the stream from there in one piece at GXEnd, or whenever the
-// window is full: the record keeps the latest vertices only, as many as the log shows.
+// draw (the window, gGXVertexWindow) and go to the stream from there in one piece at GXEnd, or
+// whenever the window is full: the record keeps the latest vertices only, as many as the log
+// shows.
 struct OpenDraw
 {
-    u8* at = nullptr;  // next vertex byte; at == end outside a draw
-    u8* end = nullptr;
     bool open = false;
     u8* data = nullptr; // the window's first byte
     u32 vertices = 0;   // announced by GXBegin
@@ -33,9 +32,19 @@ struct OpenDraw
     u16 vertexSize = 0;
 };
 
+// Where commands are written without further checks: part of the FIFO ring or of the display
+// list being recorded. `start` is where the counts were last brought up to date.
+struct CommandWindow
+{
+    u8* at = nullptr;
+    u8* end = nullptr;
+    u8* start = nullptr;
+};
+
 struct GXMachine
 {
     // CPU side
+    CommandWindow writer;
     GXFifoObj fifo{nullptr, 0};
     u64 written = 0; // bytes written to the ring since GXInit
     u64 read = 0;    // bytes the processor executed
@@ -52,7 +61,8 @@ struct GXMachine
     u8 cpuVtxDesc[GX_VA_MAX_ATTR] = {};
     GXVtxAttrFmtState cpuVtxFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR] = {};
     VertexLayout layouts[GX_MAX_VTXFMT] = {};
-    u32 layoutsValid = 0; // bit per format
+    u32 layoutsValid = 0;                     // bit per format
+    u8 layoutsDesc[GX_VA_MAX_ATTR] = {};      // the descriptor they were made for
     OpenDraw draw;
     CallLog log;
     GXCallRecord lastCalls[CALL_COUNT]; // what GXControlLastCall returns, one per call
@@ -70,7 +80,8 @@ struct GXMachine
     GXState state{};
     GXGPStatus status{};
     u16 gpVertexSizes[GX_MAX_VTXFMT] = {};
-    u32 gpVertexSizesValid = 0; // bit per format
+    u32 gpVertexSizesValid = 0;                // bit per format
+    u8 gpVertexSizesDesc[GX_VA_MAX_ATTR] = {}; // the descriptor they were made for
 };
 
 extern GXMachine gMachine;
@@ -83,13 +94,30 @@ void SetDefaultState(GXState& s);
 void ResetVertexState(GXMachine& m);
 
 [[noreturn]] void Fail(const char* what);
-// Appends raw bytes to the display list being recorded or to the FIFO ring.
-void Put(const u8* bytes, std::size_t n);
-// A command between GXBegin and GXEnd would land inside the draw's vertices.
-inline void CheckNoOpenDraw()
+
+// Folds what was written through the command window into the FIFO's or the display list's
+// counts; everything that reads them calls it first.
+void SyncWriter(GXMachine& m);
+// Opens the command window on the room left: to the ring's end, or as far as keeps the FIFO
+// from filling, or to the display list's end; none while a draw is open or the list overflowed.
+void OpenWriter(GXMachine& m);
+// Appends raw bytes to the display list being recorded or to the FIFO ring, stalling on a full
+// FIFO until the processor makes room.
+void PutRaw(const u8* bytes, std::size_t n);
+// Put when the command window has no room: the window is reopened, or the command is one
+// issued between GXBegin and GXEnd, which would land inside the draw's vertices.
+void PutSlow(const u8* bytes, std::size_t n);
+// Appends a command's bytes to the stream: a copy into the command window.
+inline void Put(const u8* bytes, std::size_t n)
 {
-    if (M().draw.open)
-        Fail("command issued between GXBegin and GXEnd");
+    CommandWindow& w = M().writer;
+    if (static_cast<std::size_t>(w.end - w.at) >= n)
+    {
+        std::memcpy(w.at, bytes, n);
+        w.at += n;
+        return;
+    }
+    PutSlow(bytes, n);
 }
 
 // Logs a call and encodes it as one command.
@@ -97,7 +125,6 @@ template <Op op, typename... T> void Emit(T... args)
 {
     static_assert(LayoutIs<T...>(kCalls[op].layout), "arguments do not match the command's layout");
     constexpr std::size_t n = kCommandSizes.bytes[op];
-    CheckNoOpenDraw();
     u8* const command = M().log.Append(op, n);
     u8* p = Store(command, static_cast<u8>(op));
     ((p = Store(p, args)), ...);
@@ -110,7 +137,6 @@ template <Op op, typename... T> void Encode(T... args)
 {
     static_assert(LayoutIs<T...>(kCalls[op].layout), "arguments do not match the command's layout");
     constexpr std::size_t n = kCommandSizes.bytes[op];
-    CheckNoOpenDraw();
     u8 command[n];
     u8* p = Store(command, static_cast<u8>(op));
     ((p = Store(p, args)), ...);
@@ -129,26 +155,6 @@ template <Call call, typename... T> void Log(T... args)
 }
 // The same for the list calls: a count and that many bytes.
 void LogList(Call call, const u8* values, std::size_t count);
-
-// The slow path of a vertex write: outside a draw (a fault), or the window is full.
-void VertexSpill(const u8* bytes, std::size_t n);
-
-template <typename... T> inline void Vertex(T... values)
-{
-    constexpr std::size_t n = (std::size_t{0} + ... + sizeof(T));
-    OpenDraw& d = M().draw;
-    if (static_cast<std::size_t>(d.end - d.at) >= n)
-    {
-        u8* p = d.at;
-        ((p = Store(p, values)), ...);
-        d.at = p;
-        return;
-    }
-    u8 bytes[n];
-    u8* p = bytes;
-    ((p = Store(p, values)), ...);
-    VertexSpill(bytes, n);
-}
 
 // Runs the processor at interrupt level; callbacks it reaches run inside. Returns the
 // commands executed.

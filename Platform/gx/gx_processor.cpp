@@ -129,6 +129,11 @@ std::size_t ComputeVertexSize(const GXState& s, u8 format)
 std::size_t VertexSize(GXMachine& m, u8 format)
 {
     format %= GX_MAX_VTXFMT;
+    if (std::memcmp(m.gpVertexSizesDesc, m.state.vtxDesc, sizeof(m.state.vtxDesc)) != 0)
+    {
+        std::memcpy(m.gpVertexSizesDesc, m.state.vtxDesc, sizeof(m.state.vtxDesc));
+        m.gpVertexSizesValid = 0;
+    }
     if (!(m.gpVertexSizesValid & (1u << format)))
     {
         m.gpVertexSizes[format] = static_cast<u16>(ComputeVertexSize(m.state, format));
@@ -188,7 +193,8 @@ struct ArgReader
 void ExecuteDisplayList(const u8* list, u32 size);
 
 // Applies one whole command to the state mirror. `nested` is set inside a display list.
-void Execute(const u8* cmd, bool nested)
+// Inlined into the processor's loops, which run it for every command.
+[[gnu::always_inline]] inline void Execute(const u8* cmd, bool nested)
 {
     GXMachine& m = M();
     GXState& s = m.state;
@@ -392,18 +398,18 @@ void Execute(const u8* cmd, bool nested)
         break;
     case OP_CLEAR_VTX_DESC:
         std::memset(s.vtxDesc, 0, sizeof(s.vtxDesc));
-        m.gpVertexSizesValid = 0;
         break;
     case OP_VTX_DESC:
         if (a[0] < GX_VA_MAX_ATTR)
             s.vtxDesc[a[0]] = a[1];
-        m.gpVertexSizesValid = 0;
         break;
     case OP_VTX_ATTR_FMT:
         if (a[0] < GX_MAX_VTXFMT && a[1] < GX_VA_MAX_ATTR)
         {
-            s.vtxAttrFmt[a[0]][a[1]] = GXVtxAttrFmtState{a[2], a[3], a[4]};
-            m.gpVertexSizesValid &= ~(1u << a[0]);
+            GXVtxAttrFmtState& f = s.vtxAttrFmt[a[0]][a[1]];
+            if (f.count != a[2] || f.type != a[3] || f.fraction != a[4])
+                m.gpVertexSizesValid &= ~(1u << a[0]);
+            f = GXVtxAttrFmtState{a[2], a[3], a[4]};
         }
         break;
     case OP_ARRAY:
@@ -562,6 +568,53 @@ void ExecuteDisplayList(const u8* list, u32 size)
 }
 } // namespace
 
+namespace
+{
+// Moves the read position on by `n` bytes of one piece of the ring.
+void Consume(GXMachine& m, std::size_t n)
+{
+    m.read += n;
+    m.readOffset += static_cast<u32>(n);
+    if (m.readOffset == m.fifo.size)
+        m.readOffset = 0;
+}
+
+// Runs the whole commands in `span` bytes from `at` (one piece of the ring, before the
+// breakpoint). A command that can reach a callback (a draw-sync token, a display list) ends
+// the run once it has executed, since the callback may change what the processor must do
+// next; the read position is up to date before it executes. Returns the commands run.
+u32 RunSpan(GXMachine& m, const u8* at, std::size_t span, u32 maxCommands)
+{
+    if (m.bpEnabled && m.bpPtr > at && m.bpPtr < at + span)
+        span = static_cast<std::size_t>(m.bpPtr - at);
+    const u8* const start = at;
+    const u8* const end = at + span;
+    u32 done = 0;
+    while (done < maxCommands && at < end)
+    {
+        const u8 op = *at;
+        if (op >= OP_COUNT)
+            break;
+        std::size_t len = kCommandSizes.bytes[op];
+        if (op == OP_DRAW && len <= static_cast<std::size_t>(end - at))
+            len += LoadU16(at + 3) * VertexSize(m, at[2]);
+        if (len > static_cast<std::size_t>(end - at))
+            break;
+        ++done;
+        if (op == OP_DRAW_SYNC || op == OP_CALL_DL || op == OP_FAST_CALL_DL)
+        {
+            Consume(m, static_cast<std::size_t>(at + len - start));
+            Execute(at, false);
+            return done;
+        }
+        Execute(at, false);
+        at += len;
+    }
+    Consume(m, static_cast<std::size_t>(at - start));
+    return done;
+}
+} // namespace
+
 u32 RunGP(u32 maxCommands)
 {
     GXMachine& m = M();
@@ -573,6 +626,7 @@ u32 RunGP(u32 maxCommands)
     u8 wrapped[256]; // a command's header that wraps around the ring's end
     while (done < maxCommands)
     {
+        SyncWriter(m); // commands written so far, also by callbacks of this run
         const u8* readPtr = m.fifo.base + m.readOffset;
         if (m.bpEnabled && readPtr == m.bpPtr)
         {
@@ -588,9 +642,16 @@ u32 RunGP(u32 maxCommands)
         const u64 pending = m.written - m.read;
         if (pending == 0)
             break;
-        // The header in one piece: in place, or copied when it wraps (vertex data is skipped
-        // unread).
         const std::size_t contiguous = m.fifo.size - m.readOffset;
+        if (const u32 ran = RunSpan(m, readPtr, pending < contiguous ? static_cast<std::size_t>(pending) : contiguous,
+                                    maxCommands - done))
+        {
+            done += ran;
+            continue;
+        }
+        // One command that the span could not take: it wraps around the ring's end, is not
+        // whole yet or is undecodable. The header in one piece: in place, or copied when it
+        // wraps (vertex data is skipped unread).
         const u8* command = readPtr;
         const std::size_t header = readPtr[0] < OP_COUNT ? kCommandSizes.bytes[readPtr[0]] : 1;
         const std::size_t available = pending < header ? static_cast<std::size_t>(pending) : header;

@@ -15,9 +15,59 @@ GXMachine gMachine;
 // Retraces a stalled writer waits at most: a minute of fields, then the hang is reported.
 constexpr u32 kMaxStallRounds = 3600;
 
-void Put(const u8* bytes, std::size_t n)
+void SyncWriter(GXMachine& m)
+{
+    CommandWindow& w = m.writer;
+    const u32 n = static_cast<u32>(w.at - w.start);
+    w.start = w.at;
+    if (n == 0)
+        return;
+    if (m.dlRecording)
+        m.dlUsed += n;
+    else
+    {
+        m.written += n;
+        m.writeOffset += n;
+        if (m.writeOffset == m.fifo.size)
+            m.writeOffset = 0;
+    }
+}
+
+void OpenWriter(GXMachine& m)
+{
+    SyncWriter(m);
+    CommandWindow& w = m.writer;
+    w = CommandWindow{};
+    if (m.draw.open)
+        return;
+    if (m.dlRecording)
+    {
+        if (!m.dlOverflow)
+            w = CommandWindow{m.dlBase + m.dlUsed, m.dlBase + m.dlSize, m.dlBase + m.dlUsed};
+        return;
+    }
+    if (!m.fifo.base)
+        return;
+    // The FIFO never fills completely: a writer that would fill it stalls (PutRaw).
+    const u64 room = m.fifo.size - 1 - (m.written - m.read);
+    const u32 toEnd = m.fifo.size - m.writeOffset;
+    u8* const at = m.fifo.base + m.writeOffset;
+    w = CommandWindow{at, at + (room < toEnd ? room : toEnd), at};
+}
+
+void PutSlow(const u8* bytes, std::size_t n)
 {
     GXMachine& m = M();
+    if (m.draw.open)
+        Fail("command issued between GXBegin and GXEnd");
+    PutRaw(bytes, n);
+    OpenWriter(m);
+}
+
+void PutRaw(const u8* bytes, std::size_t n)
+{
+    GXMachine& m = M();
+    SyncWriter(m);
     if (m.dlRecording)
     {
         if (m.dlOverflow || n > m.dlSize - m.dlUsed)

@@ -1,7 +1,8 @@
-// Vertex submission: the descriptor calls, GXBegin/GXEnd and the vertex writes. A vertex write
-// is a store into the open draw's window and nothing else; GXBegin sizes the window from the
-// library's copy of the descriptor, and GXEnd sends the vertices on in one piece and checks
-// that the caller wrote what it announced, since a wrong count would derail the processor.
+// Vertex submission: the descriptor calls, GXBegin/GXEnd and the slow path of the vertex writes
+// (inline in gx.h, each a store into the open draw's window and nothing else). GXBegin sizes
+// the window from the library's copy of the descriptor, and GXEnd sends the vertices on in one
+// piece and checks that the caller wrote what it announced, since a wrong count would derail
+// the processor.
 #include "gx/gx_internal.h"
 
 using namespace gxi;
@@ -62,13 +63,19 @@ void ComputeLayout(const GXMachine& m, u8 format, VertexLayout& layout)
         for (int r = 0; r < repeat; ++r)
         {
             layout.writes[layout.numWrites++] = call;
-            layout.size = static_cast<u16>(layout.size + LayoutSize(kCalls[call].layout));
+            layout.size = static_cast<u16>(layout.size + kCallArgBytes.bytes[call]);
         }
     }
 }
 
 const VertexLayout& LayoutOf(GXMachine& m, u8 format)
 {
+    // Callers often clear and set the same descriptor again before each draw.
+    if (std::memcmp(m.layoutsDesc, m.cpuVtxDesc, sizeof(m.cpuVtxDesc)) != 0)
+    {
+        std::memcpy(m.layoutsDesc, m.cpuVtxDesc, sizeof(m.cpuVtxDesc));
+        m.layoutsValid = 0;
+    }
     if (!(m.layoutsValid & (1u << format)))
     {
         ComputeLayout(m, format, m.layouts[format]);
@@ -81,15 +88,16 @@ void SetCpuVtxDesc(GXMachine& m, u8 attr, u8 type)
 {
     if (attr < GX_VA_MAX_ATTR)
         m.cpuVtxDesc[attr] = type;
-    m.layoutsValid = 0;
 }
 
 void SetCpuVtxFmt(GXMachine& m, u8 format, u8 attr, u8 count, u8 type, u8 fraction)
 {
     if (format >= GX_MAX_VTXFMT || attr >= GX_VA_MAX_ATTR)
         return;
-    m.cpuVtxFmt[format][attr] = GXVtxAttrFmtState{count, type, fraction};
-    m.layoutsValid &= ~(1u << format);
+    GXVtxAttrFmtState& f = m.cpuVtxFmt[format][attr];
+    if (f.count != count || f.type != type || f.fraction != fraction)
+        m.layoutsValid &= ~(1u << format);
+    f = GXVtxAttrFmtState{count, type, fraction};
 }
 } // namespace
 
@@ -99,34 +107,37 @@ void ResetVertexState(GXMachine& m)
     std::memset(m.cpuVtxFmt, 0, sizeof(m.cpuVtxFmt));
     m.layoutsValid = 0;
     m.draw = OpenDraw{};
+    gGXVertexWindow = GXVertexWindow{nullptr, nullptr};
 }
 
-void VertexSpill(const u8* bytes, std::size_t n)
+} // namespace gxi
+
+GXVertexWindow gGXVertexWindow{nullptr, nullptr};
+
+void GXVertexSpill(const u8* bytes, std::size_t n)
 {
     OpenDraw& d = M().draw;
+    GXVertexWindow& w = gGXVertexWindow;
     if (!d.open)
         Fail("vertex data outside GXBegin/GXEnd");
     // The window ends on a vertex: a write that straddles it does not fit the descriptor.
-    const u32 inWindow = d.vertexSize ? static_cast<u32>((d.at - d.data) / d.vertexSize) : 0;
-    if (d.at != d.end || d.flushed + inWindow >= d.vertices)
+    const u32 inWindow = d.vertexSize ? static_cast<u32>((w.at - d.data) / d.vertexSize) : 0;
+    if (w.at != w.end || d.flushed + inWindow >= d.vertices)
         Fail("vertex data beyond what GXBegin announced with the vertex descriptor");
-    Put(d.data, static_cast<std::size_t>(d.at - d.data));
+    PutRaw(d.data, static_cast<std::size_t>(w.at - d.data));
     d.flushed += inWindow;
     const u32 left = d.vertices - d.flushed;
-    d.at = d.data;
-    d.end = d.data + std::size_t(left < d.kept ? left : d.kept) * d.vertexSize;
-    if (n > static_cast<std::size_t>(d.end - d.at))
+    w.at = d.data;
+    w.end = d.data + std::size_t(left < d.kept ? left : d.kept) * d.vertexSize;
+    if (n > static_cast<std::size_t>(w.end - w.at))
         Fail("vertex data beyond what GXBegin announced with the vertex descriptor");
-    std::memcpy(d.at, bytes, n);
-    d.at += n;
+    std::memcpy(w.at, bytes, n);
+    w.at += n;
 }
-} // namespace gxi
 
 void GXClearVtxDesc()
 {
-    GXMachine& m = M();
-    std::memset(m.cpuVtxDesc, 0, sizeof(m.cpuVtxDesc));
-    m.layoutsValid = 0;
+    std::memset(M().cpuVtxDesc, 0, sizeof(M().cpuVtxDesc));
     Emit<OP_CLEAR_VTX_DESC>();
 }
 
@@ -147,7 +158,6 @@ void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType t
 void GXSetVtxDescv(const GXVtxDescList* list)
 {
     GXMachine& m = M();
-    CheckNoOpenDraw();
     u8 args[2 * GX_VA_MAX_ATTR] = {};
     std::size_t n = 0;
     for (const GXVtxDescList* e = list; e->attr != GX_VA_NULL && n + 2 <= sizeof(args); ++e)
@@ -166,7 +176,6 @@ void GXSetVtxDescv(const GXVtxDescList* list)
 void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list)
 {
     GXMachine& m = M();
-    CheckNoOpenDraw();
     u8 args[1 + 4 * 9] = {};
     std::size_t n = 0;
     args[n++] = static_cast<u8>(format);
@@ -197,12 +206,12 @@ void GXInvalidateVtxCache()
 void GXBegin(GXPrimitive type, GXVtxFmt format, u16 vertexCount)
 {
     GXMachine& m = M();
-    CheckNoOpenDraw();
+    if (m.draw.open)
+        Fail("GXBegin between GXBegin and GXEnd");
     const VertexLayout& layout = LayoutOf(m, static_cast<u8>(format % GX_MAX_VTXFMT));
     const u32 kept = CallLog::KeptVertices(vertexCount, layout.numWrites);
     const std::size_t header = kCommandSizes.bytes[OP_DRAW];
-    u8* const record = m.log.Append(OP_DRAW, header + 1 + layout.numWrites + std::size_t(kept) * layout.size,
-                                    std::size_t(vertexCount) * layout.numWrites);
+    u8* const record = m.log.Append(OP_DRAW, header + 1 + layout.numWrites + std::size_t(kept) * layout.size);
     u8* p = Store(record, static_cast<u8>(OP_DRAW));
     p = Store(p, static_cast<u8>(type));
     p = Store(p, static_cast<u8>(format));
@@ -216,8 +225,9 @@ void GXBegin(GXPrimitive type, GXVtxFmt format, u16 vertexCount)
 
     OpenDraw& d = m.draw;
     d.open = true;
-    d.data = d.at = p;
-    d.end = p + std::size_t(kept) * layout.size;
+    d.data = p;
+    OpenWriter(m); // none while the draw is open
+    gGXVertexWindow = GXVertexWindow{p, p + std::size_t(kept) * layout.size};
     d.vertices = vertexCount;
     d.kept = kept;
     d.flushed = 0;
@@ -229,52 +239,13 @@ void GXEnd()
     OpenDraw& d = M().draw;
     if (!d.open)
         Fail("GXEnd without GXBegin");
-    const std::size_t pending = static_cast<std::size_t>(d.at - d.data);
+    const std::size_t pending = static_cast<std::size_t>(gGXVertexWindow.at - d.data);
     if (u64(d.flushed) * d.vertexSize + pending != u64(d.vertices) * d.vertexSize)
         Fail("GXEnd before the vertices GXBegin announced with the vertex descriptor were written");
     const u8* data = d.data;
     d = OpenDraw{};
-    Put(data, pending);
+    gGXVertexWindow = GXVertexWindow{nullptr, nullptr};
+    PutRaw(data, pending);
+    OpenWriter(M());
     Log<CALL_END>();
-}
-
-void GXPosition3f32(f32 x, f32 y, f32 z)
-{
-    Vertex(x, y, z);
-}
-void GXPosition1x16(u16 index)
-{
-    Vertex(index);
-}
-void GXPosition1x8(u8 index)
-{
-    Vertex(index);
-}
-void GXNormal3f32(f32 x, f32 y, f32 z)
-{
-    Vertex(x, y, z);
-}
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a)
-{
-    Vertex(r, g, b, a);
-}
-void GXColor1u32(u32 rgba)
-{
-    Vertex(rgba);
-}
-void GXNormal1x16(u16 index)
-{
-    Vertex(index);
-}
-void GXColor1x16(u16 index)
-{
-    Vertex(index);
-}
-void GXTexCoord1x16(u16 index)
-{
-    Vertex(index);
-}
-void GXTexCoord2f32(f32 s, f32 t)
-{
-    Vertex(s, t);
 }
