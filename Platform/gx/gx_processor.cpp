@@ -70,6 +70,9 @@ void SetDefaultState(GXState& s)
 
 namespace
 {
+// The command sizes with this file's linkage, so the processor's loop reads them directly.
+constexpr CommandSizes kSizes = kCommandSizes;
+
 std::size_t CompSize(u8 type)
 {
     switch (type)
@@ -194,9 +197,8 @@ void ExecuteDisplayList(const u8* list, u32 size);
 
 // Applies one whole command to the state mirror. `nested` is set inside a display list.
 // Inlined into the processor's loops, which run it for every command.
-[[gnu::always_inline]] inline void Execute(const u8* cmd, bool nested)
+[[gnu::always_inline]] inline void Execute(GXMachine& m, const u8* cmd, bool nested)
 {
-    GXMachine& m = M();
     GXState& s = m.state;
     GXGPStatus& st = m.status;
     const u8 op = cmd[0];
@@ -562,7 +564,7 @@ void ExecuteDisplayList(const u8* list, u32 size)
         const std::size_t len = CommandLength(m, list + at, size - at);
         if (len == 0 || at + len > size)
             break; // a malformed list ends here, as a hang would on the console
-        Execute(list + at, true);
+        Execute(m, list + at, true);
         at += static_cast<u32>(len);
     }
 }
@@ -595,7 +597,7 @@ u32 RunSpan(GXMachine& m, const u8* at, std::size_t span, u32 maxCommands)
         const u8 op = *at;
         if (op >= OP_COUNT)
             break;
-        std::size_t len = kCommandSizes.bytes[op];
+        std::size_t len = kSizes.bytes[op];
         if (op == OP_DRAW && len <= static_cast<std::size_t>(end - at))
             len += LoadU16(at + 3) * VertexSize(m, at[2]);
         if (len > static_cast<std::size_t>(end - at))
@@ -604,10 +606,10 @@ u32 RunSpan(GXMachine& m, const u8* at, std::size_t span, u32 maxCommands)
         if (op == OP_DRAW_SYNC || op == OP_CALL_DL || op == OP_FAST_CALL_DL)
         {
             Consume(m, static_cast<std::size_t>(at + len - start));
-            Execute(at, false);
+            Execute(m, at, false);
             return done;
         }
-        Execute(at, false);
+        Execute(m, at, false);
         at += len;
     }
     Consume(m, static_cast<std::size_t>(at - start));
@@ -670,7 +672,7 @@ u32 RunGP(u32 maxCommands)
         m.readOffset += static_cast<u32>(len); // len <= pending < the ring's size
         if (m.readOffset >= m.fifo.size)
             m.readOffset -= m.fifo.size;
-        Execute(command, false);
+        Execute(m, command, false);
         ++done;
     }
     OSRestoreInterrupts(level);

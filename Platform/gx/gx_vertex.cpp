@@ -166,11 +166,15 @@ void GXSetVtxDescv(const GXVtxDescList* list)
         args[n++] = static_cast<u8>(e->type);
     }
     LogList(CALL_SET_VTX_DESCV, args, n);
+    // One command per attribute, sent together.
+    constexpr std::size_t size = kCommandSizes.bytes[OP_VTX_DESC];
+    u8 commands[GX_VA_MAX_ATTR * size];
     for (std::size_t i = 0; i < n; i += 2)
     {
         SetCpuVtxDesc(m, args[i], args[i + 1]);
-        Encode<OP_VTX_DESC>(args[i], args[i + 1]);
+        Store(Store(Store(commands + i / 2 * size, static_cast<u8>(OP_VTX_DESC)), args[i]), args[i + 1]);
     }
+    Put(commands, n / 2 * size);
 }
 
 void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list)
