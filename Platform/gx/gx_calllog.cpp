@@ -103,7 +103,8 @@ void CallLog::Index()
     // still whole on the tape.
     const u64 oldest = mHead > TAPE_SIZE ? mHead - TAPE_SIZE : 0;
     u64 pos = mHead;
-    for (u64 block = (oldest > mClearedAt ? oldest : mClearedAt) / BLOCK_SIZE; block * BLOCK_SIZE < mHead; ++block)
+    for (u64 block = (oldest > mClearedAt ? oldest : mClearedAt) / BLOCK_SIZE; block * BLOCK_SIZE < mHead;
+         ++block)
     {
         const u64 start = mBlockStarts[block % NUM_BLOCKS];
         if (start / BLOCK_SIZE == block && start >= oldest) // written in this lap
@@ -210,7 +211,8 @@ GXCallRecord CallLog::Get(std::size_t i)
     const u32 kept = KeptVertices(d.vertices, d.numWrites);
     const u8 call = d.writes[write];
     record.name = kCalls[call].name;
-    record.args.assign(args, Unpack(d.data + (vertex % kept) * vertexSize + offset, kCalls[call].layout, args));
+    record.args.assign(args,
+                       Unpack(d.data + (vertex % kept) * vertexSize + offset, kCalls[call].layout, args));
     return record;
 }
 } // namespace gxi

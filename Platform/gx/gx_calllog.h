@@ -81,8 +81,8 @@ private:
     // The record holding call `i` and the call's place within it.
     const Indexed& Locate(std::size_t i, u64& sub);
 
-    u64 mHead = 0;       // position of the next record
-    u64 mClearedAt = 0;  // records before this were cleared
+    u64 mHead = 0;      // position of the next record
+    u64 mClearedAt = 0; // records before this were cleared
     u64 mLastBlock = ~u64{0};
     u64 mBlockStarts[NUM_BLOCKS] = {}; // the first record that starts in each block
     std::size_t mTally[CALL_COUNT] = {};

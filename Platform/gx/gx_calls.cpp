@@ -212,8 +212,8 @@ void GXSetScissor(u32 left, u32 top, u32 width, u32 height)
 void GXSetProjection(const f32 mtx[4][4], GXProjectionType type)
 {
     const f32* f = &mtx[0][0];
-    Emit<OP_PROJECTION>(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13],
-                        f[14], f[15], static_cast<u8>(type));
+    Emit<OP_PROJECTION>(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12],
+                        f[13], f[14], f[15], static_cast<u8>(type));
 }
 
 void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id)
@@ -224,16 +224,16 @@ void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id)
 
 void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id)
 {
-    Emit<OP_NRM_MTX>(id, mtx[0][0], mtx[0][1], mtx[0][2], mtx[1][0], mtx[1][1], mtx[1][2], mtx[2][0], mtx[2][1],
-                     mtx[2][2]);
+    Emit<OP_NRM_MTX>(id, mtx[0][0], mtx[0][1], mtx[0][2], mtx[1][0], mtx[1][1], mtx[1][2], mtx[2][0],
+                     mtx[2][1], mtx[2][2]);
 }
 
 void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type)
 {
     const f32* f = &mtx[0][0];
     const bool three = type == GX_MTX3x4;
-    Emit<OP_TEX_MTX>(id, static_cast<u8>(type), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], three ? f[8] : 0.0f,
-                     three ? f[9] : 0.0f, three ? f[10] : 0.0f, three ? f[11] : 0.0f);
+    Emit<OP_TEX_MTX>(id, static_cast<u8>(type), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
+                     three ? f[8] : 0.0f, three ? f[9] : 0.0f, three ? f[10] : 0.0f, three ? f[11] : 0.0f);
 }
 
 void GXSetCurrentMtx(u32 id)
@@ -243,7 +243,8 @@ void GXSetCurrentMtx(u32 id)
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op)
 {
-    Emit<OP_BLEND_MODE>(static_cast<u8>(type), static_cast<u8>(src), static_cast<u8>(dst), static_cast<u8>(op));
+    Emit<OP_BLEND_MODE>(static_cast<u8>(type), static_cast<u8>(src), static_cast<u8>(dst),
+                        static_cast<u8>(op));
 }
 
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1)
@@ -311,7 +312,8 @@ void GXSetNumTevStages(u8 count)
 
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID channel)
 {
-    Emit<OP_TEV_ORDER>(static_cast<u8>(stage), static_cast<u8>(coord), static_cast<u8>(map), static_cast<u8>(channel));
+    Emit<OP_TEV_ORDER>(static_cast<u8>(stage), static_cast<u8>(coord), static_cast<u8>(map),
+                       static_cast<u8>(channel));
 }
 
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d)
@@ -329,15 +331,15 @@ void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTev
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out)
 {
-    Emit<OP_TEV_COLOR_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias), static_cast<u8>(scale),
-                          clamp, static_cast<u8>(out));
+    Emit<OP_TEV_COLOR_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias),
+                          static_cast<u8>(scale), clamp, static_cast<u8>(out));
 }
 
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out)
 {
-    Emit<OP_TEV_ALPHA_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias), static_cast<u8>(scale),
-                          clamp, static_cast<u8>(out));
+    Emit<OP_TEV_ALPHA_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias),
+                          static_cast<u8>(scale), clamp, static_cast<u8>(out));
 }
 
 void GXSetTevColor(GXTevRegID reg, GXColor c)
@@ -397,15 +399,17 @@ void GXInitSpecularDir(GXLightObj* light, f32 nx, f32 ny, f32 nz)
 
 void GXLoadLightObjImm(const GXLightObj* l, GXLightID id)
 {
-    Emit<OP_LOAD_LIGHT>(static_cast<u32>(id), l->color.r, l->color.g, l->color.b, l->color.a, l->pos[0], l->pos[1],
-                        l->pos[2], l->dir[0], l->dir[1], l->dir[2], l->a0, l->a1, l->a2, l->k0, l->k1, l->k2);
+    Emit<OP_LOAD_LIGHT>(static_cast<u32>(id), l->color.r, l->color.g, l->color.b, l->color.a, l->pos[0],
+                        l->pos[1], l->pos[2], l->dir[0], l->dir[1], l->dir[2], l->a0, l->a1, l->a2, l->k0,
+                        l->k1, l->k2);
 }
 
 void GXSetChanCtrl(GXChannelID channel, GXBool enable, GXColorSrc ambientSource, GXColorSrc materialSource,
                    u32 lightMask, GXDiffuseFn diffuseFn, GXAttnFn attnFn)
 {
     Emit<OP_CHAN_CTRL>(static_cast<u8>(channel), enable, static_cast<u8>(ambientSource),
-                       static_cast<u8>(materialSource), lightMask, static_cast<u8>(diffuseFn), static_cast<u8>(attnFn));
+                       static_cast<u8>(materialSource), lightMask, static_cast<u8>(diffuseFn),
+                       static_cast<u8>(attnFn));
 }
 
 void GXSetChanMatColor(GXChannelID channel, GXColor c)
@@ -537,8 +541,8 @@ void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter
 void GXLoadTexObj(const GXTexObj* t, GXTexMapID map)
 {
     Emit<OP_LOAD_TEX_OBJ>(static_cast<u8>(map), t->image, t->format, t->width, t->height, t->wrapS, t->wrapT,
-                          t->mipmap, t->minFilter, t->magFilter, t->minLod, t->maxLod, t->lodBias, t->biasClamp,
-                          t->edgeLod, t->maxAniso);
+                          t->mipmap, t->minFilter, t->magFilter, t->minLod, t->maxLod, t->lodBias,
+                          t->biasClamp, t->edgeLod, t->maxAniso);
 }
 
 void GXInvalidateTexAll()

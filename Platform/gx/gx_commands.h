@@ -222,11 +222,11 @@ inline constexpr CallInfo kCalls[CALL_COUNT] = {
     {"GXSetVerifyLevel", "w"},
     {"GXEnableBreakPt", "p"},
     {"GXDisableBreakPt", ""},
-    {"GXSetBreakPtCallback", "b"},   // whether one was set
-    {"GXSetDrawSyncCallback", "b"},  // whether one was set
-    {"GXSetTevOp", "bb"},            // encoded as the four stage commands it stands for
-    {"GXSetVtxDescv", "#"},          // attribute, type pairs
-    {"GXSetVtxAttrFmtv", "#"},       // format, then attribute, count, type, fraction each
+    {"GXSetBreakPtCallback", "b"},  // whether one was set
+    {"GXSetDrawSyncCallback", "b"}, // whether one was set
+    {"GXSetTevOp", "bb"},           // encoded as the four stage commands it stands for
+    {"GXSetVtxDescv", "#"},         // attribute, type pairs
+    {"GXSetVtxAttrFmtv", "#"},      // format, then attribute, count, type, fraction each
     {"GXEnd", ""},
     {"DCFlushRange", "pw"},
     {"DCStoreRange", "pw"},
@@ -325,7 +325,8 @@ constexpr CallArgBytes MakeCallArgBytes()
 {
     CallArgBytes sizes{};
     for (std::size_t call = 0; call < CALL_COUNT; ++call)
-        sizes.bytes[call] = kCalls[call].layout[0] == '#' ? 0 : static_cast<u8>(LayoutSize(kCalls[call].layout));
+        sizes.bytes[call] =
+            kCalls[call].layout[0] == '#' ? 0 : static_cast<u8>(LayoutSize(kCalls[call].layout));
     return sizes;
 }
 inline constexpr CallArgBytes kCallArgBytes = MakeCallArgBytes();

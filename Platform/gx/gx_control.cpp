@@ -107,7 +107,8 @@ void GXControlHardwareTick()
 BOOL GXControlIsGPHeld()
 {
     const GXMachine& m = M();
-    return (m.fifo.base && m.bpEnabled && m.bpReported && m.fifo.base + m.readOffset == m.bpPtr) ? TRUE : FALSE;
+    return (m.fifo.base && m.bpEnabled && m.bpReported && m.fifo.base + m.readOffset == m.bpPtr) ? TRUE
+                                                                                                 : FALSE;
 }
 
 u32 GXControlPendingBytes()

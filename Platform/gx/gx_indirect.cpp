@@ -18,13 +18,13 @@ void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTex
 // Signed values travel as their two's complement bits; the log shows them signed.
 void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp)
 {
-    Emit<OP_IND_TEX_MTX>(static_cast<u8>(id), offset[0][0], offset[0][1], offset[0][2], offset[1][0], offset[1][1],
-                         offset[1][2], scaleExp);
+    Emit<OP_IND_TEX_MTX>(static_cast<u8>(id), offset[0][0], offset[0][1], offset[0][2], offset[1][0],
+                         offset[1][1], offset[1][2], scaleExp);
 }
 
-void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format, GXIndTexBiasSel bias,
-                      GXIndTexMtxID matrix, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev,
-                      GXBool utcLod, GXIndTexAlphaSel alpha)
+void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format,
+                      GXIndTexBiasSel bias, GXIndTexMtxID matrix, GXIndTexWrap wrapS, GXIndTexWrap wrapT,
+                      GXBool addPrev, GXBool utcLod, GXIndTexAlphaSel alpha)
 {
     Emit<OP_TEV_INDIRECT>(static_cast<u8>(stage), static_cast<u8>(indStage), static_cast<u8>(format),
                           static_cast<u8>(bias), static_cast<u8>(matrix), static_cast<u8>(wrapS),

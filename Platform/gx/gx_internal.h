@@ -46,8 +46,8 @@ struct GXMachine
     // CPU side
     CommandWindow writer;
     GXFifoObj fifo{nullptr, 0};
-    u64 written = 0; // bytes written to the ring since GXInit
-    u64 read = 0;    // bytes the processor executed
+    u64 written = 0;     // bytes written to the ring since GXInit
+    u64 read = 0;        // bytes the processor executed
     u32 writeOffset = 0; // written and read as offsets into the ring
     u32 readOffset = 0;
     u8* dlBase = nullptr;
@@ -61,8 +61,8 @@ struct GXMachine
     u8 cpuVtxDesc[GX_VA_MAX_ATTR] = {};
     GXVtxAttrFmtState cpuVtxFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR] = {};
     VertexLayout layouts[GX_MAX_VTXFMT] = {};
-    u32 layoutsValid = 0;                     // bit per format
-    u8 layoutsDesc[GX_VA_MAX_ATTR] = {};      // the descriptor they were made for
+    u32 layoutsValid = 0;                // bit per format
+    u8 layoutsDesc[GX_VA_MAX_ATTR] = {}; // the descriptor they were made for
     OpenDraw draw;
     CallLog log;
     GXCallRecord lastCalls[CALL_COUNT]; // what GXControlLastCall returns, one per call

@@ -645,8 +645,9 @@ u32 RunGP(u32 maxCommands)
         if (pending == 0)
             break;
         const std::size_t contiguous = m.fifo.size - m.readOffset;
-        if (const u32 ran = RunSpan(m, readPtr, pending < contiguous ? static_cast<std::size_t>(pending) : contiguous,
-                                    maxCommands - done))
+        if (const u32 ran =
+                RunSpan(m, readPtr, pending < contiguous ? static_cast<std::size_t>(pending) : contiguous,
+                        maxCommands - done))
         {
             done += ran;
             continue;

@@ -37,8 +37,8 @@ void ComputeLayout(const GXMachine& m, u8 format, VertexLayout& layout)
             continue;
         const GXVtxAttrFmtState& f = m.cpuVtxFmt[format][a];
         const u8 comp = f.type < GX_F32 ? f.type : u8(GX_F32);
-        const AttrClass cls = a == GX_VA_POS   ? CLASS_POSITION
-                              : a == GX_VA_NRM ? CLASS_NORMAL
+        const AttrClass cls = a == GX_VA_POS                         ? CLASS_POSITION
+                              : a == GX_VA_NRM                       ? CLASS_NORMAL
                               : (a == GX_VA_CLR0 || a == GX_VA_CLR1) ? CLASS_COLOR
                                                                      : CLASS_TEXCOORD;
         u8 call;

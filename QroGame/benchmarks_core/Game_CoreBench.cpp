@@ -225,7 +225,9 @@ void LongestEngineLockWaitDuringBoot(benchmark::State& state, const char* option
     state.counters["longest_wait_ms"] = longest;
     state.SetLabel(request);
 }
-BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, cover_open_1s, "--drive-status coveropen --drive-ready 60")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
