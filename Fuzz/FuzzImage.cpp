@@ -1,18 +1,13 @@
 // Images: decoded by the engine's codec (chosen by the file's magic number) and loaded as a texture of the console render system, mipmaps and all; a bad image ends in
 // an engine exception.
 #include "QroFuzz.h"
-
-#include "OgreGXRenderSystem.h"
-
-#include "sc/sc_control.h"
+#include "QroFuzzRenderSystem.h"
 
 #include "OgreCodec.h"
 #include "OgreDataStream.h"
 #include "OgreException.h"
 #include "OgreImage.h"
-#include "OgreLogManager.h"
 #include "OgreResourceGroupManager.h"
-#include "OgreRoot.h"
 #include "OgreTextureManager.h"
 
 #include <algorithm>
@@ -80,19 +75,7 @@ constexpr uint64_t MAX_DECODED_PIXELS = 4096 * 4096;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QroFuzz::Start();
-    SCControlReset();
-    // The console render system with its window, for the whole run.
-    Ogre::LogManager* log = new Ogre::LogManager();
-    log->createLog("", true, false, true); // listeners only
-    Ogre::Root* root = new Ogre::Root("", "", "");
-    Ogre::GXRenderSystem* renderSystem = new Ogre::GXRenderSystem();
-    renderSystem->setConfigOption("GXRS Use DisplayLists", "Off");
-    root->addRenderSystem(renderSystem);
-    root->setRenderSystem(renderSystem);
-    root->initialise(true, "QroGame");
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-    const char* dir = std::getenv("QRO_OGRE_PLUGIN_DIR");
-    root->loadPlugin(std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/OGRE") + "/Codec_STBI");
+    QroFuzz::ConsoleRenderRoot("Codec_STBI");
     return 0;
 }
 

@@ -1,7 +1,9 @@
-// Scene files: the XML text is loaded into a scene manager against the sample disc's studio
-// folder (its models, materials and skeletons); a bad scene ends in an engine exception, and
-// whatever loaded before it goes again with the scene.
+// Scene files: the XML text is loaded into a scene manager of the game's engine (the console
+// render system, which render textures need) against the sample disc's studio folder (its
+// models, materials and skeletons); a bad scene ends in an engine exception, and whatever loaded
+// before it goes again with the scene.
 #include "QroFuzz.h"
+#include "QroFuzzRenderSystem.h"
 
 #include "OgreMaxScene.h"
 
@@ -23,7 +25,7 @@ const char* const GROUP = "Studio";
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QroFuzz::Start();
-    OgreWiiTest::Root();
+    QroFuzz::ConsoleRenderRoot();
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.addResourceLocation(QroTest::SampleDisc() + "/Data/Studio", "FileSystem", GROUP);
     groups.initialiseResourceGroup(GROUP);

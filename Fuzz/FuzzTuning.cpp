@@ -1,8 +1,18 @@
-// Tuning files ("NAME = value" lines) applied to every tunable of the game: lines are applied or
-// reported, never more.
+// Tuning files ("NAME = value" lines) applied to every tunable of the game, the games' own
+// included: lines are applied or reported, never more. Then what the game makes of the values
+// runs with them: every conversion of a tuned value into an integer, identifier or divisor
+// must stay defined (the sanitizers watch) whatever a file says.
 #include "QroFuzz.h"
 
+#include "Game_CurlingAi.h"
+#include "Game_CurlingRock.h"
+#include "Game_Dice.h"
+#include "Game_MiniGolf.h"
+#include "Game_Plumber.h"
 #include "Game_ExternalVariableManager.h"
+#include "Game_Options.h"
+
+#include "Sys_ExternalVariable.h"
 
 #include "OgreWiiTestRoot.h"
 
@@ -10,14 +20,60 @@
 
 #include "OgreDataStream.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 Game::ExternalVariableManager* g_manager = nullptr;
+Game::Options* g_options = nullptr;
+
+// Seeds: every registered number tunable at the values that reach past any conversion.
+std::vector<std::pair<std::string, std::string>> ExtremeSeeds()
+{
+    const char* const values[] = {"1e30", "-1e30", "nan", "inf", "-inf", "2147483647", "-2147483648", "99", "-1"};
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (size_t v = 0; v < sizeof values / sizeof values[0]; ++v)
+    {
+        std::string text;
+        for (Sys::ExternalVariableBase* it = Sys::ExternalVariableBase::GetList(); it; it = it->GetNext())
+            if (std::strcmp(it->GetType(), "FLOAT") == 0 || std::strcmp(it->GetType(), "INTEGER") == 0)
+                text += std::string(it->GetName()) + " = " + values[v] + "\n";
+        seeds.emplace_back("extreme_" + std::to_string(v) + ".ini", text);
+    }
+    return seeds;
+}
+
+// What the game computes from its tunables; each game adds its own here.
+void UseTunedValues()
+{
+    for (int thoughts : {1, 48, 90})
+        for (int running : {0, 10, 49})
+            (void)Game::Dice::AIThrowPercent(thoughts, running, 0, 50);
+    (void)Game::CurlingRock::GetVelocityFromPower(1.0f);
+    (void)Game::CurlingAi::DrawTargetIndex(Game::CurlingAi::m_aiBestMoveListStartIndex,
+                                           Game::CurlingAi::m_aiBestMoveListEvaluationRange);
+    (void)Game::MiniGolf::AimRange();
+    (void)Game::MiniGolf::TurnFactor();
+    (void)Game::MiniGolf::AIDrawPower();
+    (void)Game::MiniGolf::PointsAt(50.0f);
+    (void)Game::Plumber::SplitNumbers(Game::Plumber::m_rotationIntervalls, 6);
+    (void)g_options->GetNumPlayer();
+    (void)g_options->GetControlMode();
+    (void)g_options->GetPlayerMode();
+    (void)g_options->GetGameMode();
+    (void)g_options->GetDifficulty();
+    (void)g_options->GetMiniGameID();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QroFuzz::Start();
+    // Member tunables register with their owners, before the seeds name them.
+    g_options = new Game::Options();
+    QroFuzz::Start(ExtremeSeeds());
     OgreWiiTest::Root();
     g_manager = new Game::ExternalVariableManager();
     return 0;
@@ -28,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> text(data, data + size);
     Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(text.data(), text.size(), false, true));
     g_manager->ParseSource(stream);
+    UseTunedValues();
     return 0;
 }

@@ -424,10 +424,6 @@ const FailureCase FAILURES[] = {
      "There was an error parsing the scene XML content: Error reading end tag."},
     {"EmptyText", "", "InvalidParameters",
      "There was an error parsing the scene XML content: Error document empty."},
-    {"TooNewEngine", R"(<scene minOgreVersion="1.7.1"><nodes><node name="n" /></nodes></scene>)",
-     "Unimplemented",
-     "The scene file's required Ogre version (1.7.1) is not supported by the Ogre version this viewer uses ( "
-     "1.7)"},
     {"BadUpAxis", R"(<scene upAxis="x" />)", "InvalidParameters", "Invalid up axis specified: x"},
     {"DuplicateObject",
      R"(<scene><nodes><node name="a"><entity name="box" meshFile="studio_box.mesh" /></node>
@@ -524,6 +520,35 @@ TEST_P(SceneFailure, FailsThroughTheEngineExceptionAndCleansUp)
 
 INSTANTIATE_TEST_SUITE_P(Documents, SceneFailure, ::testing::ValuesIn(FAILURES),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The required engine version is held against the engine the program is built with: files
+// exported for a later engine than the console's load when this one is new enough.
+TEST_F(StudioSceneTest, TheRequiredEngineVersionIsThatOfTheEngineBuiltWith)
+{
+    const OgreMax::Version installed(OGRE_VERSION_MAJOR, OGRE_VERSION_MINOR, OGRE_VERSION_PATCH);
+    for (const std::string& required : {std::string("1.7.1"), std::string("1.8"), installed.ToString()})
+    {
+        LoadText("<scene minOgreVersion=\"" + required + R"("><nodes><node name="n" /></nodes></scene>)");
+        EXPECT_TRUE(sceneManager->hasSceneNode("n")) << required;
+        scene->Destroy();
+    }
+
+    for (const OgreMax::Version& newer :
+         {OgreMax::Version(OGRE_VERSION_MAJOR, OGRE_VERSION_MINOR, OGRE_VERSION_PATCH + 1),
+          OgreMax::Version(OGRE_VERSION_MAJOR, OGRE_VERSION_MINOR + 1, 0), OgreMax::Version(OGRE_VERSION_MAJOR + 1, 0, 0)})
+    {
+        EXPECT_OGRE_THROW(LoadText("<scene minOgreVersion=\"" + newer.ToString() + R"("><nodes><node name="n" /></nodes></scene>)"),
+                          Ogre::UnimplementedException,
+                          "The scene file's required Ogre version (" + newer.ToString() +
+                              ") is not supported by the Ogre version this viewer uses ( " + installed.ToString() +
+                              ")");
+        EXPECT_FALSE(sceneManager->hasSceneNode("n"));
+        scene->Destroy();
+    }
+    EXPECT_EQ(std::to_string(OGRE_VERSION_MAJOR) + "." + std::to_string(OGRE_VERSION_MINOR) +
+                  (OGRE_VERSION_PATCH ? "." + std::to_string(OGRE_VERSION_PATCH) : std::string()),
+              installed.ToString());
+}
 
 TEST_F(StudioSceneTest, AFailedLoadIsCleanedBeforeARetry)
 {

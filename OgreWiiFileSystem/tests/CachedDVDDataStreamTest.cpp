@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -230,21 +231,26 @@ private:
     const char* m_path;
 };
 
-class LoaderWaitTest : public CachedDVDDataStreamTest, public ::testing::WithParamInterface<s32>
+// (drive problem, with a loader thread)
+class LoaderWaitTest : public CachedDVDDataStreamTest, public ::testing::WithParamInterface<std::tuple<s32, bool>>
 {
 };
 
 // The main thread's frames, each ending with the pause that lets the loader thread in, go on
-// while a loader read waits for the drive; the read completes once the drive is ready.
+// while a loader read waits for the drive; the read completes once the drive is ready. Without a
+// thread the request is served at each frame's end: its read gives the frame back instead of
+// waiting, and the request is served again at the next one.
 TEST_P(LoaderWaitTest, ALoaderReadWaitingForTheDriveLetsTheMainThreadRunFrames)
 {
+    const s32 driveStatus = std::get<0>(GetParam());
+    const bool threaded = std::get<1>(GetParam());
     constexpr int kFramesWhileWaiting = 120;
     constexpr OSTime kField = OS_TIMER_CLOCK / 60;
     OSControlSetClockMode(OS_CLOCK_VIRTUAL);
     CachedDVDDataStream::setLoaderThreadQuery(nullptr); // the queue says which thread loads
-    Ogre::Wii::ResourceBackgroundQueue queue(nullptr, true);
-    queue.initialise(); // the main thread now holds the engine lock between frames
-    DVDControlSetDriveStatus(GetParam());
+    Ogre::Wii::ResourceBackgroundQueue queue(nullptr, threaded);
+    queue.initialise(); // with a thread, the main thread now holds the engine lock between frames
+    DVDControlSetDriveStatus(driveStatus);
 
     // Before the fix the main thread never got the lock back: a watchdog lets the drive
     // recover after a while of real time, so that the test fails instead of hanging.
@@ -277,10 +283,10 @@ TEST_P(LoaderWaitTest, ALoaderReadWaitingForTheDriveLetsTheMainThreadRunFrames)
     }
     done.notify_all();
     watchdog.join();
-    EXPECT_FALSE(watchdogFired) << "the main thread ran no frame while the drive reported " << GetParam();
+    EXPECT_FALSE(watchdogFired) << "the main thread ran no frame while the drive reported " << driveStatus;
     EXPECT_EQ(kFramesWhileWaiting, frames);
     EXPECT_EQ(0u, DVDControlGetReadCount());
-    EXPECT_EQ(1u, Ogre::Wii::EngineLock::heldLevels());
+    EXPECT_EQ(threaded ? 1u : 0u, Ogre::Wii::EngineLock::heldLevels());
 
     DVDControlSetDriveStatus(DVD_STATE_END);
     for (int more = 0; more < 10000 && !queue.isProcessComplete(ticket); ++more)
@@ -295,8 +301,10 @@ TEST_P(LoaderWaitTest, ALoaderReadWaitingForTheDriveLetsTheMainThreadRunFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(DriveProblems, LoaderWaitTest,
-                         ::testing::Values(DVD_STATE_COVER_OPEN, DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK,
-                                           DVD_STATE_RETRY, DVD_STATE_BUSY));
+                         ::testing::Combine(::testing::Values(DVD_STATE_COVER_OPEN, DVD_STATE_NO_DISK,
+                                                              DVD_STATE_WRONG_DISK, DVD_STATE_RETRY,
+                                                              DVD_STATE_BUSY),
+                                            ::testing::Bool()));
 
 TEST_F(CachedDVDDataStreamTest, ACancelledReadFailsAndTheStreamStillClosesItsFile)
 {

@@ -1,6 +1,8 @@
 #include "Base_MaxScene.h"
 #include "Base_MaxSceneFileManager.h"
 
+#include "OgreMaxScene.h"
+
 #include "OgreWiiResourceBackgroundQueue.h"
 #include "OgreWiiTestRoot.h"
 #include "Sys_PublishSubscribe.h"
@@ -10,6 +12,7 @@
 #include "OgreEntity.h"
 #include "OgreResourceGroupManager.h"
 #include "OgreSceneNode.h"
+#include "OgreTextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,45 @@ TEST_F(MaxSceneTest, FailedLoadsLeaveNothingAndCanBeRetried)
     Base::MaxScenePtr missing = Create("missing", "nowhere.scene", "");
     EXPECT_THROW(missing->load(), Ogre::FileNotFoundException);
     mManager->removeAll();
+}
+
+// Render targets come from the render system: a program without one (this test program, a
+// fuzzing harness) gets the loader's refusal naming the scene instead of a crash. The smallest
+// such scene is the text below; a file is named by its file name.
+TEST_F(MaxSceneTest, RenderTexturesWithoutARenderSystemAreRefusedNamingTheScene)
+{
+    ASSERT_EQ(nullptr, Ogre::Root::getSingleton().getRenderSystem());
+    const std::string text =
+        R"(<scene><renderTextures><renderTexture name="T" width="8" height="8"/></renderTextures></scene>)";
+    const std::string folder = OgreWiiTest::MakeTempFolder("max_scene_mirror");
+    std::ofstream(folder + "/mirror.scene") << text;
+    struct Case
+    {
+        std::string scene;
+        int options;
+        std::string named;
+    };
+    const Case cases[] = {{text, OgreMax::LOAD_XML_TEXT, "scene text"},
+                          {R"(<scene id="Mirror"><renderTextures><renderTexture name="T"/></renderTextures></scene>)",
+                           OgreMax::LOAD_XML_TEXT, "Mirror"},
+                          {folder + "/mirror.scene", OgreMax::LOAD_NO_RESOURCE_LOCATIONS, "mirror.scene"}};
+    for (const Case& c : cases)
+    {
+        OgreMax::OgreMaxScene scene;
+        try
+        {
+            scene.Load(c.scene, nullptr, c.options, sceneManager, nullptr, nullptr, GROUP);
+            ADD_FAILURE() << "no exception for " << c.named;
+        }
+        catch (const Ogre::InvalidStateException& e)
+        {
+#ifdef QRO_DEBUG
+            EXPECT_EQ("Render textures cannot be created without a render system: " + c.named, e.getDescription());
+#endif
+        }
+        scene.Destroy();
+        EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists("T", GROUP));
+    }
 }
 
 TEST_F(MaxSceneTest, TypedPointerSharesTheResource)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -296,6 +297,53 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{"BehindABankOfFiftyThrowsOn", 30, 20, 50, 89, Dice::DEC_THROW},
                       DecisionCase{"LevelWithABankOfFiftyMayBank", 50, 20, 50, 0, -1}),
     [](const ::testing::TestParamInfo<DecisionCase>& info) { return std::string(info.param.name); });
+
+struct TunedExtremeCase
+{
+    const char* name;
+    float m, n;
+    int thoughtsBefore;
+    Dice::Decision expected;
+};
+
+class DiceTunedExtremes : public DiceBench, public ::testing::WithParamInterface<TunedExtremeCase>
+{
+};
+
+// Values from an edited tuning file that no int holds once turned into a percentage: the
+// computer decides as the saturated value says, every time, and the file's values are named.
+TEST_P(DiceTunedExtremes, TheComputerDecidesOnTheBoundedChance)
+{
+    const TunedExtremeCase c = GetParam();
+    ScopedTunable<float> m(Dice::m_varM, c.m);
+    ScopedTunable<float> n(Dice::m_varN, c.n);
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InTryRun(); }));
+    const unsigned int p = Game().GetCurrentPlayer();
+    testing::internal::CaptureStdout();
+    for (u32 seed = 1; seed <= 20; ++seed)
+    {
+        Game().SetScores(p, 10, 0);
+        Game().SetScores(1 - p, 0, 0);
+        Game().SetAIDecisions(c.thoughtsBefore);
+        OSSrand(seed);
+        Game().AIMakeDecision();
+        EXPECT_EQ(c.expected, Game().GetDecision()) << "seed " << seed;
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("tuned value GAME_DICE_VAR_M, GAME_DICE_VAR_N:"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiceTunedExtremes,
+    ::testing::Values(TunedExtremeCase{"HugeFloorAlwaysThrows", 1e30f, 0.2f, 0, Dice::DEC_THROW},
+                      TunedExtremeCase{"HugeNegativeWeightLateAlwaysThrows", 0.2f, -1e30f, 89, Dice::DEC_THROW},
+                      TunedExtremeCase{"HugeNegativeFloorBanks", -1e30f, 0.2f, 0, Dice::DEC_SAVE},
+                      TunedExtremeCase{"NotANumberBanks", std::numeric_limits<float>::quiet_NaN(), 0.2f, 0,
+                                       Dice::DEC_SAVE}),
+    [](const ::testing::TestParamInfo<TunedExtremeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DiceBench, TheComputerShakesALittleOverTwoSecondsAndThrows)
 {

@@ -241,3 +241,28 @@ TEST_F(ExternalVariableTest, NaNIsRefusedAndReported)
     EXPECT_FLOAT_EQ(scale.GetValue(), 1e30f);
 }
 } // namespace
+
+// A tuning file emptied or zeroed by a damaged disc is named in a report; one with only a
+// comment is a file someone wrote so.
+TEST_F(ExternalVariableTest, AnEmptyOrZeroedFileIsReportedByName)
+{
+    struct Case
+    {
+        std::string text;
+        bool reported;
+    };
+    const Case cases[] = {{"", true},
+                          {std::string(64, '\0'), true},
+                          {" \r\n\n\t", true},
+                          {"# nothing tuned here\n", false},
+                          {std::string("\0\0#\0", 4), false}};
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Parse(c.text));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.reported, output.find("tuning file \"test.ini\" is empty; the game runs with the values in force") !=
+                                  std::string::npos)
+            << "text of " << c.text.size() << " bytes: " << output;
+    }
+}

@@ -187,18 +187,30 @@ TEST_F(MiniGameBaseTest, TheReactionsQueriesFollowTheSequencer)
     EXPECT_EQ(1, queries.UseCameraMoveAtTurnQuit());
 }
 
-TEST_F(MiniGameBaseTest, RoundWinnersAreMarkedAndKeptApart)
+TEST_F(MiniGameBaseTest, RoundWinnersAreAListOfSlotsByRank)
 {
-    Make(3);
-    m_game->SetRoundWinner(2);
-    m_game->SetRoundWinner(Game::MiniGame::NO_PLAYER);
-    EXPECT_EQ(2u, m_game->GetRoundWinner());
-    EXPECT_EQ((std::vector<unsigned long>{0, 0, 1, 0}),
-              (std::vector<unsigned long>{m_game->GetRoundWinner(0ul), m_game->GetRoundWinner(1ul),
-                                          m_game->GetRoundWinner(2ul), m_game->GetRoundWinner(3ul)}));
+    const unsigned long none = Game::MiniGame::NO_PLAYER;
+    auto ranks = [this]
+    {
+        return std::vector<unsigned long>{m_game->GetRoundWinner(0ul), m_game->GetRoundWinner(1ul),
+                                          m_game->GetRoundWinner(2ul), m_game->GetRoundWinner(3ul)};
+    };
+    Make(4);
+    EXPECT_EQ(0u, m_game->GetNumRoundWinner());
+    EXPECT_EQ((std::vector<unsigned long>{none, none, none, none}), ranks());
+    // Appended in the order set; a player already listed and "none" change nothing.
+    for (unsigned long player : {3ul, 1ul, 3ul, none})
+        m_game->SetRoundWinner(player);
+    EXPECT_EQ(2u, m_game->GetNumRoundWinner());
+    EXPECT_EQ((std::vector<unsigned long>{3, 1, none, none}), ranks());
+    EXPECT_EQ(3u, m_game->GetRoundWinner());
     m_game->ClearRoundWinner();
-    EXPECT_EQ(0u, m_game->GetRoundWinner(2ul));
-    EXPECT_EQ(2u, m_game->GetRoundWinner());
+    EXPECT_EQ(0u, m_game->GetNumRoundWinner());
+    EXPECT_EQ((std::vector<unsigned long>{none, none, none, none}), ranks());
+    EXPECT_EQ(3u, m_game->GetRoundWinner());
+    for (unsigned long player : {0ul, 1ul, 2ul, 3ul})
+        m_game->SetRoundWinner(player);
+    EXPECT_EQ((std::vector<unsigned long>{0, 1, 2, 3}), ranks());
 }
 
 TEST_F(MiniGameBaseTest, ReallyParallelNeedsSupportAndARemoteEachOrAComputerSecondPlayer)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -329,6 +330,30 @@ INSTANTIATE_TEST_SUITE_P(Values, OptionsTuningTest,
                                            TunedValue{"OPTIONS_DefaultVolumeSpeech", "nan", Voice, 1.0f},
                                            TunedValue{"OPTIONS_DefaultVolumeMusicJingles", "1e30", Music,
                                                       1.0f}));
+
+// The test mode's game from a tuning file: a number that is no identifier is refused by name
+// before it becomes one, and the host then finds no game under MINIGAME_NONE.
+TEST_F(OptionsTest, ATestModeGameThatIsNoIdentifierIsRefusedNamingTheTunable)
+{
+    Sys::ExternalVariableBase* variable = Sys::ExternalVariableBase::GetByName("OPTIONS_MINIGAME");
+    ASSERT_NE(variable, nullptr);
+    for (const char* text : {"99", "-1", "1000"})
+    {
+        variable->SetValue(text);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m_options.GetMiniGameID(), unsigned(Options::MINIGAME_NONE)) << text;
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(std::string("tuned value OPTIONS_MINIGAME: ") + text + " is outside 0 to 31; refused"),
+                  std::string::npos)
+            << output;
+        EXPECT_TRUE(m_options.IsMiniGameTestMode());
+    }
+    for (const char* text : {"17", "31", "0"})
+    {
+        variable->SetValue(text);
+        EXPECT_EQ(m_options.GetMiniGameID(), unsigned(std::atoi(text)));
+    }
+}
 
 // An unsaved show is not checked, but its values are cast into the enumerations only when they
 // are values of them.

@@ -27,6 +27,10 @@ QuizTestGame::QuizTestGame(WeakPtr<Game::MiniGameConfig> config, unsigned int ma
 {
     gui.SetConfig(config);
     gui.Init(GameMiniGameTest::TEST_MINIGAME_MOVIE, "Scaleform");
+    Content content;
+    content.display = &gui;
+    content.music = QUIZ_TEST_MUSIC;
+    SetContent(content);
 }
 
 QuizTestGame::~QuizTestGame()
@@ -45,30 +49,6 @@ Game::MiniGame* QuizTestGame::Create(WeakPtr<Game::MiniGameConfig> config)
 void QuizTestGame::RegisterCustomAnimations(std::vector<unsigned long>& list)
 {
     list.insert(list.end(), customAnimations.begin(), customAnimations.end());
-}
-
-void QuizTestGame::BeginLoadImpl()
-{
-    QuizGame::BeginLoadImpl();
-    gui.BeginLoad();
-    m_musTra.Init(Game::MiniGameServices::Get().GetAudioManager(), Base::AudioManager::ST_MUSIC, QUIZ_TEST_MUSIC,
-                  Ogre::RGN_DEFAULT, 0);
-}
-
-bool QuizTestGame::IsLoadedImpl()
-{
-    return gui.IsLoaded() && QuizGame::IsLoadedImpl();
-}
-
-void QuizTestGame::BeginUnloadImpl()
-{
-    gui.BeginUnload();
-    QuizGame::BeginUnloadImpl();
-}
-
-bool QuizTestGame::IsUnloadedImpl()
-{
-    return gui.IsUnloaded() && QuizGame::IsUnloadedImpl();
 }
 
 void QuizAnswerTestGame::OnTryRunEnter()
@@ -164,64 +144,15 @@ const char* SetupName(ShowSetup setup)
     return "?";
 }
 
-void BenchServices::ResetCandidateAnimations()
-{
-    TestServices::ResetCandidateAnimations();
-    if (characterManager)
-        characterManager->UpdateAllCandidates(std::vector<unsigned long>(1, 0));
-}
-
-void BenchServices::UpdateCandidateAnimations(const std::vector<unsigned long>& list)
-{
-    TestServices::UpdateCandidateAnimations(list);
-    if (characterManager)
-        characterManager->UpdateAllCandidates(list);
-}
-
-void BenchServices::EndCandidateAnimationUpdates()
-{
-    if (characterManager)
-        characterManager->EndUpdateAllCandidates();
-}
-
-bool BenchServices::CandidateAnimationsComplete()
-{
-    return !characterManager || characterManager->AllCandidateUpdatesComplete();
-}
-
-u32 QuizBench::SceneSubscriber::Process(void* data)
-{
-    *static_cast<Ogre::SceneManager**>(data) = OgreWiiTest::SceneManager();
-    return 1;
-}
-
 void QuizBench::SetUp()
 {
-    GuiFixture::SetUp();
+    BenchFixture::SetUp();
     GameTest::AddFolderGroup("Quiz", GameTest::Disc::Root() + "/Data/Quiz");
-    // The quiz sounds and the jingles come from the default group.
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    const std::string common = GameTest::Disc::Root() + "/Data/Common";
-    bool present = false;
-    for (const auto& location : groups.getResourceLocationList(Ogre::RGN_DEFAULT))
-        present = present || location.archive->getName() == common;
-    if (!present)
-        groups.addResourceLocation(common, "FileSystem", Ogre::RGN_DEFAULT);
-
-    AudioControlReset();
-    m_audioResources.reset(new Base::AudioResourceManager(&m_audio));
-    m_audio.Init(32000, 32, 1, m_audioBlock.data(), static_cast<int>(m_audioBlock.size()));
-    m_scenes.reset(new Base::MaxSceneFileManager());
     if (!Game::QuestionDatabaseResourceManager::GetSingletonPtr())
         m_databases.reset(new Game::QuestionDatabaseResourceManager());
-    Base::MaxScene::SetLoadCB(&m_sceneSubscriber);
-
-    Ogre::SceneManager* scene = OgreWiiTest::SceneManager();
-    m_camera.reset(new Base::Camera(scene->hasCamera("QuizBench") ? scene->getCamera("QuizBench")
-                                                                  : scene->createCamera("QuizBench")));
-    m_gameServices.sceneManager = scene;
-    m_gameServices.audioManager = &m_audio;
-    m_gameServices.camera = m_camera.get();
+    // The test games read their remotes through the quiz controllers; their controller files
+    // are names only.
+    m_gameServices.loadControllers = false;
     OSSrand(24);
 }
 
@@ -232,8 +163,8 @@ void QuizBench::TearDown()
         EXPECT_TRUE(Unload());
     }
     m_driver.reset();
+    m_gameServices.runningMiniGame = nullptr;
     m_game.reset();
-    m_camera.reset();
     if (m_characters)
     {
         for (Game::Player& player : m_gameServices.players)
@@ -242,20 +173,11 @@ void QuizBench::TearDown()
         m_characters->Quit();
         m_characters.reset();
     }
-    Base::MaxScene::SetLoadCB(nullptr);
-    if (m_queue)
-        m_queue->_endOfFrame();
-    m_scenes.reset();
     m_databases.reset();
     for (const auto& folder : m_quizFolders)
         Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder->Path(), "Quiz");
     m_quizFolders.clear();
-    m_audio.StopAll();
-    m_audio.Quit();
-    m_audioResources->unloadAll();
-    m_audioResources.reset();
-    AudioControlReset();
-    GuiFixture::TearDown();
+    BenchFixture::TearDown();
 }
 
 void QuizBench::Configure(ShowSetup setup, const std::string& script)

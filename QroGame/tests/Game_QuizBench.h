@@ -1,12 +1,11 @@
-// The bench of the knowledge minigames: a quiz game created by its identifier under one of the
-// show's configurations, loaded on the sample disc's quiz set, and played frame by frame with
+// The bench of the knowledge minigames (the common part is Game_Bench.h): a quiz game created
+// by its identifier under one of the show's configurations, loaded on the sample disc's quiz set, and played frame by frame with
 // scripted remotes and movie calls, while observers note the voice-over signals, the sounds
 // that started, the cameras and the pointer sets. A seeded generator and scoped tunables make
 // each run the same. Tests of the quiz base and of every knowledge game build on it.
 #pragma once
 
-#include "Game_GuiTestSupport.h"
-#include "Game_TestMiniGame.h"
+#include "Game_Bench.h"
 
 #include "Game_CharacterCandidate.h"
 #include "Game_CharacterManager.h"
@@ -16,14 +15,6 @@
 #include "Game_QuizGameGui.h"
 #include "Game_QuizShowAnswerWidget.h"
 #include "Game_WiiPointNClickController.h"
-
-#include "Base_AudioManager.h"
-#include "Base_AudioResourceManager.h"
-#include "Base_Camera.h"
-#include "Base_MaxSceneFileManager.h"
-
-#include "Sys_ExternalVariable.h"
-#include "Sys_PublishSubscribe.h"
 
 #include "QroTestFiles.h"
 #include "QuestionDb.h"
@@ -77,7 +68,6 @@ public:
     }
 
     void SetMaxScoreForTest(unsigned int maxScore) { m_maxScore = maxScore; }
-    unsigned long GetWinnerEntry(unsigned int rank) const { return m_winners[rank]; }
 
     Game::QuizGameGui gui;
     ScoreType scoreType = ST_SCORE;
@@ -90,13 +80,6 @@ public:
     std::function<void(QuizTestGame&)> tryRunUpdate;
 
     static Descriptor ms_descriptor;
-
-protected:
-    // The display and the music load with the game.
-    void BeginLoadImpl() override;
-    bool IsLoadedImpl() override;
-    void BeginUnloadImpl() override;
-    bool IsUnloadedImpl() override;
 };
 
 // A question per try that the players answer with a controller, the way the play patterns
@@ -213,45 +196,10 @@ enum ShowSetup
 };
 const char* SetupName(ShowSetup setup);
 
-// A tunable set for the lifetime of the object (before the game is built, where a game reads it
-// in its constructor) and restored afterwards.
-template <typename T> class ScopedTunable
-{
-public:
-    ScopedTunable(const char* name, const T& value)
-        : m_variable(dynamic_cast<Sys::TypedExternalVariable<T>*>(Sys::ExternalVariableBase::GetByName(name)))
-    {
-        EXPECT_NE(nullptr, m_variable) << "no tunable " << name << " of that type";
-        if (!m_variable)
-            return;
-        m_old = m_variable->GetValue();
-        *m_variable = value;
-    }
-    ~ScopedTunable()
-    {
-        if (m_variable)
-            *m_variable = m_old;
-    }
-    ScopedTunable(const ScopedTunable&) = delete;
-    ScopedTunable& operator=(const ScopedTunable&) = delete;
+using GameBench::BenchServices;
+using GameBench::ScopedTunable;
 
-private:
-    Sys::TypedExternalVariable<T>* m_variable;
-    T m_old{};
-};
-
-// The game core's services as the bench sets them: the candidates' animation lists reach the
-// bench's characters when it has loaded some.
-class BenchServices : public GameMiniGameTest::TestServices
-{
-public:
-    void ResetCandidateAnimations() override;
-    void UpdateCandidateAnimations(const std::vector<unsigned long>& animations) override;
-    void EndCandidateAnimationUpdates() override;
-    bool CandidateAnimationsComplete() override;
-};
-
-class QuizBench : public GameGuiTest::GuiFixture
+class QuizBench : public GameBench::BenchFixture
 {
 protected:
     void SetUp() override;
@@ -304,29 +252,16 @@ protected:
     // The animation slot each player's character changed to: (frame, player, slot).
     std::vector<std::tuple<int, unsigned int, unsigned int>> animations;
 
-    BenchServices m_gameServices;
     Game::MiniGameConfig m_config;
     std::unique_ptr<Game::QuizGame> m_game;
     std::unique_ptr<GameMiniGameTest::FrameDriver> m_driver;
-    std::unique_ptr<Base::Camera> m_camera;
     int m_frame = 0;
 
 private:
-    class SceneSubscriber : public Sys::Subscriber
-    {
-    public:
-        u32 Process(void* data) override;
-    };
-
     void ObserveSounds();
     void ObserveCamera();
     void ObserveAnimations();
 
-    Base::AudioManager m_audio;
-    std::unique_ptr<Base::AudioResourceManager> m_audioResources;
-    std::vector<unsigned char> m_audioBlock = std::vector<unsigned char>(2 * 1024 * 1024);
-    std::unique_ptr<Base::MaxSceneFileManager> m_scenes;
-    SceneSubscriber m_sceneSubscriber;
     std::vector<int> m_knownChannels;
     const Base::Camera::Behavior* m_lastCamera = nullptr;
     std::unique_ptr<Game::CharacterManager> m_characters;

@@ -4,11 +4,9 @@
 
 #include "Game_CharacterCandidate.h"
 #include "Game_QuestionDatabase.h"
-#include "Game_QuestionDatabaseResource.h"
 #include "Game_QuestionLoader.h"
 #include "Game_QuestionStream.h"
 
-#include "Base_AsyncOgreResource.h"
 #include "Base_CameraBehaviorNode.h"
 
 #include "os/os.h"
@@ -21,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -161,11 +160,11 @@ TEST_F(QuizGameTest, RoundWinnersAreThePlayersWhoseScoreChangedInTheTurn)
             if (c.out & (1ul << i))
                 game.GetPlayer(i)->SetPlaying(0);
         SetScores(game, c.after);
-        game.SetRoundWinner(2); // marks of an earlier turn are cleared
+        game.SetRoundWinner(2); // winners of an earlier turn are cleared
         game.ProcessTurnQuitWinner();
         ASSERT_EQ(c.winners.size(), game.GetNumRoundWinner());
         for (unsigned int rank = 0; rank < c.winners.size(); ++rank)
-            EXPECT_EQ(c.winners[rank], game.GetWinnerEntry(rank)) << rank;
+            EXPECT_EQ(c.winners[rank], game.GetRoundWinner(static_cast<unsigned long>(rank))) << rank;
         if (!c.winners.empty())
         {
             EXPECT_EQ(c.winners.back(), game.GetRoundWinner());
@@ -173,6 +172,62 @@ TEST_F(QuizGameTest, RoundWinnersAreThePlayersWhoseScoreChangedInTheTurn)
         EXPECT_EQ(c.gameWinner, static_cast<unsigned long>(game.GetGameWinner()));
     }
 }
+
+// The round winners reach the characters through the game core's reactions: in a party of
+// four where two players win the round, exactly those two play the won animation and nobody
+// the lost one, whether the quiz's scoring named them or the game set them itself.
+class QuizRoundWinnersTest : public QuizGameTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(QuizRoundWinnersTest, TwoOfFourRoundWinnersAnimateExactlyThoseTwo)
+{
+    const bool byScore = GetParam();
+    Configure(PARTY_OWN_REMOTES);
+    WithCharacters();
+    Create(QUIZ_TEST_ID);
+    QuizTestGame& game = *TestGame();
+    if (!byScore)
+        game.SetMaxScoreForTest(Quiz::NO_TARGET); // no scoring at the turn's end
+    game.numRounds = 2;
+    game.holdTry = true;
+    game.tryRunUpdate = [byScore](QuizTestGame& g)
+    {
+        if (byScore)
+        {
+            g.GetPlayer(1)->AddScore(1);
+            g.GetPlayer(3)->AddScore(2);
+        }
+        else
+        {
+            g.ClearRoundWinner();
+            g.SetRoundWinner(3);
+            g.SetRoundWinner(1);
+        }
+        g.holdTry = false;
+        g.tryRunUpdate = nullptr;
+    };
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(FramesUntil(
+        [this] { return m_game->GetFlow().GetCurrentState() == Game::MiniGameFlow::S_ROUND_RESULT; }));
+    EXPECT_EQ(2u, game.GetNumRoundWinner());
+    animations.clear();
+    for (int i = 0; i < 300; ++i)
+        Frame();
+    std::set<unsigned int> won;
+    std::set<unsigned int> lost;
+    for (const auto& change : animations)
+    {
+        if (std::get<2>(change) == Game::CharacterCandidate::ANIMATION_SIT_WON_ROUND)
+            won.insert(std::get<1>(change));
+        if (std::get<2>(change) == Game::CharacterCandidate::ANIMATION_SIT_LOST_ROUND)
+            lost.insert(std::get<1>(change));
+    }
+    EXPECT_EQ((std::set<unsigned int>{1, 3}), won);
+    EXPECT_TRUE(lost.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByScoreOrSetByTheGame, QuizRoundWinnersTest, ::testing::Bool());
 
 TEST_F(QuizGameTest, TheTurnEndScoresOnlyGamesWithATargetAndWithoutCrosses)
 {
@@ -792,9 +847,9 @@ TEST_F(QuizGameTest, SeatedPlayersBuzzCheerAndSulkThenSitIdleAgain)
 
 namespace
 {
-// What a knowledge game does with the bench's database: loads it from the group "Quiz" and
-// draws questions through a stream; seeded alike, two runs draw alike.
-TEST_F(QuizGameTest, TheBenchServesADatabaseAndASeededStreamDrawsAlikeEveryRun)
+// What a knowledge game names as its content loads with it: the database first, then the stream
+// over it; seeded alike, two games draw alike.
+TEST_F(QuizGameTest, TheContentLoadsTheDatabaseThenItsStreamAndASeededStreamDrawsAlike)
 {
     std::vector<QuestionDb::Record> records(3);
     for (unsigned int i = 0; i < records.size(); ++i)
@@ -803,19 +858,21 @@ TEST_F(QuizGameTest, TheBenchServesADatabaseAndASeededStreamDrawsAlikeEveryRun)
     Configure(ARENA);
     auto draw = [this]
     {
+        Create(QUIZ_TEST_ID);
         Game::QuestionDatabase db;
-        Base::AsyncOgreResource file;
-        file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, "Bank.qdb", "Quiz");
-        Game::QuestionDatabaseResourcePtr(file.GetResource())->SetQuestionDatabase(&db);
-        file.BeginLoad();
-        EXPECT_TRUE(GuiFixture::FramesUntil([&file] { return file.IsLoaded(); }));
-        EXPECT_EQ(3u, db.GetNumQuestions());
         Game::QuestionStream stream(1);
-        stream.SetQuestionDatabase(&db);
-        stream.SetResourceGroup("Quiz");
-        stream.BeginLoad();
-        EXPECT_TRUE(GuiFixture::FramesUntil([&stream] { return stream.IsLoaded(); }));
+        Quiz::Content content;
+        content.display = &TestGame()->gui;
+        content.music = QUIZ_TEST_MUSIC;
+        content.databaseFile = "Bank.qdb";
+        content.database = &db;
+        content.stream = &stream;
+        content.streamGroup = "Quiz";
+        TestGame()->SetContent(content);
         std::vector<std::string> drawn;
+        EXPECT_TRUE(Load());
+        EXPECT_EQ(3u, db.GetNumQuestions());
+        EXPECT_TRUE(stream.IsLoaded());
         for (int i = 0; i < 3; ++i)
         {
             WeakPtr<Game::QuestionLoader> question = stream.AcquireQuestion();
@@ -823,10 +880,11 @@ TEST_F(QuizGameTest, TheBenchServesADatabaseAndASeededStreamDrawsAlikeEveryRun)
             drawn.push_back(question->GetQuestionText());
             stream.ReleaseQuestion(question);
         }
-        stream.BeginUnload();
-        EXPECT_TRUE(GuiFixture::FramesUntil([&stream] { return stream.IsUnloaded(); }));
-        file.BeginUnload();
-        EXPECT_TRUE(GuiFixture::FramesUntil([&file] { return file.IsUnloaded(); }));
+        EXPECT_TRUE(Unload());
+        EXPECT_TRUE(stream.IsUnloaded());
+        m_driver.reset();
+        m_gameServices.runningMiniGame = nullptr;
+        m_game.reset();
         return drawn;
     };
     OSSrand(7);
@@ -836,5 +894,26 @@ TEST_F(QuizGameTest, TheBenchServesADatabaseAndASeededStreamDrawsAlikeEveryRun)
     std::vector<std::string> sorted = first;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ((std::vector<std::string>{"Frage 0", "Frage 1", "Frage 2"}), sorted);
+}
+
+// A game that never binds its music can never finish loading: the load says which sound it
+// waits for, once.
+TEST_F(QuizGameTest, ALoadWaitingOnASoundNeverBoundNamesIt)
+{
+    Configure(DUEL_TWO_REMOTES);
+    Create(QUIZ_TEST_ID);
+    Quiz::Content content;
+    content.display = &TestGame()->gui;
+    TestGame()->SetContent(content);
+    testing::internal::CaptureStdout();
+    const bool loaded = Load(40);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(loaded);
+    const size_t report = output.find("m_musTra");
+    EXPECT_NE(std::string::npos, report) << output;
+    EXPECT_EQ(std::string::npos, output.find("m_musTra", report + 1)) << output;
+    // Bound late, the music lets the load end.
+    TestGame()->m_musTra.Init(&m_audio, Base::AudioManager::ST_MUSIC, QUIZ_TEST_MUSIC, Ogre::RGN_DEFAULT, 0);
+    EXPECT_TRUE(GuiFixture::FramesUntil([this] { return m_game->IsLoaded(); }, 60));
 }
 } // namespace

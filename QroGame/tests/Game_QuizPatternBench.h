@@ -7,13 +7,9 @@
 #include "Game_QuizBench.h"
 
 #include "Game_QuestionDatabase.h"
-#include "Game_QuestionDatabaseResource.h"
-#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuizGameQuestionAndAnswer.h"
 #include "Game_PointNClickAI.h"
 #include "Game_QuizGameQuestionThenAnswer.h"
-
-#include "Base_AsyncOgreResource.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +31,12 @@ public:
     {
         gui.SetConfig(config);
         gui.Init(GameMiniGameTest::TEST_MINIGAME_MOVIE, "Scaleform");
-        m_file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, PATTERN_QUESTIONS, "Quiz");
+        typename Pattern::Content content;
+        content.display = &gui;
+        content.music = QUIZ_TEST_MUSIC;
+        content.databaseFile = PATTERN_QUESTIONS;
+        content.database = &m_db;
+        this->SetContent(content);
     }
 
     bool SupportParallelPlaying() const override { return supportParallel; }
@@ -83,26 +84,7 @@ public:
     std::vector<std::pair<unsigned int, unsigned int>> answers;
 
 protected:
-    void BeginLoadImpl() override
-    {
-        Pattern::BeginLoadImpl();
-        gui.BeginLoad();
-        this->m_musTra.Init(Game::MiniGameServices::Get().GetAudioManager(), Base::AudioManager::ST_MUSIC,
-                            QUIZ_TEST_MUSIC, Ogre::RGN_DEFAULT, 0);
-        Game::QuestionDatabaseResourcePtr(m_file.GetResource())->SetQuestionDatabase(&m_db);
-        m_file.BeginLoad();
-    }
-    bool IsLoadedImpl() override { return m_file.IsLoaded() && gui.IsLoaded() && Pattern::IsLoadedImpl(); }
-    void BeginUnloadImpl() override
-    {
-        m_file.BeginUnload();
-        gui.BeginUnload();
-        Pattern::BeginUnloadImpl();
-    }
-    bool IsUnloadedImpl() override { return m_file.IsUnloaded() && gui.IsUnloaded() && Pattern::IsUnloadedImpl(); }
-
     Game::QuestionDatabase m_db;
-    Base::AsyncOgreResource m_file;
     unsigned int m_asked = 0;
 };
 

@@ -5,11 +5,7 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_MiniGameFlow.h"
 #include "Game_QuestionDatabase.h"
-#include "Game_QuestionDatabaseResource.h"
-#include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuizGameTimeTrial.h"
-
-#include "Base_AsyncOgreResource.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +40,12 @@ public:
     {
         gui.SetConfig(config);
         gui.Init(GameMiniGameTest::TEST_MINIGAME_MOVIE, "Scaleform");
-        m_file.SetResource(Game::QuestionDatabaseResourceManager::RESOURCE_TYPE, TIME_TRIAL_QUESTIONS, "Quiz");
+        Content content;
+        content.display = &gui;
+        content.music = QUIZ_TEST_MUSIC;
+        content.databaseFile = TIME_TRIAL_QUESTIONS;
+        content.database = &m_db;
+        SetContent(content);
     }
     ~TimeTrialTestGame() override
     {
@@ -125,30 +126,10 @@ public:
 
     static Descriptor ms_descriptor;
 
-protected:
-    void BeginLoadImpl() override
-    {
-        TimeTrial::BeginLoadImpl();
-        gui.BeginLoad();
-        m_musTra.Init(Game::MiniGameServices::Get().GetAudioManager(), Base::AudioManager::ST_MUSIC,
-                      QUIZ_TEST_MUSIC, Ogre::RGN_DEFAULT, 0);
-        Game::QuestionDatabaseResourcePtr(m_file.GetResource())->SetQuestionDatabase(&m_db);
-        m_file.BeginLoad();
-    }
-    bool IsLoadedImpl() override { return m_file.IsLoaded() && gui.IsLoaded() && TimeTrial::IsLoadedImpl(); }
-    void BeginUnloadImpl() override
-    {
-        m_file.BeginUnload();
-        gui.BeginUnload();
-        TimeTrial::BeginUnloadImpl();
-    }
-    bool IsUnloadedImpl() override { return m_file.IsUnloaded() && gui.IsUnloaded() && TimeTrial::IsUnloadedImpl(); }
-
 private:
     void Log(const char* hook) { events.push_back({hook, m_updates, GetTurnTimerState(), GetTimerState()}); }
 
     Game::QuestionDatabase m_db;
-    Base::AsyncOgreResource m_file;
     int m_asked = 0;
     int m_question = 0;
     int m_updates = 0;

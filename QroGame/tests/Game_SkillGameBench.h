@@ -1,21 +1,13 @@
-// The bench on which the skill games are played in tests: a game created through its registry
-// entry under a configuration (players, computer players, control mode, difficulty), loaded
-// over the sample disc's content with its movie, sounds and controller files; per-remote input
-// scripts; and observers of what the game does: its heads-up display calls, the sounds it
-// plays, the voice-over signals it raises, the camera behaviours it starts. Frames run on the
-// virtual clock with the threadless loading queue, the sequencer driven as the host drives it.
+// The bench on which the skill games are played in tests (the common part is Game_Bench.h): a
+// game created through its registry entry under a configuration (players, computer players,
+// control mode, difficulty), loaded over the sample disc's content with its movie, sounds and
+// controller files; per-remote input scripts; and observers of what the game does: its
+// heads-up display calls, the sounds it plays, the voice-over signals it raises, the camera
+// behaviours it starts. Frames run on the virtual clock with the threadless loading queue, the
+// sequencer driven as the host drives it.
 #pragma once
 
-#include "Game_GuiTestSupport.h"
-#include "Game_TestMiniGame.h"
-
-#include "Base_AudioManager.h"
-#include "Base_AudioResourceManager.h"
-#include "Base_Camera.h"
-#include "Base_MaxSceneFileManager.h"
-
-#include "Sys_ExternalVariable.h"
-#include "Sys_PublishSubscribe.h"
+#include "Game_Bench.h"
 
 #include <map>
 #include <memory>
@@ -25,23 +17,8 @@
 
 namespace GameSkillGameBench
 {
-// A tunable set for the lifetime of the object, then given back its value.
-template <typename T> class ScopedTunable
-{
-public:
-    ScopedTunable(Sys::TypedExternalVariable<T>& variable, const T& value)
-        : m_variable(variable), m_old(variable)
-    {
-        m_variable = value;
-    }
-    ~ScopedTunable() { m_variable = m_old; }
-    ScopedTunable(const ScopedTunable&) = delete;
-    ScopedTunable& operator=(const ScopedTunable&) = delete;
-
-private:
-    Sys::TypedExternalVariable<T>& m_variable;
-    T m_old;
-};
+using GameBench::BenchServices;
+using GameBench::ScopedTunable;
 
 // The configuration a game is created under.
 struct BenchSetup
@@ -52,19 +29,9 @@ struct BenchSetup
     unsigned int seed = 1; // of the console's 15-bit generator
 };
 
-// The game core's services with real controllers: human players load their controller files.
-class BenchServices : public GameMiniGameTest::TestServices
-{
-public:
-    void ConfigureController(Game::Player& player, const char* file) override;
-    void ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
-                         const std::vector<unsigned long>& animations) override;
-};
-
-class SkillGameBench : public GameGuiTest::GuiFixture
+class SkillGameBench : public GameBench::BenchFixture
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Registers the folder of the game's descriptor as its resource group.
@@ -80,20 +47,10 @@ protected:
     bool RunToEnd(int limit);
     // Unloads and deletes the game.
     void Destroy();
-    // Applies the sample disc's tuning file of a difficulty ("minigames_normal.ini") as the host
-    // does before a game's load; the fixture gives every variable it set its old value back.
-    void ApplyTuning(Game::Difficulty difficulty);
 
     // The movie calls of the game's display whose path is `path` ("_root.addDice").
     std::vector<GameGuiTest::Call> HudCalls(const std::string& path) const;
 
-    std::unique_ptr<Base::MaxSceneFileManager> m_scenes;
-    Base::AudioManager m_audio;
-    std::unique_ptr<Base::AudioResourceManager> m_audioResources;
-    std::vector<unsigned char> m_audioBlock = std::vector<unsigned char>(2 * 1024 * 1024);
-    Ogre::Camera* m_ogreCamera = nullptr;
-    std::unique_ptr<Base::Camera> m_camera;
-    BenchServices m_gameServices;
     Game::MiniGameConfig m_config{};
     std::unique_ptr<Game::MiniGame> m_game;
     std::unique_ptr<GameMiniGameTest::FrameDriver> m_driver;
@@ -109,18 +66,9 @@ protected:
     void ObserveSounds();
 
 private:
-    class SceneAnswer : public Sys::Subscriber
-    {
-    public:
-        u32 Process(void* data) override;
-    };
-
-    SceneAnswer m_sceneAnswer;
-    Sys::Subscriber* m_previousSceneAnswer = nullptr;
     std::set<int> m_seenChannels;
     const Base::Camera::Behavior* m_lastTarget = nullptr;
     bool m_remotesStarted = false;
-    std::vector<std::pair<std::string, std::string>> m_tunedBefore; // name, old value
 };
 
 // A human's repeating pattern on remote `remote` from frame `from` for `frames` frames, in cycles

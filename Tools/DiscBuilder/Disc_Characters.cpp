@@ -61,11 +61,20 @@ void WriteAnimation(const std::string& folder, const std::string& fileName, floa
     DiscBuilder::ExportSkeleton(skeleton, folder + "/" + fileName);
 }
 
-// "<stem>.mesh": a body box and a head box bound to the one bone of "<stem>.skeleton".
+// The hand bone the minigames hang their props on (the putter, the plunger).
+const char* const HAND_BONE_NAME = "Bone01";
+
+// "<stem>.mesh": a body box and a head box bound to the root bone of "<stem>.skeleton", which
+// also has a hand bone under the root that no vertex and no animation track uses.
 void WriteMesh(const std::string& folder, const std::string& meshName)
 {
     const std::string skeletonName = Stem(meshName) + ".skeleton";
-    DiscBuilder::ExportSkeleton(MakeSkeleton(skeletonName), folder + "/" + skeletonName);
+    Ogre::SkeletonPtr skeleton = MakeSkeleton(skeletonName);
+    Ogre::Bone* hand = skeleton->createBone(HAND_BONE_NAME, 1);
+    skeleton->getBone(0)->addChild(hand);
+    hand->setPosition(0.3f, 0.9f, 0.0f);
+    skeleton->setBindingPose();
+    DiscBuilder::ExportSkeleton(skeleton, folder + "/" + skeletonName);
 
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(meshName, DiscBuilder::MODEL_GROUP);
     std::vector<DiscBuilder::Vertex> vertices;

@@ -567,12 +567,20 @@ void ResourceBackgroundQueue::_serveQueuedRequests()
     if (mThreaded || mServing)
         return;
     mServing = true;
-    // As on the loader thread, an exception while serving is fatal.
+    // As on the loader thread, an exception while serving is fatal; a drive wait leaves the
+    // request at the front for the next frame's end.
     runOrBluescreen(
         [this]
         {
-            while (_doNextQueuedBackgroundProcess())
+            try
             {
+                while (_doNextQueuedBackgroundProcess())
+                {
+                }
+            }
+            catch (const DriveWait&)
+            {
+                // Served again, from its start, at the end of the next frame.
             }
         });
     mServing = false;

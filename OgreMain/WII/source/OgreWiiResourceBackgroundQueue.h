@@ -196,6 +196,18 @@ public:
     // from inside a request being served.
     void _serveQueuedRequests();
 
+    // Threadless mode: what a read throws instead of waiting for the drive inside a request
+    // being served. Waiting there would keep the frame from ending; so the queue keeps the
+    // request at the front and serves it again from its start at the end of the next frame,
+    // and frames (the disc-error screen among them) go on meanwhile, as they do while the
+    // loader thread waits for the drive. Everything a request does must therefore be safe
+    // to start again after such a read (a resource load is: it goes back to unloaded).
+    struct DriveWait
+    {
+    };
+    // True while the owner serves requests without a thread (main thread).
+    bool isServingThreadless() const { return mServing; }
+
 protected:
     virtual void queueFireBackgroundOperationComplete(Request* req);
 

@@ -13,6 +13,7 @@
 #include <OgreLogManager.h>
 #include <OgreMeshManager.h>
 #include <OgreMovablePlane.h>
+#include <OgrePrerequisites.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -75,6 +76,7 @@ void OgreMaxScene::Load(const std::string& fileNameOrContent, OgreMaxRenderWindo
             SetBaseResourceLocation(directory);
     }
 
+    sceneFileName = fileName;
     std::string groupName = resourceGroupName;
     if (observer != nullptr)
         observer->LoadingSceneFile(this, fileName, groupName);
@@ -224,6 +226,7 @@ void OgreMaxScene::Destroy()
     currentRenderTextureIndex = 0;
     baseResourceLocation.clear();
     loadedFromFileSystem = false;
+    sceneFileName.clear();
     rootNode = nullptr;
     sceneManager = nullptr;
 }
@@ -271,8 +274,8 @@ void OgreMaxScene::LoadScene(const TiXmlElement* objectElement)
     unitsPerMeter = OgreMaxUtilities::GetRealAttribute(objectElement, "unitsPerMeter", 0);
     unitType = OgreMaxUtilities::GetStringAttribute(objectElement, "unitType");
 
-    // The engine version the scene files of the console were written for.
-    static const Version CURRENT_OGRE_VERSION(1, 7, 0);
+    // The engine the program is built with: a file is refused only for what this engine lacks.
+    static const Version CURRENT_OGRE_VERSION(OGRE_VERSION_MAJOR, OGRE_VERSION_MINOR, OGRE_VERSION_PATCH);
     static const std::string CURRENT_OGRE_VERSION_STRING = CURRENT_OGRE_VERSION.ToString();
     if (minOgreVersion > CURRENT_OGRE_VERSION)
         OGREMAX_EXCEPT(Ogre::Exception::ERR_NOT_IMPLEMENTED,

@@ -284,6 +284,8 @@ protected:
     std::string defaultResourceGroupName;
     std::string baseResourceLocation;
     bool loadedFromFileSystem;
+    // The file being loaded, for messages; empty for scene text.
+    std::string sceneFileName;
     Types::ObjectExtraData sceneExtraData;
     Version formatVersion;
     Version minOgreVersion;

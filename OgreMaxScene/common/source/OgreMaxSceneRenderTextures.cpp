@@ -12,6 +12,7 @@
 #include <OgreMovablePlane.h>
 #include <OgreRenderTexture.h>
 #include <OgreRenderWindow.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
@@ -74,6 +75,16 @@ Ogre::Viewport* AddViewport(Ogre::RenderTarget* target, Ogre::Camera* camera,
 
 void OgreMaxScene::LoadRenderTextures(const TiXmlElement* objectElement)
 {
+    // The engine creates render targets through its render system only.
+    if (OgreMaxUtilities::IterateChildElements(objectElement, nullptr) != nullptr &&
+        Ogre::Root::getSingleton().getRenderSystem() == nullptr)
+        OGREMAX_EXCEPT(Ogre::Exception::ERR_INVALID_STATE,
+                       "Render textures cannot be created without a render system: " +
+                           (!sceneFileName.empty()        ? sceneFileName
+                            : !sceneExtraData.id.empty() ? sceneExtraData.id
+                                                          : std::string("scene text")),
+                       "OgreMaxScene::LoadRenderTextures");
+
     unsigned colourDepth = 32;
     if (renderWindows != nullptr && renderWindows->Start())
     {

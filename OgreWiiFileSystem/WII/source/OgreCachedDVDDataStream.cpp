@@ -28,6 +28,12 @@ bool QueueSaysLoaderThread()
     const Wii::ResourceBackgroundQueue* queue = Wii::ResourceBackgroundQueue::getSingletonPtr();
     return queue && queue->isInBackgroundThread();
 }
+
+bool ServingWithoutThread()
+{
+    const Wii::ResourceBackgroundQueue* queue = Wii::ResourceBackgroundQueue::getSingletonPtr();
+    return queue && queue->isServingThreadless();
+}
 } // namespace
 
 CachedDVDDataStream::CachedDVDDataStream(const String& path) : DataStream(path)
@@ -119,6 +125,13 @@ void CachedDVDDataStream::readCache(u32 offset)
                         "CachedDVDDataStream::read");
         }
         // Busy, or waiting for the disc to come back: the disc-error screen handles that.
+        // Served without a thread, the request waits for the drive across frames instead.
+        if (ServingWithoutThread())
+        {
+            msCacheSize = 0;
+            DVDCancel(&mFile.cb);
+            throw Wii::ResourceBackgroundQueue::DriveWait();
+        }
         OSSleepTicks(OSMicrosecondsToTicks(kPollSleepMicroseconds));
     }
 }

@@ -53,6 +53,8 @@ public:
 
     // Binds the resource first if needed; null when the "Sound" type is unknown.
     WeakPtr<SoundResource> GetResource();
+    // The bank's name; empty while Init was never called.
+    const std::string& GetName() const { return m_resource.GetName(); }
 
 private:
     AsyncOgreResource m_resource;

@@ -116,7 +116,9 @@ std::string ValueText(const MovieValue& value)
 void ObserveMovieCall(bool toMovie, const std::string& movie, const std::string& path,
                       const std::vector<MovieValue>& args, void*)
 {
-    if (toMovie && !args.empty() && args[0].type == GFxValue::VT_Number && args.size() >= 2)
+    // Only player slots are recorded: a number a game computed may be anything, NaN included.
+    if (toMovie && !args.empty() && args[0].type == GFxValue::VT_Number && args.size() >= 2 &&
+        args[0].number >= 0.0 && args[0].number < static_cast<double>(MiniGameState::MAX_PLAYERS))
     {
         SlotValues& slot = g_slotValues[movie][static_cast<int>(args[0].number)];
         if (path == "_root.setScore")

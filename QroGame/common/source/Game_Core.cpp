@@ -14,6 +14,7 @@
 #include "Base_VirtualControllerResourceManager.h"
 #include "OgreWiiRootFrameStats.h"
 #include "Sys_Debug.h"
+#include "Sys_TunedValue.h"
 #include "Sys_Utils.h"
 #include "VC_HardwareController.h"
 #include "VC_VirtualController.h"
@@ -35,6 +36,7 @@
 
 #include "os/os.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,8 +315,10 @@ void Core::UpdateTimer()
     m_lastFrameTime = static_cast<float>(static_cast<u32>(now - m_lastTimerValue)) / 1000000.0f;
     m_lastUpdateTime = m_lastFrameTime;
     m_lastTimerValue = now;
-    // Never clamped: a long frame passes as it was.
-    m_lastUpdateTime *= m_timeStepScale.GetValue();
+    // Never clamped: a long frame passes as it was. A scale that would run time backwards (or
+    // make it no number) stalls every timer, so such a value is refused for the default.
+    const float scale = m_timeStepScale.GetValue();
+    m_lastUpdateTime *= Sys::TunedInRange(scale, 0.0f, FLT_MAX, m_timeStepScale.GetName()) ? scale : 1.0f;
 }
 
 void Core::ReleaseEngineResources()

@@ -7,6 +7,8 @@
 #include "Base_AudioManager.h"
 #include "Base_CameraBehaviorNode.h"
 
+#include "Sys_TunedValue.h"
+
 #include "os/os.h"
 
 #include "OgreSceneManager.h"
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 
 namespace Game
@@ -385,8 +388,8 @@ void Dice::SaveScore()
 void Dice::UpdateWinner()
 {
     m_gameWinner = NO_PLAYER;
+    ClearRoundWinner();
     m_roundWinner = NO_PLAYER;
-    m_numRoundWinner = 0;
     const unsigned long players = ConfiguredPlayers();
     MiniGameServices& services = Services();
 
@@ -419,8 +422,7 @@ void Dice::UpdateWinner()
         m_lastGameWinner = m_gameWinner;
     }
     m_roundWinner = m_gameWinner;
-    if (m_roundWinner != NO_PLAYER)
-        m_winners[m_numRoundWinner++] = m_roundWinner;
+    SetRoundWinner(m_gameWinner);
 
     if (best >= WINNING_SCORE && GetFlow().GetRemainingTurns() == 1)
     {
@@ -468,10 +470,16 @@ void Dice::AIMakeDecision()
         return;
     }
     m_descision = CanSave() ? DEC_SAVE : DEC_THROW;
-    const float probability = AIThrowProbability(m_varM, m_varN, n, running, m_scoreSaved[p], best);
     const int draw = (OSRand() * 100) / RAND_LIMIT;
-    if (draw < static_cast<int>(100.0f * probability))
+    if (draw < AIThrowPercent(n, running, m_scoreSaved[p], best))
         m_descision = DEC_THROW;
+}
+
+int Dice::AIThrowPercent(int thoughts, int running, int saved, int best)
+{
+    const float probability = AIThrowProbability(m_varM, m_varN, thoughts, running, saved, best);
+    // Any int keeps the comparison with the draw as it is; only what no int holds is bounded.
+    return Sys::TunedToInt(100.0f * probability, INT_MIN, INT_MAX, "GAME_DICE_VAR_M, GAME_DICE_VAR_N");
 }
 
 // The inner state machine

@@ -92,6 +92,9 @@ public:
     // The chance to throw on after `thoughts` frames of thinking, with the running and saved
     // score and the best bank of all players; never below `m`.
     static float AIThrowProbability(float m, float n, int thoughts, int running, int saved, int best);
+    // 100 times that chance with the tuned M and N, as the integer the draw (0 to 100) is
+    // compared with; values no int holds are bounded and reported.
+    static int AIThrowPercent(int thoughts, int running, int saved, int best);
     void AIThrowDice();
     // Hides the table that the player count does not use and seats the first two players.
     void PrepareScene();

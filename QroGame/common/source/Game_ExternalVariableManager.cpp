@@ -10,6 +10,7 @@
 
 #include "os/os.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace Game
@@ -94,6 +95,7 @@ bool ExternalVariableManager::ParseSource(Ogre::DataStreamPtr stream)
               stream->getName().c_str());
 
     bool changed = false;
+    bool anyText = false;
     char line[LINE_BUFFER_SIZE];
     size_t used = 0;
     char c = 0;
@@ -103,6 +105,7 @@ bool ExternalVariableManager::ParseSource(Ogre::DataStreamPtr stream)
         // A line ends at a line feed, at the end of the stream or when the buffer is full.
         const bool gotByte = stream->read(&c, 1) == 1;
         atEnd = !gotByte || stream->eof();
+        anyText = anyText || (gotByte && c != '\0' && !std::isspace(static_cast<unsigned char>(c)));
         const bool lineFeed = gotByte && c == '\n';
         if (gotByte && !lineFeed)
             line[used++] = c;
@@ -115,6 +118,10 @@ bool ExternalVariableManager::ParseSource(Ogre::DataStreamPtr stream)
             changed = true;
         used = 0;
     }
+    // A file emptied or zeroed by damage says nothing of its own: the values in force stay.
+    if (!anyText)
+        OSReport("ExternalVariableManager: tuning file \"%s\" is empty; the game runs with the values in force\n",
+                 stream->getName().c_str());
     return changed;
 }
 

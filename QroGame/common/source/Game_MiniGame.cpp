@@ -75,7 +75,7 @@ MiniGame::MiniGame(WeakPtr<MiniGameConfig> config)
     for (unsigned long i = 0; i < MAX_PLAYERS; ++i)
     {
         m_proceedPopupVisible[i] = 0;
-        m_winners[i] = 0;
+        m_winners[i] = NO_PLAYER;
     }
 }
 
@@ -127,24 +127,31 @@ unsigned int MiniGame::GetNumRemainingPlayers() const
     return remaining;
 }
 
-unsigned long MiniGame::GetRoundWinner(unsigned long index) const
+unsigned long MiniGame::GetRoundWinner(unsigned long rank) const
 {
-    SYS_ASSERT_TEXT(index < MAX_PLAYERS, "_index < PlayerManager::MAX_PLAYERS", "INVALID INDEX");
-    return index < MAX_PLAYERS ? m_winners[index] : 0;
+    SYS_ASSERT_TEXT(rank < MAX_PLAYERS, "_index < PlayerManager::MAX_PLAYERS", "INVALID INDEX");
+    return rank < MAX_PLAYERS && rank < m_numRoundWinner ? m_winners[rank] : NO_PLAYER;
 }
 
 void MiniGame::SetRoundWinner(const unsigned long player)
 {
-    if (player == NO_PLAYER || player >= MAX_PLAYERS)
+    if (player >= MAX_PLAYERS)
         return;
-    m_winners[player] = 1;
     m_roundWinner = player;
+    for (unsigned long rank = 0; rank < m_numRoundWinner && rank < MAX_PLAYERS; ++rank)
+    {
+        if (m_winners[rank] == player)
+            return;
+    }
+    if (m_numRoundWinner < MAX_PLAYERS)
+        m_winners[m_numRoundWinner++] = player;
 }
 
 void MiniGame::ClearRoundWinner()
 {
     for (unsigned long& winner : m_winners)
-        winner = 0;
+        winner = NO_PLAYER;
+    m_numRoundWinner = 0;
 }
 
 void MiniGame::UpdateRanking()
@@ -353,6 +360,7 @@ void MiniGame::InitCameras()
 
 void MiniGame::BeginLoadImpl()
 {
+    ClearRoundWinner();
     m_gameWinner = m_roundWinner = NO_PLAYER;
     Base::AudioManager* audio = Services().GetAudioManager();
     m_jinMiniGameDone.Init(audio, Base::AudioManager::ST_MUSIC, "mus_jin_01.fsb", Ogre::RGN_DEFAULT, 0);

@@ -121,10 +121,14 @@ public:
     virtual MiniGameBaseGui* GetGui() = 0;
     virtual Options::MiniGames GetGameID() const = 0;
     virtual unsigned int GetGameWinner() const { return static_cast<unsigned int>(m_gameWinner); }
+    // The round winners are one list: rank -> player slot, GetNumRoundWinner entries long.
+    // The player last set as a round winner.
     unsigned long GetRoundWinner() const override { return m_roundWinner; }
-    // 1 when the player is a round winner.
-    unsigned long GetRoundWinner(unsigned long index) const override;
+    // The player slot of the round winner of that rank; NO_PLAYER past the last winner.
+    unsigned long GetRoundWinner(unsigned long rank) const override;
+    // Appends the player unless already listed; NO_PLAYER changes nothing.
     virtual void SetRoundWinner(const unsigned long player);
+    // For games that fill m_winners themselves.
     virtual void SetNumRoundWinner(const unsigned long n) { m_numRoundWinner = n; }
     unsigned long GetNumRoundWinner() const override { return m_numRoundWinner; }
     // Rebuilds the rankings from the scores, one entry per configured player; must be overridden.
@@ -213,6 +217,7 @@ public:
     void UpdateLastTurnRankings() { m_lastTurnRankings = m_rankings; }
     void ResetLastRoundRankings() { m_lastRoundRankings.clear(); }
     void ResetLastTurnRankings() { m_lastTurnRankings.clear(); }
+    // Empties the round-winner list (the last round winner stays readable).
     void ClearRoundWinner();
 
     unsigned int GetRemainingRounds() const { return m_flow.GetRemainingRounds(); }

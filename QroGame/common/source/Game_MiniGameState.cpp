@@ -148,7 +148,7 @@ void MiniGameState::Init()
     if (options.IsMiniGameTestMode() && !m_continueGame)
     {
         m_currentMinigame = 0;
-        m_currentMinigameID = static_cast<u32>(options.GetMiniGame());
+        m_currentMinigameID = options.GetMiniGameID();
     }
     InitStatemachine(S_INIT);
     m_allGamesComplete = 0;
@@ -225,8 +225,11 @@ bool MiniGameState::InitMiniGame()
     m_allGamesComplete = 0;
     if (m_miniGame)
         return true;
+    // Only numbers the enumeration holds are identifiers (a save file's order may say anything).
     const MiniGame::Descriptor* desc =
-        MiniGame::Descriptor::GetByID(static_cast<Options::MiniGames>(m_currentMinigameID));
+        m_currentMinigameID <= Options::MINIGAME_ID_LIMIT
+            ? MiniGame::Descriptor::GetByID(static_cast<Options::MiniGames>(m_currentMinigameID))
+            : nullptr;
     if (!desc)
     {
         // An older save's order or a bad test-mode setting: the players go back to the menu.

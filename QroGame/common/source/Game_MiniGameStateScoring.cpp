@@ -64,7 +64,7 @@ int MiniGameState::ShowWinnerAfter(const Options& options, GameMode mode, u32 nu
         }
         for (u32 i = 0; i < players; ++i)
         {
-            if (points[i] >= static_cast<float>(ms_pointsTie.GetValue() + 1))
+            if (points[i] >= static_cast<float>(ms_pointsTie.GetValue()) + 1.0f)
                 return static_cast<int>(i) + 1;
         }
         return -1;

@@ -5,6 +5,7 @@
 
 #include "Sys_Debug.h"
 #include "Sys_FisherYatesSequence.h"
+#include "Sys_TunedValue.h"
 
 #include <cstring>
 #include <vector>
@@ -20,12 +21,6 @@ const u32 AVAILABLE_TABLE[Options::AVAILABLE_MINIGAMES] = {1,  2,  3,  4,  6,  7
 template <typename T> Sys::Range<T> Unbounded(T low, T high)
 {
     return Sys::Range<T>(high, low);
-}
-
-// A tuning file may give any number: the nearest value of the option's range is used.
-int Within(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
 }
 
 // The save record holds volumes of 0..1 only.
@@ -91,28 +86,36 @@ Options::~Options() {}
 
 u32 Options::GetNumPlayer() const
 {
-    return static_cast<u32>(Within(m_numPlayer.GetValue(), 1, static_cast<int>(NUM_PLAYER_SLOTS)));
+    return static_cast<u32>(Sys::TunedClamp(m_numPlayer, 1, static_cast<int>(NUM_PLAYER_SLOTS)));
 }
 
 ControlMode Options::GetControlMode() const
 {
     return static_cast<ControlMode>(
-        Within(m_controlMode.GetValue(), CM_SINGLE_CONTROL, CM_MULTIPLE_CONTROLS));
+        Sys::TunedClamp(m_controlMode, static_cast<int>(CM_SINGLE_CONTROL), static_cast<int>(CM_MULTIPLE_CONTROLS)));
 }
 
 PlayerMode Options::GetPlayerMode() const
 {
-    return static_cast<PlayerMode>(Within(m_playerMode.GetValue(), PM_SINGLEPLAYER, MAX_PLAYERMODES - 1));
+    return static_cast<PlayerMode>(Sys::TunedClamp(m_playerMode, static_cast<int>(PM_SINGLEPLAYER), MAX_PLAYERMODES - 1));
 }
 
 GameMode Options::GetGameMode() const
 {
-    return static_cast<GameMode>(Within(m_gameMode.GetValue(), GM_DUELL, MAX_GAME_MODE - 1));
+    return static_cast<GameMode>(Sys::TunedClamp(m_gameMode, static_cast<int>(GM_DUELL), MAX_GAME_MODE - 1));
 }
 
 Difficulty Options::GetDifficulty() const
 {
-    return static_cast<Difficulty>(Within(m_difficulty.GetValue(), D_EASY, MAX_DIFFICULTY - 1));
+    return static_cast<Difficulty>(Sys::TunedClamp(m_difficulty, static_cast<int>(D_EASY), MAX_DIFFICULTY - 1));
+}
+
+u32 Options::GetMiniGameID() const
+{
+    const int id = m_miniGame.GetValue();
+    return Sys::TunedInRange(id, 0, static_cast<int>(MINIGAME_ID_LIMIT), m_miniGame.GetName())
+               ? static_cast<u32>(id)
+               : static_cast<u32>(MINIGAME_NONE);
 }
 
 Options::MiniGames Options::GetAvailableMiniGame(unsigned int index)

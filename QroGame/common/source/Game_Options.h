@@ -62,6 +62,10 @@ public:
         VG_MAX = 4
     };
 
+    // The largest number a MiniGames value holds (the enumeration's five bits): the benches'
+    // test games use the identifiers 24 to 31.
+    static constexpr u32 MINIGAME_ID_LIMIT = 31;
+
     // Positions of a show's order of play; more than there are minigames.
     static constexpr unsigned int NUM_ORDER_SLOTS = 29;
     static constexpr unsigned int NUM_PLAYER_SLOTS = 4;
@@ -134,6 +138,9 @@ public:
     Difficulty GetDifficulty() const;
     void SetDifficulty(Difficulty difficulty) { m_difficulty = difficulty; }
     int GetMiniGame() const { return m_miniGame.GetValue(); }
+    // The same as an identifier: a number that no MiniGames value holds is reported and gives
+    // MINIGAME_NONE, under which no game is registered.
+    u32 GetMiniGameID() const;
     // The show enters "OPTIONS_MINIGAME" directly.
     bool IsMiniGameTestMode() const { return m_miniGame.GetValue() != 0; }
     // The live jackpot is the tunable itself, not the record's copy.

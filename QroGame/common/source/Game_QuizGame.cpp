@@ -3,12 +3,17 @@
 #include "Game_CharacterCandidate.h"
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
+#include "Game_QuestionDatabaseResource.h"
+#include "Game_QuestionDatabaseResourceManager.h"
+#include "Game_QuestionStream.h"
 #include "Game_QuizGameGui.h"
 
 #include "Base_AudioManager.h"
 #include "Base_CameraBehaviorNode.h"
 
 #include "Sys_Debug.h"
+
+#include "os/os.h"
 
 #include "OgreSceneManager.h"
 
@@ -29,7 +34,13 @@ const char* const SOUND_FILES[13] = {
     "sfx_quizpoint_01.fsb",  "sfx_quizpoint_02.fsb",  "sfx_quizpoint_03.fsb",  "sfx_countdown_00.fsb",
     "sfx_countdown_01.fsb"};
 
+const char* const SOUND_MEMBERS[14] = {
+    "m_sfxQuestion00",   "m_sfxBuzzer00",     "m_sfxWronganswer00", "m_sfxRightanswer00", "m_sfxWronganswer01",
+    "m_sfxRightanswer01", "m_sfxQuizresolve00", "m_sfxQuizpoint00",   "m_sfxQuizpoint01",   "m_sfxQuizpoint02",
+    "m_sfxQuizpoint03",  "m_sfxCountdown00",  "m_sfxCountdown01",   "m_musTra"};
+
 constexpr const char* SOUND_GROUP = "General";
+constexpr const char* DATABASE_GROUP = "Quiz";
 constexpr float SEATED_IDLE_BLEND_TIME = 0.3f;
 } // namespace
 
@@ -37,7 +48,8 @@ QuizGame::QuizGame(WeakPtr<MiniGameConfig> config, unsigned int maxScore)
     : MiniGame(config), m_maxScore(maxScore), m_isSuddenDeath(0),
       m_sounds{&m_sfxQuestion00,   &m_sfxBuzzer00,     &m_sfxWronganswer00, &m_sfxRightanswer00, &m_sfxWronganswer01,
                &m_sfxRightanswer01, &m_sfxQuizresolve00, &m_sfxQuizpoint00,   &m_sfxQuizpoint01,   &m_sfxQuizpoint02,
-               &m_sfxQuizpoint03,  &m_sfxCountdown00,  &m_sfxCountdown01,   &m_musTra}
+               &m_sfxQuizpoint03,  &m_sfxCountdown00,  &m_sfxCountdown01,   &m_musTra},
+      m_unboundReported(false)
 {
     for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
     {
@@ -140,15 +152,11 @@ void QuizGame::ProcessTurnQuitWinner()
     ClearRoundWinner();
     unsigned int best = 0;
     const unsigned long leader = FindLeader(best);
-    m_numRoundWinner = 0;
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
         const unsigned int score = m_players[i].GetScore();
         if (score != m_lastScore[i])
-        {
-            m_roundWinner = i;
-            m_winners[m_numRoundWinner++] = i;
-        }
+            SetRoundWinner(i);
         m_lastScore[i] = score;
     }
     m_gameWinner = leader;
@@ -303,16 +311,51 @@ void QuizGame::BeginLoadImpl()
     Base::AudioManager* audio = services.GetAudioManager();
     for (unsigned int i = 0; i < 13; ++i)
         m_sounds[i]->Init(audio, Base::AudioManager::ST_SOUNDEFFECT, SOUND_FILES[i], SOUND_GROUP, 0);
+    m_unboundReported = false;
+    BeginLoadContent();
+}
+
+void QuizGame::BeginLoadContent()
+{
+    m_contentLoader.Reset();
+    if (m_content.databaseFile && m_content.database)
+    {
+        m_databaseFile.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, m_content.databaseFile,
+                                   DATABASE_GROUP);
+        QuestionDatabaseResourcePtr(m_databaseFile.GetResource())->SetQuestionDatabase(m_content.database);
+        m_contentLoader.AddObject(&m_databaseFile);
+        if (m_content.stream)
+        {
+            m_content.stream->SetQuestionDatabase(m_content.database);
+            if (m_content.streamGroup)
+                m_content.stream->SetResourceGroup(m_content.streamGroup);
+            m_contentLoader.AddObject(m_content.stream, &m_databaseFile);
+        }
+    }
+    if (m_content.display)
+        m_contentLoader.AddObject(m_content.display);
+    m_contentLoader.BeginLoad();
+    if (m_content.music)
+        m_musTra.Init(Services().GetAudioManager(), Base::AudioManager::ST_MUSIC, m_content.music, SOUND_GROUP, 0);
 }
 
 bool QuizGame::IsLoadedImpl()
 {
-    if (!MiniGame::IsLoadedImpl() || !m_sceneLoader.IsLoaded() || !Services().CandidateAnimationsComplete())
+    if (!MiniGame::IsLoadedImpl() || !m_sceneLoader.IsLoaded() || !Services().CandidateAnimationsComplete() ||
+        !m_contentLoader.IsLoaded())
         return false;
-    for (Base::Sound* sound : m_sounds)
+    for (unsigned int i = 0; i < 14; ++i)
     {
-        if (!sound->IsLoaded())
-            return false;
+        if (m_sounds[i]->IsLoaded())
+            continue;
+        if (m_sounds[i]->GetName().empty() && !m_unboundReported)
+        {
+            OSReport("Game::QuizGame: the sound %s of minigame %d was never bound, so the game never finishes "
+                     "loading\n",
+                     SOUND_MEMBERS[i], static_cast<int>(GetGameID()));
+            m_unboundReported = true;
+        }
+        return false;
     }
     return true;
 }
@@ -367,6 +410,7 @@ void QuizGame::BeginUnloadImpl()
         }
     }
     m_sceneLoader.BeginUnload();
+    m_contentLoader.BeginUnload();
     Services().ResetCandidateAnimations();
     MiniGame::BeginUnloadImpl();
 }
@@ -380,7 +424,7 @@ bool QuizGame::IsUnloadedImpl()
         if (!sound->IsUnloaded())
             return false;
     }
-    return m_sceneLoader.IsUnloaded() && Services().CandidateAnimationsComplete();
+    return m_sceneLoader.IsUnloaded() && m_contentLoader.IsUnloaded() && Services().CandidateAnimationsComplete();
 }
 
 void QuizGame::EndUnloadImpl()

@@ -16,11 +16,14 @@
 #include "Base_Sound.h"
 
 #include "Sys_Bitfield.h"
+#include "Sys_GroupAsyncObject.h"
 
 #include <vector>
 
 namespace Game
 {
+class QuestionDatabase;
+class QuestionStream;
 class QuizGameGui;
 
 class QuizGame : public MiniGame
@@ -40,6 +43,23 @@ public:
 
     QuizGame(WeakPtr<MiniGameConfig> config, unsigned int maxScore);
     ~QuizGame() override;
+
+    // What a knowledge game loads beside the quiz set. The members stay the game's; the quiz
+    // base binds them, loads them with the game and unloads them with it.
+    struct Content
+    {
+        Sys::AsyncObject* display = nullptr; // the game's display, set up with its movie
+        const char* music = nullptr;         // the music bank in "General", bound to m_musTra
+        // The question file in the group "Quiz" read into `database`; null: no questions.
+        const char* databaseFile = nullptr;
+        QuestionDatabase* database = nullptr;
+        // Draws from `database` once the file is in; its pictures and recordings come from
+        // `streamGroup`. Null: the game reads the database itself.
+        QuestionStream* stream = nullptr;
+        const char* streamGroup = nullptr;
+    };
+    // A game names its content once, in its constructor.
+    void SetContent(const Content& content) { m_content = content; }
 
     virtual ScoreType GetScoreType() const { return ST_SCORE; }
     // Lets a game add candidate animations to those every player is configured with.
@@ -133,6 +153,8 @@ protected:
     unsigned int m_lastScore[MAX_PLAYERS];
 
 private:
+    void BeginLoadContent();
+
     template <typename Call> void ForEachSlot(Sys::Bitfield<unsigned long> players, Call call)
     {
         for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
@@ -144,5 +166,10 @@ private:
 
     // The 13 effects in the order of their members; the music comes after them.
     Base::Sound* m_sounds[14];
+    Content m_content;
+    Base::AsyncOgreResource m_databaseFile;
+    Sys::GroupAsyncObject m_contentLoader;
+    // A sound never bound can never load: said once per load.
+    bool m_unboundReported;
 };
 } // namespace Game

@@ -453,7 +453,7 @@ void StudioState::StatePrepareDirectMinigameEntry(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         if (options.IsMiniGameTestMode())
-            m_miniGameState.SetGame(static_cast<u32>(options.GetMiniGame()));
+            m_miniGameState.SetGame(options.GetMiniGameID());
         for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS && characters; ++i)
         {
             // A resumed show brings its own candidates; the test mode has a fixed cast.
