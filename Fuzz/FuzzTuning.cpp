@@ -4,7 +4,11 @@
 // must stay defined (the sanitizers watch) whatever a file says.
 #include "QroFuzz.h"
 
+#include "Game_CurlingAi.h"
+#include "Game_CurlingRock.h"
 #include "Game_Dice.h"
+#include "Game_MiniGolf.h"
+#include "Game_Plumber.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -51,6 +55,14 @@ void UseTunedValues()
     for (int thoughts : {1, 48, 90})
         for (int running : {0, 10, 49})
             (void)Game::Dice::AIThrowPercent(thoughts, running, 0, 50);
+    (void)Game::CurlingRock::GetVelocityFromPower(1.0f);
+    (void)Game::CurlingAi::DrawTargetIndex(Game::CurlingAi::m_aiBestMoveListStartIndex,
+                                           Game::CurlingAi::m_aiBestMoveListEvaluationRange);
+    (void)Game::MiniGolf::AimRange();
+    (void)Game::MiniGolf::TurnFactor();
+    (void)Game::MiniGolf::AIDrawPower();
+    (void)Game::MiniGolf::PointsAt(50.0f);
+    (void)Game::Plumber::SplitNumbers(Game::Plumber::m_rotationIntervalls, 6);
     (void)g_options->GetNumPlayer();
     (void)g_options->GetControlMode();
     (void)g_options->GetPlayerMode();

@@ -6,6 +6,8 @@
 
 #include "os/os_types.h"
 
+#include <cstring>
+
 typedef u8 GXBool;
 constexpr GXBool GX_FALSE = 0;
 constexpr GXBool GX_TRUE = 1;
@@ -859,16 +861,99 @@ void GXInvalidateTexAll();
 // current descriptor lays them out.
 void GXBegin(GXPrimitive type, GXVtxFmt format, u16 vertexCount);
 void GXEnd();
-void GXPosition3f32(f32 x, f32 y, f32 z);
-void GXPosition1x16(u16 index);
-void GXPosition1x8(u8 index);
-void GXNormal3f32(f32 x, f32 y, f32 z);
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
-void GXColor1u32(u32 rgba);
-void GXTexCoord2f32(f32 s, f32 t);
-void GXNormal1x16(u16 index);
-void GXColor1x16(u16 index);
-void GXTexCoord1x16(u16 index);
+
+// A vertex write is a store, as on the console, where it goes to the processor's write pipe:
+// here into the open draw's window, big-endian. The library takes over when the window is full
+// or no draw is open; nothing else reads or writes the window.
+struct GXVertexWindow
+{
+    u8* at;
+    u8* end;
+};
+extern GXVertexWindow gGXVertexWindow;
+void GXVertexSpill(const u8* bytes, std::size_t n);
+
+[[gnu::always_inline]] inline void GXVertexWrite(const u8* bytes, std::size_t n)
+{
+    GXVertexWindow& w = gGXVertexWindow;
+    if (static_cast<std::size_t>(w.end - w.at) >= n)
+    {
+        std::memcpy(w.at, bytes, n);
+        w.at += n;
+    }
+    else
+        GXVertexSpill(bytes, n);
+}
+[[gnu::always_inline]] inline u8* GXVertexStore(u8* p, u16 v)
+{
+    p[0] = static_cast<u8>(v >> 8);
+    p[1] = static_cast<u8>(v);
+    return p + 2;
+}
+[[gnu::always_inline]] inline u8* GXVertexStore(u8* p, u32 v)
+{
+    p[0] = static_cast<u8>(v >> 24);
+    p[1] = static_cast<u8>(v >> 16);
+    p[2] = static_cast<u8>(v >> 8);
+    p[3] = static_cast<u8>(v);
+    return p + 4;
+}
+[[gnu::always_inline]] inline u8* GXVertexStore(u8* p, f32 v)
+{
+    u32 bits;
+    std::memcpy(&bits, &v, 4);
+    return GXVertexStore(p, bits);
+}
+
+[[gnu::always_inline]] inline void GXPosition3f32(f32 x, f32 y, f32 z)
+{
+    u8 b[12];
+    GXVertexStore(GXVertexStore(GXVertexStore(b, x), y), z);
+    GXVertexWrite(b, 12);
+}
+[[gnu::always_inline]] inline void GXPosition1x16(u16 index)
+{
+    u8 b[2];
+    GXVertexStore(b, index);
+    GXVertexWrite(b, 2);
+}
+[[gnu::always_inline]] inline void GXPosition1x8(u8 index)
+{
+    GXVertexWrite(&index, 1);
+}
+[[gnu::always_inline]] inline void GXNormal3f32(f32 x, f32 y, f32 z)
+{
+    GXPosition3f32(x, y, z);
+}
+[[gnu::always_inline]] inline void GXColor4u8(u8 r, u8 g, u8 b, u8 a)
+{
+    const u8 rgba[4] = {r, g, b, a};
+    GXVertexWrite(rgba, 4);
+}
+[[gnu::always_inline]] inline void GXColor1u32(u32 rgba)
+{
+    u8 b[4];
+    GXVertexStore(b, rgba);
+    GXVertexWrite(b, 4);
+}
+[[gnu::always_inline]] inline void GXTexCoord2f32(f32 s, f32 t)
+{
+    u8 b[8];
+    GXVertexStore(GXVertexStore(b, s), t);
+    GXVertexWrite(b, 8);
+}
+[[gnu::always_inline]] inline void GXNormal1x16(u16 index)
+{
+    GXPosition1x16(index);
+}
+[[gnu::always_inline]] inline void GXColor1x16(u16 index)
+{
+    GXPosition1x16(index);
+}
+[[gnu::always_inline]] inline void GXTexCoord1x16(u16 index)
+{
+    GXPosition1x16(index);
+}
 
 // ---- data cache --------------------------------------------------------------------------
 // The OS library's cache operations, here because the graphics processor is what must see the

@@ -1,4 +1,5 @@
-// The GX calls of the program: each is logged and encoded as one command.
+// The GX calls of the program: each is logged and encoded as one command (the vertex calls
+// are in gx_vertex.cpp).
 #include "gx/gx_internal.h"
 
 #include <cmath>
@@ -13,13 +14,18 @@ GXFifoObj* GXInit(void* base, u32 size)
     GXMachine& m = M();
     if (!base || (reinterpret_cast<uintptr_t>(base) & 31) || size < GX_FIFO_MINSIZE || (size & 31))
         Fail("GXInit needs a 32-byte aligned FIFO of at least 64 KiB");
-    Log("GXInit", {Ptr(base), double(size)});
+    Log<CALL_INIT>(static_cast<const void*>(base), size);
     m.fifo = GXFifoObj{static_cast<u8*>(base), size};
     m.written = m.read = 0;
+    m.writeOffset = m.readOffset = 0;
     m.bpEnabled = m.bpReported = false;
     m.bpPtr = nullptr;
     m.dlRecording = false;
+    ResetVertexState(m);
+    m.writer = CommandWindow{};
+    OpenWriter(m);
     SetDefaultState(m.state);
+    m.gpVertexSizesValid = 0;
     m.status = GXGPStatus{};
     return &m.fifo;
 }
@@ -34,33 +40,36 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr)
     GXMachine& m = M();
     if (!fifo || !fifo->base)
         Fail("GXGetFifoPtrs without a FIFO");
+    SyncWriter(m);
     if (readPtr)
-        *readPtr = fifo->base + m.read % fifo->size;
+        *readPtr = fifo->base + m.readOffset;
     if (writePtr)
-        *writePtr = fifo->base + m.written % fifo->size;
+        *writePtr = fifo->base + m.writeOffset;
 }
 
 void GXFlush()
 {
-    Log("GXFlush", {});
+    Log<CALL_FLUSH>();
     AutoRun();
 }
 
 void GXAbortFrame()
 {
     GXMachine& m = M();
-    Log("GXAbortFrame", {});
+    Log<CALL_ABORT_FRAME>();
+    SyncWriter(m);
     m.read = m.written;
+    m.readOffset = m.writeOffset;
     m.bpEnabled = m.bpReported = false;
 }
 
 void GXSetMisc(GXMiscToken token, u32 value)
 {
-    Emit(OP_SET_MISC, {double(token), double(value)});
+    Emit<OP_SET_MISC>(static_cast<u8>(token), value);
 }
 void GXSetVerifyLevel(GXWarningLevel level)
 {
-    Log("GXSetVerifyLevel", {double(level)});
+    Log<CALL_SET_VERIFY_LEVEL>(static_cast<u32>(level));
 }
 
 // ---- breakpoints and draw sync -------------------------------------------------------------
@@ -68,7 +77,7 @@ void GXSetVerifyLevel(GXWarningLevel level)
 void GXEnableBreakPt(void* breakPtr)
 {
     GXMachine& m = M();
-    Log("GXEnableBreakPt", {Ptr(breakPtr)});
+    Log<CALL_ENABLE_BREAKPT>(static_cast<const void*>(breakPtr));
     m.bpEnabled = true;
     m.bpPtr = static_cast<u8*>(breakPtr);
     m.bpReported = false;
@@ -77,13 +86,13 @@ void GXEnableBreakPt(void* breakPtr)
 void GXDisableBreakPt()
 {
     GXMachine& m = M();
-    Log("GXDisableBreakPt", {});
+    Log<CALL_DISABLE_BREAKPT>();
     m.bpEnabled = m.bpReported = false;
 }
 
 GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback)
 {
-    Log("GXSetBreakPtCallback", {callback ? 1.0 : 0.0});
+    Log<CALL_SET_BREAKPT_CALLBACK>(static_cast<u8>(callback ? 1 : 0));
     GXBreakPtCallback old = M().bpCallback;
     M().bpCallback = callback;
     return old;
@@ -91,7 +100,7 @@ GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback)
 
 void GXSetDrawSync(u16 token)
 {
-    Emit(OP_DRAW_SYNC, {double(token)});
+    Emit<OP_DRAW_SYNC>(token);
 }
 u16 GXReadDrawSync()
 {
@@ -100,7 +109,7 @@ u16 GXReadDrawSync()
 
 GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback)
 {
-    Log("GXSetDrawSyncCallback", {callback ? 1.0 : 0.0});
+    Log<CALL_SET_DRAWSYNC_CALLBACK>(static_cast<u8>(callback ? 1 : 0));
     GXDrawSyncCallback old = M().drawSyncCallback;
     M().drawSyncCallback = callback;
     return old;
@@ -108,7 +117,7 @@ GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback)
 
 void GXPixModeSync()
 {
-    Emit(OP_PIX_MODE_SYNC, {});
+    Emit<OP_PIX_MODE_SYNC>();
 }
 
 // ---- copies ------------------------------------------------------------------------------
@@ -116,57 +125,61 @@ void GXPixModeSync()
 void GXSetDispCopySrc(u16 left, u16 top, u16 width, u16 height)
 {
     M().cpuCopySrcHeight = height;
-    Emit(OP_DISP_COPY_SRC, {double(left), double(top), double(width), double(height)});
+    Emit<OP_DISP_COPY_SRC>(left, top, width, height);
 }
 
 void GXSetDispCopyDst(u16 width, u16 height)
 {
-    Emit(OP_DISP_COPY_DST, {double(width), double(height)});
+    Emit<OP_DISP_COPY_DST>(width, height);
 }
 
 u32 GXSetDispCopyYScale(f32 yScale)
 {
-    Emit(OP_DISP_COPY_YSCALE, {yScale});
+    Emit<OP_DISP_COPY_YSCALE>(yScale);
     return GXGetNumXfbLines(M().cpuCopySrcHeight, yScale);
 }
 
 void GXSetDispCopyGamma(GXGamma gamma)
 {
-    Emit(OP_DISP_COPY_GAMMA, {double(gamma)});
+    Emit<OP_DISP_COPY_GAMMA>(static_cast<u8>(gamma));
 }
 
 void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool verticalFilter, const u8 vfilter[7])
 {
-    double args[33] = {double(aa), double(verticalFilter)};
+    constexpr std::size_t n = kCommandSizes.bytes[OP_COPY_FILTER];
+    u8* const command = M().log.Append(OP_COPY_FILTER, n);
+    command[0] = OP_COPY_FILTER;
+    command[1] = aa;
+    command[2] = verticalFilter;
     for (int i = 0; i < 24; ++i)
-        args[2 + i] = samplePattern ? samplePattern[i / 2][i % 2] : 6;
+        command[3 + i] = samplePattern ? samplePattern[i / 2][i % 2] : 6;
     for (int i = 0; i < 7; ++i)
-        args[26 + i] = vfilter ? vfilter[i] : (i == 3 ? 64 : 0);
-    Emit(OP_COPY_FILTER, args, 33);
+        command[27 + i] = vfilter ? vfilter[i] : (i == 3 ? 64 : 0);
+    Put(command, n);
 }
 
 void GXSetCopyClamp(GXFBClamp clamp)
 {
-    Emit(OP_COPY_CLAMP, {double(clamp)});
+    Emit<OP_COPY_CLAMP>(static_cast<u8>(clamp));
 }
 void GXCopyDisp(void* dest, GXBool clear)
 {
-    Emit(OP_COPY_DISP, {Ptr(dest), double(clear)});
+    Emit<OP_COPY_DISP>(static_cast<const void*>(dest), clear);
 }
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height)
 {
-    Emit(OP_TEX_COPY_SRC, {double(left), double(top), double(width), double(height)});
+    Emit<OP_TEX_COPY_SRC>(left, top, width, height);
 }
 
 void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, GXBool mipmap)
 {
-    Emit(OP_TEX_COPY_DST, {double(width), double(height), double(format), double(mipmap)});
+    Emit<OP_TEX_COPY_DST>(width, height, static_cast<u8>(format), mipmap);
 }
 
 void GXCopyTex(void* dest, GXBool clear)
 {
-    Emit(OP_COPY_TEX, {Ptr(dest), double(clear)});
+    Emit<OP_COPY_TEX>(static_cast<const void*>(dest), clear);
 }
 
 f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight)
@@ -183,151 +196,155 @@ u16 GXGetNumXfbLines(u16 efbHeight, f32 yScale)
 
 void GXSetViewport(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ)
 {
-    Emit(OP_VIEWPORT, {left, top, width, height, nearZ, farZ});
+    Emit<OP_VIEWPORT>(left, top, width, height, nearZ, farZ);
 }
 
 void GXSetViewportJitter(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ, u32 field)
 {
-    Emit(OP_VIEWPORT_JITTER, {left, top, width, height, nearZ, farZ, double(field)});
+    Emit<OP_VIEWPORT_JITTER>(left, top, width, height, nearZ, farZ, field);
 }
 
 void GXSetScissor(u32 left, u32 top, u32 width, u32 height)
 {
-    Emit(OP_SCISSOR, {double(left), double(top), double(width), double(height)});
+    Emit<OP_SCISSOR>(left, top, width, height);
 }
 
 void GXSetProjection(const f32 mtx[4][4], GXProjectionType type)
 {
     const f32* f = &mtx[0][0];
-    Emit(OP_PROJECTION, {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12],
-                         f[13], f[14], f[15], double(type)});
+    Emit<OP_PROJECTION>(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12],
+                        f[13], f[14], f[15], static_cast<u8>(type));
 }
 
 void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id)
 {
     const f32* f = &mtx[0][0];
-    Emit(OP_POS_MTX, {double(id), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]});
+    Emit<OP_POS_MTX>(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11]);
 }
 
 void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id)
 {
-    Emit(OP_NRM_MTX, {double(id), mtx[0][0], mtx[0][1], mtx[0][2], mtx[1][0], mtx[1][1], mtx[1][2], mtx[2][0],
-                      mtx[2][1], mtx[2][2]});
+    Emit<OP_NRM_MTX>(id, mtx[0][0], mtx[0][1], mtx[0][2], mtx[1][0], mtx[1][1], mtx[1][2], mtx[2][0],
+                     mtx[2][1], mtx[2][2]);
 }
 
 void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type)
 {
     const f32* f = &mtx[0][0];
     const bool three = type == GX_MTX3x4;
-    Emit(OP_TEX_MTX, {double(id), double(type), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
-                      three ? f[8] : 0, three ? f[9] : 0, three ? f[10] : 0, three ? f[11] : 0});
+    Emit<OP_TEX_MTX>(id, static_cast<u8>(type), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
+                     three ? f[8] : 0.0f, three ? f[9] : 0.0f, three ? f[10] : 0.0f, three ? f[11] : 0.0f);
 }
 
 void GXSetCurrentMtx(u32 id)
 {
-    Emit(OP_CURRENT_MTX, {double(id)});
+    Emit<OP_CURRENT_MTX>(id);
 }
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op)
 {
-    Emit(OP_BLEND_MODE, {double(type), double(src), double(dst), double(op)});
+    Emit<OP_BLEND_MODE>(static_cast<u8>(type), static_cast<u8>(src), static_cast<u8>(dst),
+                        static_cast<u8>(op));
 }
 
 void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1)
 {
-    Emit(OP_ALPHA_COMPARE, {double(comp0), double(ref0), double(op), double(comp1), double(ref1)});
+    Emit<OP_ALPHA_COMPARE>(static_cast<u8>(comp0), ref0, static_cast<u8>(op), static_cast<u8>(comp1), ref1);
 }
 
 void GXSetColorUpdate(GXBool enable)
 {
-    Emit(OP_COLOR_UPDATE, {double(enable)});
+    Emit<OP_COLOR_UPDATE>(enable);
 }
 void GXSetAlphaUpdate(GXBool enable)
 {
-    Emit(OP_ALPHA_UPDATE, {double(enable)});
+    Emit<OP_ALPHA_UPDATE>(enable);
 }
 
 void GXSetZMode(GXBool compare, GXCompare func, GXBool update)
 {
-    Emit(OP_Z_MODE, {double(compare), double(func), double(update)});
+    Emit<OP_Z_MODE>(compare, static_cast<u8>(func), update);
 }
 
 void GXSetZCompLoc(GXBool beforeTexture)
 {
-    Emit(OP_Z_COMP_LOC, {double(beforeTexture)});
+    Emit<OP_Z_COMP_LOC>(beforeTexture);
 }
 void GXSetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 zFormat)
 {
-    Emit(OP_PIXEL_FMT, {double(pixelFormat), double(zFormat)});
+    Emit<OP_PIXEL_FMT>(static_cast<u8>(pixelFormat), static_cast<u8>(zFormat));
 }
 void GXSetDither(GXBool enable)
 {
-    Emit(OP_DITHER, {double(enable)});
+    Emit<OP_DITHER>(enable);
 }
 void GXSetCullMode(GXCullMode mode)
 {
-    Emit(OP_CULL_MODE, {double(mode)});
+    Emit<OP_CULL_MODE>(static_cast<u8>(mode));
 }
 void GXSetLineWidth(u8 width, GXTexOffset texOffset)
 {
-    Emit(OP_LINE_WIDTH, {double(width), double(texOffset)});
+    Emit<OP_LINE_WIDTH>(width, static_cast<u8>(texOffset));
 }
 
 void GXSetNumChans(u8 count)
 {
-    Emit(OP_NUM_CHANS, {double(count)});
+    Emit<OP_NUM_CHANS>(count);
 }
 
 void GXSetChanAmbColor(GXChannelID channel, GXColor c)
 {
-    Emit(OP_CHAN_AMB_COLOR, {double(channel), double(c.r), double(c.g), double(c.b), double(c.a)});
+    Emit<OP_CHAN_AMB_COLOR>(static_cast<u8>(channel), c.r, c.g, c.b, c.a);
 }
 
 void GXSetNumTexGens(u8 count)
 {
-    Emit(OP_NUM_TEX_GENS, {double(count)});
+    Emit<OP_NUM_TEX_GENS>(count);
 }
 void GXSetNumIndStages(u8 count)
 {
-    Emit(OP_NUM_IND_STAGES, {double(count)});
+    Emit<OP_NUM_IND_STAGES>(count);
 }
 void GXSetNumTevStages(u8 count)
 {
-    Emit(OP_NUM_TEV_STAGES, {double(count)});
+    Emit<OP_NUM_TEV_STAGES>(count);
 }
 
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID channel)
 {
-    Emit(OP_TEV_ORDER, {double(stage), double(coord), double(map), double(channel)});
+    Emit<OP_TEV_ORDER>(static_cast<u8>(stage), static_cast<u8>(coord), static_cast<u8>(map),
+                       static_cast<u8>(channel));
 }
 
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d)
 {
-    Emit(OP_TEV_COLOR_IN, {double(stage), double(a), double(b), double(c), double(d)});
+    Emit<OP_TEV_COLOR_IN>(static_cast<u8>(stage), static_cast<u8>(a), static_cast<u8>(b), static_cast<u8>(c),
+                          static_cast<u8>(d));
 }
 
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d)
 {
-    Emit(OP_TEV_ALPHA_IN, {double(stage), double(a), double(b), double(c), double(d)});
+    Emit<OP_TEV_ALPHA_IN>(static_cast<u8>(stage), static_cast<u8>(a), static_cast<u8>(b), static_cast<u8>(c),
+                          static_cast<u8>(d));
 }
 
 void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out)
 {
-    Emit(OP_TEV_COLOR_OP,
-         {double(stage), double(op), double(bias), double(scale), double(clamp), double(out)});
+    Emit<OP_TEV_COLOR_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias),
+                          static_cast<u8>(scale), clamp, static_cast<u8>(out));
 }
 
 void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
                      GXTevRegID out)
 {
-    Emit(OP_TEV_ALPHA_OP,
-         {double(stage), double(op), double(bias), double(scale), double(clamp), double(out)});
+    Emit<OP_TEV_ALPHA_OP>(static_cast<u8>(stage), static_cast<u8>(op), static_cast<u8>(bias),
+                          static_cast<u8>(scale), clamp, static_cast<u8>(out));
 }
 
 void GXSetTevColor(GXTevRegID reg, GXColor c)
 {
-    Emit(OP_TEV_COLOR, {double(reg), double(c.r), double(c.g), double(c.b), double(c.a)});
+    Emit<OP_TEV_COLOR>(static_cast<u8>(reg), c.r, c.g, c.b, c.a);
 }
 
 // ---- lighting ----------------------------------------------------------------------------
@@ -382,48 +399,48 @@ void GXInitSpecularDir(GXLightObj* light, f32 nx, f32 ny, f32 nz)
 
 void GXLoadLightObjImm(const GXLightObj* l, GXLightID id)
 {
-    Emit(OP_LOAD_LIGHT, {double(id), double(l->color.r), double(l->color.g), double(l->color.b),
-                         double(l->color.a), l->pos[0], l->pos[1], l->pos[2], l->dir[0], l->dir[1], l->dir[2],
-                         l->a0, l->a1, l->a2, l->k0, l->k1, l->k2});
+    Emit<OP_LOAD_LIGHT>(static_cast<u32>(id), l->color.r, l->color.g, l->color.b, l->color.a, l->pos[0],
+                        l->pos[1], l->pos[2], l->dir[0], l->dir[1], l->dir[2], l->a0, l->a1, l->a2, l->k0,
+                        l->k1, l->k2);
 }
 
 void GXSetChanCtrl(GXChannelID channel, GXBool enable, GXColorSrc ambientSource, GXColorSrc materialSource,
                    u32 lightMask, GXDiffuseFn diffuseFn, GXAttnFn attnFn)
 {
-    Emit(OP_CHAN_CTRL, {double(channel), double(enable), double(ambientSource), double(materialSource),
-                        double(lightMask), double(diffuseFn), double(attnFn)});
+    Emit<OP_CHAN_CTRL>(static_cast<u8>(channel), enable, static_cast<u8>(ambientSource),
+                       static_cast<u8>(materialSource), lightMask, static_cast<u8>(diffuseFn),
+                       static_cast<u8>(attnFn));
 }
 
 void GXSetChanMatColor(GXChannelID channel, GXColor c)
 {
-    Emit(OP_CHAN_MAT_COLOR, {double(channel), double(c.r), double(c.g), double(c.b), double(c.a)});
+    Emit<OP_CHAN_MAT_COLOR>(static_cast<u8>(channel), c.r, c.g, c.b, c.a);
 }
 
 // ---- fog, points, depth ------------------------------------------------------------------
 
 void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor c)
 {
-    Emit(OP_FOG,
-         {double(type), startZ, endZ, nearZ, farZ, double(c.r), double(c.g), double(c.b), double(c.a)});
+    Emit<OP_FOG>(static_cast<u8>(type), startZ, endZ, nearZ, farZ, c.r, c.g, c.b, c.a);
 }
 void GXSetPointSize(u8 size, GXTexOffset texOffset)
 {
-    Emit(OP_POINT_SIZE, {double(size), double(texOffset)});
+    Emit<OP_POINT_SIZE>(size, static_cast<u8>(texOffset));
 }
 void GXSetZScaleOffset(f32 scale, f32 offset)
 {
-    Emit(OP_Z_SCALE_OFFSET, {scale, offset});
+    Emit<OP_Z_SCALE_OFFSET>(scale, offset);
 }
 
 // ---- texture environment extras ----------------------------------------------------------
 
 void GXSetTevOp(GXTevStageID stage, GXTevMode mode)
 {
-    Log("GXSetTevOp", {double(stage), double(mode)});
+    Log<CALL_SET_TEV_OP>(static_cast<u8>(stage), static_cast<u8>(mode));
     // Stage 0 has no previous result: it reads the rasterised colour instead.
-    const double prevC = stage == GX_TEVSTAGE0 ? GX_CC_RASC : GX_CC_CPREV;
-    const double prevA = stage == GX_TEVSTAGE0 ? GX_CA_RASA : GX_CA_APREV;
-    double c[4], al[4];
+    const u8 prevC = stage == GX_TEVSTAGE0 ? GX_CC_RASC : GX_CC_CPREV;
+    const u8 prevA = stage == GX_TEVSTAGE0 ? GX_CA_RASA : GX_CA_APREV;
+    u8 c[4], al[4];
     switch (mode)
     {
     case GX_MODULATE:
@@ -447,36 +464,39 @@ void GXSetTevOp(GXTevStageID stage, GXTevMode mode)
         al[0] = GX_CA_ZERO, al[1] = GX_CA_ZERO, al[2] = GX_CA_ZERO, al[3] = prevA;
         break;
     }
-    Encode(OP_TEV_COLOR_IN, {double(stage), c[0], c[1], c[2], c[3]});
-    Encode(OP_TEV_ALPHA_IN, {double(stage), al[0], al[1], al[2], al[3]});
-    Encode(OP_TEV_COLOR_OP, {double(stage), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV});
-    Encode(OP_TEV_ALPHA_OP, {double(stage), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV});
+    const u8 s = static_cast<u8>(stage);
+    Encode<OP_TEV_COLOR_IN>(s, c[0], c[1], c[2], c[3]);
+    Encode<OP_TEV_ALPHA_IN>(s, al[0], al[1], al[2], al[3]);
+    const u8 op[5] = {GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV};
+    Encode<OP_TEV_COLOR_OP>(s, op[0], op[1], op[2], op[3], op[4]);
+    Encode<OP_TEV_ALPHA_OP>(s, op[0], op[1], op[2], op[3], op[4]);
 }
 
 void GXSetTevDirect(GXTevStageID stage)
 {
-    Emit(OP_TEV_DIRECT, {double(stage)});
+    Emit<OP_TEV_DIRECT>(static_cast<u8>(stage));
 }
 void GXSetTevKColor(GXTevKColorID id, GXColor c)
 {
-    Emit(OP_TEV_KCOLOR, {double(id), double(c.r), double(c.g), double(c.b), double(c.a)});
+    Emit<OP_TEV_KCOLOR>(static_cast<u8>(id), c.r, c.g, c.b, c.a);
 }
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel)
 {
-    Emit(OP_TEV_KCOLOR_SEL, {double(stage), double(sel)});
+    Emit<OP_TEV_KCOLOR_SEL>(static_cast<u8>(stage), static_cast<u8>(sel));
 }
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel)
 {
-    Emit(OP_TEV_KALPHA_SEL, {double(stage), double(sel)});
+    Emit<OP_TEV_KALPHA_SEL>(static_cast<u8>(stage), static_cast<u8>(sel));
 }
 void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
                            GXTevColorChan alpha)
 {
-    Emit(OP_TEV_SWAP_TABLE, {double(table), double(red), double(green), double(blue), double(alpha)});
+    Emit<OP_TEV_SWAP_TABLE>(static_cast<u8>(table), static_cast<u8>(red), static_cast<u8>(green),
+                            static_cast<u8>(blue), static_cast<u8>(alpha));
 }
 void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasterised, GXTevSwapSel texture)
 {
-    Emit(OP_TEV_SWAP_MODE, {double(stage), double(rasterised), double(texture)});
+    Emit<OP_TEV_SWAP_MODE>(static_cast<u8>(stage), static_cast<u8>(rasterised), static_cast<u8>(texture));
 }
 
 // ---- texture coordinates and texture objects ---------------------------------------------
@@ -484,8 +504,8 @@ void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasterised, GXTevSwapSel 
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, GXBool normalize,
                        u32 postMtx)
 {
-    Emit(OP_TEXCOORD_GEN,
-         {double(dst), double(func), double(src), double(mtx), double(normalize), double(postMtx)});
+    Emit<OP_TEXCOORD_GEN>(static_cast<u8>(dst), static_cast<u8>(func), static_cast<u8>(src), mtx, normalize,
+                          postMtx);
 }
 
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format,
@@ -520,140 +540,33 @@ void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter
 
 void GXLoadTexObj(const GXTexObj* t, GXTexMapID map)
 {
-    Emit(OP_LOAD_TEX_OBJ,
-         {double(map), Ptr(t->image), double(t->format), double(t->width), double(t->height),
-          double(t->wrapS), double(t->wrapT), double(t->mipmap), double(t->minFilter), double(t->magFilter),
-          t->minLod, t->maxLod, t->lodBias, double(t->biasClamp), double(t->edgeLod), double(t->maxAniso)});
+    Emit<OP_LOAD_TEX_OBJ>(static_cast<u8>(map), t->image, t->format, t->width, t->height, t->wrapS, t->wrapT,
+                          t->mipmap, t->minFilter, t->magFilter, t->minLod, t->maxLod, t->lodBias,
+                          t->biasClamp, t->edgeLod, t->maxAniso);
 }
 
-// ---- vertices ----------------------------------------------------------------------------
-
-void GXClearVtxDesc()
-{
-    Emit(OP_CLEAR_VTX_DESC, {});
-}
-void GXSetVtxDesc(GXAttr attr, GXAttrType type)
-{
-    Emit(OP_VTX_DESC, {double(attr), double(type)});
-}
-
-void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType type, u8 fraction)
-{
-    Emit(OP_VTX_ATTR_FMT, {double(format), double(attr), double(count), double(type), double(fraction)});
-}
-
-void GXSetVtxDescv(const GXVtxDescList* list)
-{
-    double args[2 * GX_VA_MAX_ATTR] = {};
-    std::size_t n = 0;
-    for (const GXVtxDescList* e = list; e->attr != GX_VA_NULL && n + 2 <= 2 * GX_VA_MAX_ATTR; ++e)
-    {
-        args[n++] = e->attr;
-        args[n++] = e->type;
-    }
-    Log("GXSetVtxDescv", args, n);
-    for (std::size_t i = 0; i < n; i += 2)
-        Encode(OP_VTX_DESC, {args[i], args[i + 1]});
-}
-
-void GXSetVtxAttrFmtv(GXVtxFmt format, const GXVtxAttrFmtList* list)
-{
-    double args[1 + 4 * 9] = {};
-    std::size_t n = 0;
-    args[n++] = format;
-    for (const GXVtxAttrFmtList* e = list; e->attr != GX_VA_NULL && n + 4 <= 1 + 4 * 9; ++e)
-    {
-        args[n++] = e->attr;
-        args[n++] = e->count;
-        args[n++] = e->type;
-        args[n++] = e->fraction;
-    }
-    Log("GXSetVtxAttrFmtv", args, n);
-    for (std::size_t i = 1; i < n; i += 4)
-        Encode(OP_VTX_ATTR_FMT, {double(format), args[i], args[i + 1], args[i + 2], args[i + 3]});
-}
-
-void GXSetArray(GXAttr attr, const void* base, u8 stride)
-{
-    Emit(OP_ARRAY, {double(attr), Ptr(base), double(stride)});
-}
-void GXInvalidateVtxCache()
-{
-    Emit(OP_INVALIDATE_VTX, {});
-}
 void GXInvalidateTexAll()
 {
-    Emit(OP_INVALIDATE_TEX, {});
-}
-
-void GXBegin(GXPrimitive type, GXVtxFmt format, u16 vertexCount)
-{
-    Emit(OP_DRAW, {double(type), double(format), double(vertexCount)});
-}
-
-void GXEnd()
-{
-    Log("GXEnd", {});
-}
-
-void GXPosition3f32(f32 x, f32 y, f32 z)
-{
-    EmitData("GXPosition3f32", "fff", {x, y, z});
-}
-void GXPosition1x16(u16 index)
-{
-    EmitData("GXPosition1x16", "h", {double(index)});
-}
-void GXPosition1x8(u8 index)
-{
-    EmitData("GXPosition1x8", "b", {double(index)});
-}
-void GXNormal3f32(f32 x, f32 y, f32 z)
-{
-    EmitData("GXNormal3f32", "fff", {x, y, z});
-}
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a)
-{
-    EmitData("GXColor4u8", "bbbb", {double(r), double(g), double(b), double(a)});
-}
-void GXColor1u32(u32 rgba)
-{
-    EmitData("GXColor1u32", "w", {double(rgba)});
-}
-void GXNormal1x16(u16 index)
-{
-    EmitData("GXNormal1x16", "h", {double(index)});
-}
-void GXColor1x16(u16 index)
-{
-    EmitData("GXColor1x16", "h", {double(index)});
-}
-void GXTexCoord1x16(u16 index)
-{
-    EmitData("GXTexCoord1x16", "h", {double(index)});
-}
-void GXTexCoord2f32(f32 s, f32 t)
-{
-    EmitData("GXTexCoord2f32", "ff", {s, t});
+    Emit<OP_INVALIDATE_TEX>();
 }
 
 // ---- data cache --------------------------------------------------------------------------
 
 void DCFlushRange(void* start, u32 bytes)
 {
-    Log("DCFlushRange", {Ptr(start), double(bytes)});
+    Log<CALL_DC_FLUSH_RANGE>(static_cast<const void*>(start), bytes);
 }
 void DCStoreRange(void* start, u32 bytes)
 {
-    Log("DCStoreRange", {Ptr(start), double(bytes)});
+    Log<CALL_DC_STORE_RANGE>(static_cast<const void*>(start), bytes);
 }
 void DCInvalidateRange(void* start, u32 bytes)
 {
-    Log("DCInvalidateRange", {Ptr(start), double(bytes)});
+    Log<CALL_DC_INVALIDATE_RANGE>(static_cast<const void*>(start), bytes);
 }
 void DCZeroRange(void* start, u32 bytes)
 {
-    Log("DCZeroRange", {Ptr(start), double(bytes)});
+    Log<CALL_DC_ZERO_RANGE>(static_cast<const void*>(start), bytes);
     if (start && bytes)
         std::memset(start, 0, bytes);
 }
@@ -667,12 +580,15 @@ void GXBeginDisplayList(void* list, u32 size)
         Fail("GXBeginDisplayList while a list is being recorded");
     if (!list || (reinterpret_cast<uintptr_t>(list) & 31) || (size & 31))
         Fail("display lists need a 32-byte aligned buffer of a multiple of 32 bytes");
-    Log("GXBeginDisplayList", {Ptr(list), double(size)});
+    Log<CALL_BEGIN_DISPLAY_LIST>(static_cast<const void*>(list), size);
+    SyncWriter(m);
     m.dlBase = static_cast<u8*>(list);
     m.dlSize = size;
     m.dlUsed = 0;
     m.dlOverflow = false;
     m.dlRecording = true;
+    m.writer = CommandWindow{};
+    OpenWriter(m);
 }
 
 u32 GXEndDisplayList()
@@ -680,16 +596,21 @@ u32 GXEndDisplayList()
     GXMachine& m = M();
     if (!m.dlRecording)
         Fail("GXEndDisplayList without GXBeginDisplayList");
-    const u8 nop = OP_NOP;
-    while (!m.dlOverflow && m.dlUsed % kDisplayListAlign != 0)
-        Put(&nop, 1);
+    if (m.draw.open)
+        Fail("GXEndDisplayList between GXBegin and GXEnd");
+    SyncWriter(m);
+    const u8 nops[kDisplayListAlign] = {}; // OP_NOP
+    if (!m.dlOverflow && m.dlUsed % kDisplayListAlign != 0)
+        PutRaw(nops, kDisplayListAlign - m.dlUsed % kDisplayListAlign);
     m.dlRecording = false;
+    m.writer = CommandWindow{};
+    OpenWriter(m);
     const u32 size = m.dlOverflow ? 0 : m.dlUsed;
-    Log("GXEndDisplayList", {double(size)});
+    Log<CALL_END_DISPLAY_LIST>(size);
     return size;
 }
 
 void GXCallDisplayList(const void* list, u32 size)
 {
-    Emit(OP_CALL_DL, {Ptr(list), double(size)});
+    Emit<OP_CALL_DL>(list, size);
 }

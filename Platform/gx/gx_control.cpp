@@ -1,133 +1,89 @@
 // Test control of the GX stand-in.
 #include "gx/gx_internal.h"
 
-#include <cstdint>
-#include <cstring>
-#include <stdexcept>
-
 using namespace gxi;
 
-// ---- the call log ------------------------------------------------------------------------
-
-void GXCallArgs::assign(const double* values, std::size_t count)
+namespace
 {
-    mCount = count < CAPACITY ? count : CAPACITY;
-    if (mCount) // calls without arguments pass no array
-        std::memcpy(mValues, values, mCount * sizeof(double));
-}
-
-double GXCallArgs::at(std::size_t i) const
+// The call identifier of a name, or CALL_COUNT for a name the stand-in never logs.
+std::size_t CallNamed(std::string_view name)
 {
-    if (i >= mCount)
-        throw std::out_of_range("GXCallArgs::at");
-    return mValues[i];
+    for (std::size_t call = 0; call < CALL_COUNT; ++call)
+        if (kCalls[call].name == name)
+            return call;
+    return CALL_COUNT;
 }
-
-void GXCallLog::push(std::string_view name, const double* args, std::size_t count)
-{
-    std::size_t slot;
-    if (mCount < GX_CONTROL_LOG_LIMIT)
-        slot = (mStart + mCount++) % GX_CONTROL_LOG_LIMIT;
-    else
-    {
-        slot = mStart;
-        mStart = (mStart + 1) % GX_CONTROL_LOG_LIMIT;
-    }
-    mRecords[slot].name = name;
-    mRecords[slot].args.assign(args, count);
-    const char* const key = name.data();
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(key) >> 3) % INDEX_SIZE;
-    while (mIndex[at] != 0)
-    {
-        Tally& tally = mTallies[mIndex[at] - 1];
-        if (tally.name == key)
-        {
-            ++tally.count;
-            return;
-        }
-        at = (at + 1) % INDEX_SIZE;
-    }
-    if (mNumTallies < MAX_NAMES)
-    {
-        mTallies[mNumTallies++] = Tally{key, 1};
-        mIndex[at] = static_cast<unsigned char>(mNumTallies);
-    }
-}
-
-void GXCallLog::clear()
-{
-    mStart = mCount = 0;
-    for (std::size_t i = 0; i < mNumTallies; ++i)
-        mTallies[i].count = 0;
-}
-
-std::size_t GXCallLog::issued(std::string_view name) const
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < mNumTallies; ++i)
-        if (name == mTallies[i].name)
-            n += mTallies[i].count;
-    return n;
-}
-
-// ---- control -----------------------------------------------------------------------------
+} // namespace
 
 void GXControlReset()
 {
     GXMachine& m = M();
     m.fifo = GXFifoObj{nullptr, 0};
     m.written = m.read = 0;
+    m.writeOffset = m.readOffset = 0;
     m.dlBase = nullptr;
     m.dlSize = m.dlUsed = 0;
     m.dlRecording = m.dlOverflow = false;
+    m.writer = CommandWindow{};
     m.cpuCopySrcHeight = 0;
-    m.log.clear();
+    ResetVertexState(m);
+    m.log.Clear();
     m.bpEnabled = m.bpReported = false;
     m.bpPtr = nullptr;
     m.bpCallback = nullptr;
     m.drawSyncCallback = nullptr;
     m.mode = GX_GP_AUTO;
     SetDefaultState(m.state);
+    m.gpVertexSizesValid = 0;
     m.status = GXGPStatus{};
 }
 
 const GXCallLog& GXControlCalls()
 {
-    return M().log;
+    static const GXCallLog view; // stateless: it reads the machine's log
+    return view;
 }
 void GXControlClearCalls()
 {
-    M().log.clear();
+    M().log.Clear();
 }
 
 std::vector<GXCallRecord> GXControlCallsNamed(const char* name)
 {
     std::vector<GXCallRecord> found;
-    for (const GXCallRecord& call : M().log)
-        if (call.name == name)
-            found.push_back(call);
+    const std::size_t call = CallNamed(name);
+    CallLog& log = M().log;
+    for (std::size_t i = 0; call != CALL_COUNT && i < log.Size(); ++i)
+        if (log.CallAt(i) == call)
+            found.push_back(log.Get(i));
     return found;
 }
 
 std::size_t GXControlCountCalls(const char* name)
 {
+    const std::size_t call = CallNamed(name);
+    CallLog& log = M().log;
     std::size_t n = 0;
-    for (const GXCallRecord& call : M().log)
-        n += call.name == name;
+    for (std::size_t i = 0; call != CALL_COUNT && i < log.Size(); ++i)
+        n += log.CallAt(i) == call;
     return n;
 }
 
 std::size_t GXControlCountIssued(const char* name)
 {
-    return M().log.issued(name);
+    return GXControlCalls().issued(name);
 }
 
 const GXCallRecord* GXControlLastCall(const char* name)
 {
-    const auto& log = M().log;
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-        if (it->name == name)
-            return &*it;
+    const std::size_t call = CallNamed(name);
+    GXMachine& m = M();
+    for (std::size_t i = m.log.Size(); call != CALL_COUNT && i-- > 0;)
+        if (m.log.CallAt(i) == call)
+        {
+            m.lastCalls[call] = m.log.Get(i);
+            return &m.lastCalls[call];
+        }
     return nullptr;
 }
 
@@ -151,13 +107,13 @@ void GXControlHardwareTick()
 BOOL GXControlIsGPHeld()
 {
     const GXMachine& m = M();
-    return (m.fifo.base && m.bpEnabled && m.bpReported && m.fifo.base + m.read % m.fifo.size == m.bpPtr)
-               ? TRUE
-               : FALSE;
+    return (m.fifo.base && m.bpEnabled && m.bpReported && m.fifo.base + m.readOffset == m.bpPtr) ? TRUE
+                                                                                                 : FALSE;
 }
 
 u32 GXControlPendingBytes()
 {
+    SyncWriter(M());
     return static_cast<u32>(M().written - M().read);
 }
 const GXState& GXControlState()

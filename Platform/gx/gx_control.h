@@ -39,8 +39,10 @@ private:
     std::size_t mCount = 0;
 };
 
-// One GX call as issued by the CPU: its name and its arguments in order. Vertex writes
-// between GXBegin and GXEnd are logged too. Names are the stand-in's own constant strings.
+// One GX call as issued by the CPU: its name and its arguments in order. The vertex writes
+// between GXBegin and GXEnd follow their GXBegin, named by what the draw's vertex descriptor
+// lays out (a position of three floats is "GXPosition3f32", a 16-bit index "GXPosition1x16").
+// Names are the stand-in's own constant strings.
 struct GXCallRecord
 {
     std::string_view name;
@@ -50,23 +52,28 @@ struct GXCallRecord
 // Calls kept by the log: the oldest are dropped beyond this.
 constexpr std::size_t GX_CONTROL_LOG_LIMIT = 4096;
 
-// The most recent calls, oldest first, in a fixed ring: a run of any length costs the same
-// memory and logging allocates nothing.
+// The most recent calls, oldest first. The stand-in keeps them as compact records in fixed
+// rings (a run of any length costs the same memory, and logging allocates nothing); this view
+// decodes a record each time it is read, so records come by value.
 class GXCallLog
 {
 public:
     class const_iterator
     {
     public:
-        using iterator_category = std::bidirectional_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = GXCallRecord;
         using difference_type = std::ptrdiff_t;
-        using pointer = const GXCallRecord*;
-        using reference = const GXCallRecord&;
+        using reference = GXCallRecord;
+        struct pointer
+        {
+            GXCallRecord record;
+            const GXCallRecord* operator->() const { return &record; }
+        };
 
         const_iterator(const GXCallLog* log, std::size_t index) : mLog(log), mIndex(index) {}
-        reference operator*() const { return (*mLog)[mIndex]; }
-        pointer operator->() const { return &(*mLog)[mIndex]; }
+        GXCallRecord operator*() const { return (*mLog)[mIndex]; }
+        pointer operator->() const { return pointer{(*mLog)[mIndex]}; }
         const_iterator& operator++()
         {
             ++mIndex;
@@ -96,46 +103,18 @@ public:
         const GXCallLog* mLog;
         std::size_t mIndex;
     };
-    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    std::size_t size() const { return mCount; }
-    bool empty() const { return mCount == 0; }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
     // 0 is the oldest call kept.
-    const GXCallRecord& operator[](std::size_t i) const
-    {
-        return mRecords[(mStart + i) % GX_CONTROL_LOG_LIMIT];
-    }
-    const GXCallRecord& front() const { return (*this)[0]; }
-    const GXCallRecord& back() const { return (*this)[mCount - 1]; }
+    GXCallRecord operator[](std::size_t i) const;
+    GXCallRecord front() const { return (*this)[0]; }
+    GXCallRecord back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, mCount); }
-    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    const_iterator end() const { return const_iterator(this, size()); }
 
-    // Records one call, dropping the oldest when full.
-    void push(std::string_view name, const double* args, std::size_t count);
-    void clear();
     // Calls of that name since the last clear, those the ring dropped included.
     std::size_t issued(std::string_view name) const;
-
-private:
-    // Names are the stand-in's constant strings, so a tally is found by address.
-    static constexpr std::size_t MAX_NAMES = 128;
-    struct Tally
-    {
-        const char* name;
-        std::size_t count;
-    };
-
-    GXCallRecord mRecords[GX_CONTROL_LOG_LIMIT];
-    std::size_t mStart = 0;
-    std::size_t mCount = 0;
-    Tally mTallies[MAX_NAMES] = {};
-    std::size_t mNumTallies = 0;
-    // Open-addressed index from a name's address to its tally plus one (0: free), so a call
-    // is counted in constant time however many names have been seen.
-    static constexpr std::size_t INDEX_SIZE = 2 * MAX_NAMES;
-    unsigned char mIndex[INDEX_SIZE] = {};
 };
 
 // How far the graphics processor runs on its own.
@@ -297,7 +276,8 @@ std::vector<GXCallRecord> GXControlCallsNamed(const char* name);
 std::size_t GXControlCountCalls(const char* name);
 // Calls of that name since the last reset or clear, also those the log has dropped.
 std::size_t GXControlCountIssued(const char* name);
-// The most recent call of that name, or null.
+// The most recent call of that name, or null. The record is the stand-in's copy, which the
+// next GXControlLastCall of the same name overwrites.
 const GXCallRecord* GXControlLastCall(const char* name);
 
 void GXControlSetGPMode(GXGPMode mode);

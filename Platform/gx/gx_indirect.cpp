@@ -5,101 +5,87 @@
 
 using namespace gxi;
 
-namespace
-{
-// Signed values travel as their two's complement bits; the log keeps the signed values.
-double Bits16(s16 v)
-{
-    return double(static_cast<u16>(v));
-}
-s16 Signed16(double v)
-{
-    return static_cast<s16>(static_cast<u16>(v));
-}
-} // namespace
-
 void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map)
 {
-    Emit(OP_IND_TEX_ORDER, {double(stage), double(coord), double(map)});
+    Emit<OP_IND_TEX_ORDER>(static_cast<u8>(stage), static_cast<u8>(coord), static_cast<u8>(map));
 }
 
 void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT)
 {
-    Emit(OP_IND_TEX_SCALE, {double(stage), double(scaleS), double(scaleT)});
+    Emit<OP_IND_TEX_SCALE>(static_cast<u8>(stage), static_cast<u8>(scaleS), static_cast<u8>(scaleT));
 }
 
+// Signed values travel as their two's complement bits; the log shows them signed.
 void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp)
 {
-    const double m[6] = {offset[0][0], offset[0][1], offset[0][2], offset[1][0], offset[1][1], offset[1][2]};
-    Log("GXSetIndTexMtx", {double(id), m[0], m[1], m[2], m[3], m[4], m[5], double(scaleExp)});
-    Encode(OP_IND_TEX_MTX, {double(id), m[0], m[1], m[2], m[3], m[4], m[5], double(static_cast<u8>(scaleExp))});
+    Emit<OP_IND_TEX_MTX>(static_cast<u8>(id), offset[0][0], offset[0][1], offset[0][2], offset[1][0],
+                         offset[1][1], offset[1][2], scaleExp);
 }
 
-void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format, GXIndTexBiasSel bias,
-                      GXIndTexMtxID matrix, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev,
-                      GXBool utcLod, GXIndTexAlphaSel alpha)
+void GXSetTevIndirect(GXTevStageID stage, GXIndTexStageID indStage, GXIndTexFormat format,
+                      GXIndTexBiasSel bias, GXIndTexMtxID matrix, GXIndTexWrap wrapS, GXIndTexWrap wrapT,
+                      GXBool addPrev, GXBool utcLod, GXIndTexAlphaSel alpha)
 {
-    Emit(OP_TEV_INDIRECT, {double(stage), double(indStage), double(format), double(bias), double(matrix),
-                           double(wrapS), double(wrapT), double(addPrev), double(utcLod), double(alpha)});
+    Emit<OP_TEV_INDIRECT>(static_cast<u8>(stage), static_cast<u8>(indStage), static_cast<u8>(format),
+                          static_cast<u8>(bias), static_cast<u8>(matrix), static_cast<u8>(wrapS),
+                          static_cast<u8>(wrapT), addPrev, utcLod, static_cast<u8>(alpha));
 }
 
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 c)
 {
-    Log("GXSetTevColorS10", {double(reg), double(c.r), double(c.g), double(c.b), double(c.a)});
-    Encode(OP_TEV_COLOR_S10, {double(reg), Bits16(c.r), Bits16(c.g), Bits16(c.b), Bits16(c.a)});
+    Emit<OP_TEV_COLOR_S10>(static_cast<u8>(reg), c.r, c.g, c.b, c.a);
 }
 
 void GXFastCallDisplayList(const void* list, u32 size)
 {
-    Emit(OP_FAST_CALL_DL, {Ptr(list), double(size)});
+    Emit<OP_FAST_CALL_DL>(list, size);
 }
 
 namespace gxi
 {
-void ExecuteIndirect(u8 op, const double* a, GXState& s)
+void ExecuteIndirect(u8 op, const u8* a, GXState& s)
 {
-    auto b = [&](int i) { return static_cast<u8>(a[i]); };
     switch (op)
     {
     case OP_IND_TEX_ORDER:
-        if (b(0) < 4)
+        if (a[0] < 4)
         {
-            s.indStages[b(0)].texCoord = b(1);
-            s.indStages[b(0)].texMap = b(2);
+            s.indStages[a[0]].texCoord = a[1];
+            s.indStages[a[0]].texMap = a[2];
         }
         break;
     case OP_IND_TEX_SCALE:
-        if (b(0) < 4)
+        if (a[0] < 4)
         {
-            s.indStages[b(0)].scaleS = b(1);
-            s.indStages[b(0)].scaleT = b(2);
+            s.indStages[a[0]].scaleS = a[1];
+            s.indStages[a[0]].scaleT = a[2];
         }
         break;
     case OP_IND_TEX_MTX:
-        if (b(0) >= GX_ITM_0 && b(0) <= GX_ITM_2)
+        if (a[0] >= GX_ITM_0 && a[0] <= GX_ITM_2)
         {
-            GXIndMtxState& m = s.indMtx[b(0) - GX_ITM_0];
+            GXIndMtxState& m = s.indMtx[a[0] - GX_ITM_0];
             for (int i = 0; i < 6; ++i)
-                m.m[i / 3][i % 3] = static_cast<f32>(a[1 + i]);
-            m.scaleExp = static_cast<s8>(b(7));
+                m.m[i / 3][i % 3] = LoadF32(a + 1 + 4 * i);
+            m.scaleExp = static_cast<s8>(a[25]);
         }
         break;
     case OP_TEV_INDIRECT:
-        if (b(0) < GX_MAX_TEVSTAGE)
+        if (a[0] < GX_MAX_TEVSTAGE)
         {
-            s.tev[b(0)].indirect = 1;
-            s.tevIndirect[b(0)] = GXTevIndirectState{b(1), b(2), b(3), b(4), b(5), b(6), b(7), b(8), b(9)};
+            s.tev[a[0]].indirect = 1;
+            s.tevIndirect[a[0]] = GXTevIndirectState{a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]};
         }
         break;
     case OP_TEV_COLOR_S10:
-        if (b(0) < GX_MAX_TEVREG)
+        if (a[0] < GX_MAX_TEVREG)
         {
             for (int i = 0; i < 4; ++i)
-                s.tevRegsS10[b(0)][i] = Signed16(a[1 + i]);
+                s.tevRegsS10[a[0]][i] = static_cast<s16>(LoadU16(a + 1 + 2 * i));
             // The 8-bit view of the same register, clamped as the processor reads it.
             auto clamp8 = [](s16 v) { return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            s.tevRegs[b(0)] = GXColor{clamp8(s.tevRegsS10[b(0)][0]), clamp8(s.tevRegsS10[b(0)][1]),
-                                      clamp8(s.tevRegsS10[b(0)][2]), clamp8(s.tevRegsS10[b(0)][3])};
+            s.tevRegs[a[0]] = GXColor{clamp8(s.tevRegsS10[a[0]][0]), clamp8(s.tevRegsS10[a[0]][1]),
+                                      clamp8(s.tevRegsS10[a[0]][2]), clamp8(s.tevRegsS10[a[0]][3])};
         }
         break;
     default:

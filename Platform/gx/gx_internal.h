@@ -1,123 +1,71 @@
-// Inside the GX stand-in: the command encoding, the machine state and the helpers that the
-// CPU side (calls), the simulated processor and the control functions share.
+// Inside the GX stand-in: the machine state and the helpers that the CPU side (calls), the
+// simulated processor and the control functions share.
 #pragma once
 
-#include "gx/gx.h"
-#include "gx/gx_control.h"
-
-#include <cstddef>
-#include <initializer_list>
+#include "gx/gx_calllog.h"
+#include "gx/gx_commands.h"
 
 namespace gxi
 {
-enum Op : u8
+// ---- the machine ----------------------------------------------------------------------------
+
+// How GXBegin lays out one vertex of a format: the vertex writes in order and the bytes.
+struct VertexLayout
 {
-    OP_NOP,
-    OP_SET_MISC,
-    OP_DRAW_SYNC,
-    OP_PIX_MODE_SYNC,
-    OP_DISP_COPY_SRC,
-    OP_DISP_COPY_DST,
-    OP_DISP_COPY_YSCALE,
-    OP_DISP_COPY_GAMMA,
-    OP_COPY_FILTER,
-    OP_COPY_CLAMP,
-    OP_COPY_DISP,
-    OP_TEX_COPY_SRC,
-    OP_TEX_COPY_DST,
-    OP_COPY_TEX,
-    OP_VIEWPORT,
-    OP_VIEWPORT_JITTER,
-    OP_SCISSOR,
-    OP_PROJECTION,
-    OP_POS_MTX,
-    OP_NRM_MTX,
-    OP_TEX_MTX,
-    OP_CURRENT_MTX,
-    OP_BLEND_MODE,
-    OP_ALPHA_COMPARE,
-    OP_COLOR_UPDATE,
-    OP_ALPHA_UPDATE,
-    OP_Z_MODE,
-    OP_Z_COMP_LOC,
-    OP_PIXEL_FMT,
-    OP_DITHER,
-    OP_CULL_MODE,
-    OP_LINE_WIDTH,
-    OP_NUM_CHANS,
-    OP_CHAN_AMB_COLOR,
-    OP_NUM_TEX_GENS,
-    OP_NUM_IND_STAGES,
-    OP_NUM_TEV_STAGES,
-    OP_TEV_ORDER,
-    OP_TEV_COLOR_IN,
-    OP_TEV_ALPHA_IN,
-    OP_TEV_COLOR_OP,
-    OP_TEV_ALPHA_OP,
-    OP_TEV_COLOR,
-    OP_CLEAR_VTX_DESC,
-    OP_VTX_DESC,
-    OP_VTX_ATTR_FMT,
-    OP_ARRAY,
-    OP_INVALIDATE_VTX,
-    OP_INVALIDATE_TEX,
-    OP_DRAW,
-    OP_CALL_DL,
-    OP_CHAN_CTRL,
-    OP_CHAN_MAT_COLOR,
-    OP_LOAD_LIGHT,
-    OP_FOG,
-    OP_POINT_SIZE,
-    OP_Z_SCALE_OFFSET,
-    OP_TEV_DIRECT,
-    OP_TEV_KCOLOR,
-    OP_TEV_KCOLOR_SEL,
-    OP_TEV_KALPHA_SEL,
-    OP_TEV_SWAP_TABLE,
-    OP_TEV_SWAP_MODE,
-    OP_TEXCOORD_GEN,
-    OP_LOAD_TEX_OBJ,
-    // indirect texturing, signed registers, the fast list call (gx_indirect.cpp)
-    OP_IND_TEX_ORDER,
-    OP_IND_TEX_SCALE,
-    OP_IND_TEX_MTX,
-    OP_TEV_INDIRECT,
-    OP_TEV_COLOR_S10,
-    OP_FAST_CALL_DL,
-    OP_COUNT
+    static constexpr std::size_t MAX_WRITES = GX_VA_MAX_ATTR + 2; // normals, binormals, tangents
+    u8 writes[MAX_WRITES];
+    u8 numWrites;
+    u16 size;
 };
 
-// Argument layout per opcode: b = u8, h = u16, w = u32, f = f32, p = pointer (8 bytes).
-struct OpInfo
+// The draw between GXBegin and GXEnd. Its vertices are written into the log's record of the
+// draw (the window, gGXVertexWindow) and go to the stream from there in one piece at GXEnd, or
+// whenever the window is full: the record keeps the latest vertices only, as many as the log
+// shows.
+struct OpenDraw
 {
-    const char* name;
-    const char* layout;
+    bool open = false;
+    u8* data = nullptr; // the window's first byte
+    u32 vertices = 0;   // announced by GXBegin
+    u32 kept = 0;       // vertices the window holds
+    u32 flushed = 0;    // vertices already sent to the stream
+    u16 vertexSize = 0;
 };
-extern const OpInfo kOps[OP_COUNT];
 
-constexpr std::size_t kMaxArgs = GXCallArgs::CAPACITY;
-constexpr u32 kDisplayListAlign = 32;
-
-std::size_t ArgSize(char c);
-std::size_t LayoutSize(const char* layout);
-// Encodes `args` by `layout` into `out` (big-endian); returns the byte count.
-std::size_t Pack(u8* out, const char* layout, const double* args);
-// Decodes what Pack wrote; returns the byte count.
-std::size_t Unpack(const u8* in, const char* layout, double* args);
+// Where commands are written without further checks: part of the FIFO ring or of the display
+// list being recorded. `start` is where the counts were last brought up to date.
+struct CommandWindow
+{
+    u8* at = nullptr;
+    u8* end = nullptr;
+    u8* start = nullptr;
+};
 
 struct GXMachine
 {
     // CPU side
+    CommandWindow writer;
     GXFifoObj fifo{nullptr, 0};
-    u64 written = 0; // bytes written to the ring since GXInit
-    u64 read = 0;    // bytes the processor executed
+    u64 written = 0;     // bytes written to the ring since GXInit
+    u64 read = 0;        // bytes the processor executed
+    u32 writeOffset = 0; // written and read as offsets into the ring
+    u32 readOffset = 0;
     u8* dlBase = nullptr;
     u32 dlSize = 0;
     u32 dlUsed = 0;
     bool dlRecording = false;
     bool dlOverflow = false;
     u16 cpuCopySrcHeight = 0;
-    GXCallLog log;
+    // The library's own copy of the vertex descriptor and formats, by which GXBegin knows
+    // the size of the vertices that follow.
+    u8 cpuVtxDesc[GX_VA_MAX_ATTR] = {};
+    GXVtxAttrFmtState cpuVtxFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR] = {};
+    VertexLayout layouts[GX_MAX_VTXFMT] = {};
+    u32 layoutsValid = 0;                // bit per format
+    u8 layoutsDesc[GX_VA_MAX_ATTR] = {}; // the descriptor they were made for
+    OpenDraw draw;
+    CallLog log;
+    GXCallRecord lastCalls[CALL_COUNT]; // what GXControlLastCall returns, one per call
     // Run while the writer waits for a held processor (the video stand-in's retrace).
     GXStallCallback stallCallback = nullptr;
 
@@ -131,31 +79,89 @@ struct GXMachine
     bool gpRunning = false;
     GXState state{};
     GXGPStatus status{};
+    u16 gpVertexSizes[GX_MAX_VTXFMT] = {};
+    u32 gpVertexSizesValid = 0;                // bit per format
+    u8 gpVertexSizesDesc[GX_VA_MAX_ATTR] = {}; // the descriptor they were made for
 };
 
-GXMachine& M();
+extern GXMachine gMachine;
+inline GXMachine& M()
+{
+    return gMachine;
+}
 void SetDefaultState(GXState& s);
+// The CPU side's vertex descriptor back to its start-up state, no draw open.
+void ResetVertexState(GXMachine& m);
 
-void Log(const char* name, const double* args, std::size_t count);
-void Log(const char* name, std::initializer_list<double> args);
 [[noreturn]] void Fail(const char* what);
-// Appends raw bytes to the display list being recorded or to the FIFO ring.
-void Put(const u8* bytes, std::size_t n);
+
+// Folds what was written through the command window into the FIFO's or the display list's
+// counts; everything that reads them calls it first.
+void SyncWriter(GXMachine& m);
+// Opens the command window on the room left: to the ring's end, or as far as keeps the FIFO
+// from filling, or to the display list's end; none while a draw is open or the list overflowed.
+void OpenWriter(GXMachine& m);
+// Appends raw bytes to the display list being recorded or to the FIFO ring, stalling on a full
+// FIFO until the processor makes room.
+void PutRaw(const u8* bytes, std::size_t n);
+// Put when the command window has no room: the window is reopened, or the command is one
+// issued between GXBegin and GXEnd, which would land inside the draw's vertices.
+void PutSlow(const u8* bytes, std::size_t n);
+// Appends a command's bytes to the stream: a copy into the command window.
+inline void Put(const u8* bytes, std::size_t n)
+{
+    CommandWindow& w = M().writer;
+    if (static_cast<std::size_t>(w.end - w.at) >= n)
+    {
+        std::memcpy(w.at, bytes, n);
+        w.at += n;
+        return;
+    }
+    PutSlow(bytes, n);
+}
+
 // Logs a call and encodes it as one command.
-void Emit(Op op, std::initializer_list<double> args);
-void Emit(Op op, const double* args, std::size_t count);
+template <Op op, typename... T> void Emit(T... args)
+{
+    static_assert(LayoutIs<T...>(kCalls[op].layout), "arguments do not match the command's layout");
+    constexpr std::size_t n = kCommandSizes.bytes[op];
+    u8* const command = M().log.Append(op, n);
+    u8* p = Store(command, static_cast<u8>(op));
+    ((p = Store(p, args)), ...);
+    (void)p; // calls without arguments
+    Put(command, n);
+}
+
 // Encodes a command without logging it (the parts of a logged convenience call).
-void Encode(Op op, std::initializer_list<double> args);
-// Logs and writes vertex data inside GXBegin/GXEnd.
-void EmitData(const char* name, const char* layout, std::initializer_list<double> args);
-double Ptr(const void* p);
-void* ToPtr(double v);
+template <Op op, typename... T> void Encode(T... args)
+{
+    static_assert(LayoutIs<T...>(kCalls[op].layout), "arguments do not match the command's layout");
+    constexpr std::size_t n = kCommandSizes.bytes[op];
+    u8 command[n];
+    u8* p = Store(command, static_cast<u8>(op));
+    ((p = Store(p, args)), ...);
+    (void)p; // calls without arguments
+    Put(command, n);
+}
+
+// Logs a call that is no command of its own.
+template <Call call, typename... T> void Log(T... args)
+{
+    static_assert(LayoutIs<T...>(kCalls[call].layout), "arguments do not match the call's layout");
+    constexpr std::size_t n = 1 + (std::size_t{0} + ... + sizeof(T));
+    u8* p = Store(M().log.Append(call, n), static_cast<u8>(call));
+    ((p = Store(p, args)), ...);
+    (void)p; // calls without arguments
+}
+// The same for the list calls: a count and that many bytes.
+void LogList(Call call, const u8* values, std::size_t count);
 
 // Runs the processor at interrupt level; callbacks it reaches run inside. Returns the
 // commands executed.
 u32 RunGP(u32 maxCommands);
 // Runs the processor when it runs on its own (automatic mode).
 void AutoRun();
-// Applies the indirect-texturing and signed-register commands to the state mirror.
-void ExecuteIndirect(u8 op, const double* args, GXState& s);
+// Applies the indirect-texturing and signed-register commands to the state mirror; `args`
+// are the command's argument bytes.
+void ExecuteIndirect(u8 op, const u8* args, GXState& s);
 } // namespace gxi

@@ -68,6 +68,11 @@ void SetDefaultState(GXState& s)
     s.dispCopyGamma = GX_GM_1_0;
 }
 
+namespace
+{
+// The command sizes with this file's linkage, so the processor's loop reads them directly.
+constexpr CommandSizes kSizes = kCommandSizes;
+
 std::size_t CompSize(u8 type)
 {
     switch (type)
@@ -83,7 +88,7 @@ std::size_t CompSize(u8 type)
     }
 }
 
-std::size_t VertexSize(const GXState& s, u8 format)
+std::size_t ComputeVertexSize(const GXState& s, u8 format)
 {
     std::size_t size = 0;
     for (int a = 0; a < GX_VA_MAX_ATTR; ++a)
@@ -106,7 +111,7 @@ std::size_t VertexSize(const GXState& s, u8 format)
             size += 2;
             continue;
         }
-        const GXVtxAttrFmtState& f = s.vtxAttrFmt[format % GX_MAX_VTXFMT][a];
+        const GXVtxAttrFmtState& f = s.vtxAttrFmt[format][a];
         if (a == GX_VA_POS)
             size += (f.count == GX_POS_XY ? 2 : 3) * CompSize(f.type);
         else if (a == GX_VA_NRM)
@@ -122,43 +127,93 @@ std::size_t VertexSize(const GXState& s, u8 format)
     return size;
 }
 
-// Length of the command starting at `at` in a byte source, or 0 when it is unknown.
-template <typename ByteAt> std::size_t CommandLength(const GXState& s, ByteAt byteAt)
+// The size of a vertex of `format` as the processor's registers lay it out, kept until they
+// change.
+std::size_t VertexSize(GXMachine& m, u8 format)
 {
-    const u8 op = byteAt(0);
+    format %= GX_MAX_VTXFMT;
+    if (std::memcmp(m.gpVertexSizesDesc, m.state.vtxDesc, sizeof(m.state.vtxDesc)) != 0)
+    {
+        std::memcpy(m.gpVertexSizesDesc, m.state.vtxDesc, sizeof(m.state.vtxDesc));
+        m.gpVertexSizesValid = 0;
+    }
+    if (!(m.gpVertexSizesValid & (1u << format)))
+    {
+        m.gpVertexSizes[format] = static_cast<u16>(ComputeVertexSize(m.state, format));
+        m.gpVertexSizesValid |= 1u << format;
+    }
+    return m.gpVertexSizes[format];
+}
+
+// Length of the command at `cmd`, whose first `available` bytes are readable; 0 when the opcode
+// is unknown or the bytes do not yet tell.
+std::size_t CommandLength(GXMachine& m, const u8* cmd, std::size_t available)
+{
+    const u8 op = cmd[0];
     if (op >= OP_COUNT)
         return 0;
-    std::size_t len = 1 + LayoutSize(kOps[op].layout);
+    std::size_t len = kCommandSizes.bytes[op];
     if (op == OP_DRAW)
     {
-        const u16 count = static_cast<u16>((byteAt(3) << 8) | byteAt(4));
-        len += count * VertexSize(s, byteAt(2));
+        if (available < len)
+            return 0;
+        len += LoadU16(cmd + 3) * VertexSize(m, cmd[2]);
     }
     return len;
 }
 
+// Reads a command's arguments in order.
+struct ArgReader
+{
+    const u8* p;
+    u8 B() { return *p++; }
+    u16 H()
+    {
+        const u16 v = LoadU16(p);
+        p += 2;
+        return v;
+    }
+    u32 W()
+    {
+        const u32 v = LoadU32(p);
+        p += 4;
+        return v;
+    }
+    f32 F()
+    {
+        const f32 v = LoadF32(p);
+        p += 4;
+        return v;
+    }
+    void* P()
+    {
+        void* v = LoadPtr(p);
+        p += 8;
+        return v;
+    }
+};
+
 void ExecuteDisplayList(const u8* list, u32 size);
 
 // Applies one whole command to the state mirror. `nested` is set inside a display list.
-void Execute(const u8* cmd, bool nested)
+// Inlined into the processor's loops, which run it for every command.
+[[gnu::always_inline]] inline void Execute(GXMachine& m, const u8* cmd, bool nested)
 {
-    GXMachine& m = M();
     GXState& s = m.state;
     GXGPStatus& st = m.status;
     const u8 op = cmd[0];
-    double a[kMaxArgs];
-    Unpack(cmd + 1, kOps[op].layout, a);
-    auto b = [&](int i) { return static_cast<u8>(a[i]); };
+    const u8* const a = cmd + 1;
+    ArgReader r{a};
     switch (op)
     {
     case OP_NOP:
         break;
     case OP_SET_MISC:
-        if (b(0) == GX_MT_XF_FLUSH)
-            s.miscXfFlush = static_cast<u32>(a[1]);
+        if (r.B() == GX_MT_XF_FLUSH)
+            s.miscXfFlush = r.W();
         break;
     case OP_DRAW_SYNC:
-        st.drawSyncToken = static_cast<u16>(a[0]);
+        st.drawSyncToken = r.H();
         if (m.drawSyncCallback)
             m.drawSyncCallback(st.drawSyncToken);
         break;
@@ -166,205 +221,210 @@ void Execute(const u8* cmd, bool nested)
         ++st.pixModeSyncs;
         break;
     case OP_DISP_COPY_SRC:
-        for (int i = 0; i < 4; ++i)
-            s.dispCopySrc[i] = static_cast<u16>(a[i]);
+        for (u16& v : s.dispCopySrc)
+            v = r.H();
         break;
     case OP_DISP_COPY_DST:
-        s.dispCopyDst[0] = static_cast<u16>(a[0]);
-        s.dispCopyDst[1] = static_cast<u16>(a[1]);
+        s.dispCopyDst[0] = r.H();
+        s.dispCopyDst[1] = r.H();
         break;
     case OP_DISP_COPY_YSCALE:
-        s.dispCopyYScale = static_cast<f32>(a[0]);
+        s.dispCopyYScale = r.F();
         break;
     case OP_DISP_COPY_GAMMA:
-        s.dispCopyGamma = b(0);
+        s.dispCopyGamma = a[0];
         break;
     case OP_COPY_FILTER:
-        s.copyAA = b(0);
-        s.copyVerticalFilter = b(1);
+        s.copyAA = a[0];
+        s.copyVerticalFilter = a[1];
         for (int i = 0; i < 24; ++i)
-            s.copySamplePattern[i / 2][i % 2] = b(2 + i);
+            s.copySamplePattern[i / 2][i % 2] = a[2 + i];
         for (int i = 0; i < 7; ++i)
-            s.copyVFilter[i] = b(26 + i);
+            s.copyVFilter[i] = a[26 + i];
         break;
     case OP_COPY_CLAMP:
-        s.copyClamp = b(0);
+        s.copyClamp = a[0];
         break;
     case OP_COPY_DISP:
         ++st.displayCopies;
-        st.lastDisplayCopy = ToPtr(a[0]);
+        st.lastDisplayCopy = r.P();
         break;
     case OP_TEX_COPY_SRC:
-        for (int i = 0; i < 4; ++i)
-            s.texCopySrc[i] = static_cast<u16>(a[i]);
+        for (u16& v : s.texCopySrc)
+            v = r.H();
         break;
     case OP_TEX_COPY_DST:
-        s.texCopyDst[0] = static_cast<u16>(a[0]);
-        s.texCopyDst[1] = static_cast<u16>(a[1]);
-        s.texCopyFormat = b(2);
-        s.texCopyMipmap = b(3);
+        s.texCopyDst[0] = r.H();
+        s.texCopyDst[1] = r.H();
+        s.texCopyFormat = r.B();
+        s.texCopyMipmap = r.B();
         break;
     case OP_COPY_TEX:
         ++st.texCopies;
-        st.lastTexCopy = ToPtr(a[0]);
+        st.lastTexCopy = r.P();
         break;
     case OP_VIEWPORT:
     case OP_VIEWPORT_JITTER:
-        for (int i = 0; i < 6; ++i)
-            s.viewport[i] = static_cast<f32>(a[i]);
-        s.viewportField = op == OP_VIEWPORT_JITTER ? static_cast<u32>(a[6]) : 0;
+        for (f32& v : s.viewport)
+            v = r.F();
+        s.viewportField = op == OP_VIEWPORT_JITTER ? r.W() : 0;
         break;
     case OP_SCISSOR:
-        for (int i = 0; i < 4; ++i)
-            s.scissor[i] = static_cast<u32>(a[i]);
+        for (u32& v : s.scissor)
+            v = r.W();
         break;
     case OP_PROJECTION:
         for (int i = 0; i < 16; ++i)
-            s.projection[i / 4][i % 4] = static_cast<f32>(a[i]);
-        s.projectionType = b(16);
+            s.projection[i / 4][i % 4] = r.F();
+        s.projectionType = r.B();
         break;
     case OP_POS_MTX:
     case OP_TEX_MTX:
     {
-        const u32 slot = static_cast<u32>(a[0]);
-        const int first = op == OP_TEX_MTX ? 2 : 1;
-        const int rows = (op == OP_TEX_MTX && b(1) == GX_MTX2x4) ? 2 : 3;
-        for (int r = 0; r < rows && slot + r < 128; ++r)
+        const u32 slot = r.W();
+        const u8 type = op == OP_TEX_MTX ? r.B() : u8(GX_MTX3x4);
+        const int rows = type == GX_MTX2x4 ? 2 : 3;
+        for (int row = 0; row < rows && slot + row < 128; ++row)
             for (int c = 0; c < 4; ++c)
-                s.matrices[slot + r][c] = static_cast<f32>(a[first + r * 4 + c]);
+                s.matrices[slot + row][c] = LoadF32(r.p + 4 * (row * 4 + c));
         break;
     }
     case OP_NRM_MTX:
     {
-        const u32 index = static_cast<u32>(a[0]) / 3;
+        const u32 index = r.W() / 3;
         if (index < 10)
             for (int i = 0; i < 9; ++i)
-                s.normalMatrices[index][i / 3][i % 3] = static_cast<f32>(a[1 + i]);
+                s.normalMatrices[index][i / 3][i % 3] = r.F();
         break;
     }
     case OP_CURRENT_MTX:
-        s.currentMtx = static_cast<u32>(a[0]);
+        s.currentMtx = r.W();
         break;
     case OP_BLEND_MODE:
-        s.blendType = b(0);
-        s.blendSrc = b(1);
-        s.blendDst = b(2);
-        s.blendLogicOp = b(3);
+        s.blendType = a[0];
+        s.blendSrc = a[1];
+        s.blendDst = a[2];
+        s.blendLogicOp = a[3];
         break;
     case OP_ALPHA_COMPARE:
-        s.alphaComp0 = b(0);
-        s.alphaRef0 = b(1);
-        s.alphaOp = b(2);
-        s.alphaComp1 = b(3);
-        s.alphaRef1 = b(4);
+        s.alphaComp0 = a[0];
+        s.alphaRef0 = a[1];
+        s.alphaOp = a[2];
+        s.alphaComp1 = a[3];
+        s.alphaRef1 = a[4];
         break;
     case OP_COLOR_UPDATE:
-        s.colorUpdate = b(0);
+        s.colorUpdate = a[0];
         break;
     case OP_ALPHA_UPDATE:
-        s.alphaUpdate = b(0);
+        s.alphaUpdate = a[0];
         break;
     case OP_Z_MODE:
-        s.zCompare = b(0);
-        s.zFunc = b(1);
-        s.zUpdate = b(2);
+        s.zCompare = a[0];
+        s.zFunc = a[1];
+        s.zUpdate = a[2];
         break;
     case OP_Z_COMP_LOC:
-        s.zCompLocBeforeTex = b(0);
+        s.zCompLocBeforeTex = a[0];
         break;
     case OP_PIXEL_FMT:
-        s.pixelFmt = b(0);
-        s.zFmt = b(1);
+        s.pixelFmt = a[0];
+        s.zFmt = a[1];
         break;
     case OP_DITHER:
-        s.dither = b(0);
+        s.dither = a[0];
         break;
     case OP_CULL_MODE:
-        s.cullMode = b(0);
+        s.cullMode = a[0];
         break;
     case OP_LINE_WIDTH:
-        s.lineWidth = b(0);
-        s.lineTexOffset = b(1);
+        s.lineWidth = a[0];
+        s.lineTexOffset = a[1];
         break;
     case OP_NUM_CHANS:
-        s.numChans = b(0);
+        s.numChans = a[0];
         break;
     case OP_CHAN_AMB_COLOR:
-        if (b(0) < 2)
-            s.chanAmbColor[b(0)] = GXColor{b(1), b(2), b(3), b(4)};
-        else if (b(0) == GX_COLOR0A0 || b(0) == GX_COLOR1A1)
-            s.chanAmbColor[b(0) - GX_COLOR0A0] = GXColor{b(1), b(2), b(3), b(4)};
+        if (a[0] < 2)
+            s.chanAmbColor[a[0]] = GXColor{a[1], a[2], a[3], a[4]};
+        else if (a[0] == GX_COLOR0A0 || a[0] == GX_COLOR1A1)
+            s.chanAmbColor[a[0] - GX_COLOR0A0] = GXColor{a[1], a[2], a[3], a[4]};
         break;
     case OP_NUM_TEX_GENS:
-        s.numTexGens = b(0);
+        s.numTexGens = a[0];
         break;
     case OP_NUM_IND_STAGES:
-        s.numIndStages = b(0);
+        s.numIndStages = a[0];
         break;
     case OP_NUM_TEV_STAGES:
-        s.numTevStages = b(0);
+        s.numTevStages = a[0];
         break;
     case OP_TEV_ORDER:
-        if (b(0) < GX_MAX_TEVSTAGE)
+        if (a[0] < GX_MAX_TEVSTAGE)
         {
-            s.tev[b(0)].texCoord = b(1);
-            s.tev[b(0)].texMap = b(2);
-            s.tev[b(0)].channel = b(3);
+            s.tev[a[0]].texCoord = a[1];
+            s.tev[a[0]].texMap = a[2];
+            s.tev[a[0]].channel = a[3];
         }
         break;
     case OP_TEV_COLOR_IN:
     case OP_TEV_ALPHA_IN:
-        if (b(0) < GX_MAX_TEVSTAGE)
-        {
-            u8* in = op == OP_TEV_COLOR_IN ? s.tev[b(0)].colorIn : s.tev[b(0)].alphaIn;
-            for (int i = 0; i < 4; ++i)
-                in[i] = b(1 + i);
-        }
+        if (a[0] < GX_MAX_TEVSTAGE)
+            std::memcpy(op == OP_TEV_COLOR_IN ? s.tev[a[0]].colorIn : s.tev[a[0]].alphaIn, a + 1, 4);
         break;
     case OP_TEV_COLOR_OP:
-        if (b(0) < GX_MAX_TEVSTAGE)
+        if (a[0] < GX_MAX_TEVSTAGE)
         {
-            GXTevStageState& t = s.tev[b(0)];
-            t.colorOp = b(1);
-            t.colorBias = b(2);
-            t.colorScale = b(3);
-            t.colorClamp = b(4);
-            t.colorOut = b(5);
+            GXTevStageState& t = s.tev[a[0]];
+            t.colorOp = a[1];
+            t.colorBias = a[2];
+            t.colorScale = a[3];
+            t.colorClamp = a[4];
+            t.colorOut = a[5];
         }
         break;
     case OP_TEV_ALPHA_OP:
-        if (b(0) < GX_MAX_TEVSTAGE)
+        if (a[0] < GX_MAX_TEVSTAGE)
         {
-            GXTevStageState& t = s.tev[b(0)];
-            t.alphaOp = b(1);
-            t.alphaBias = b(2);
-            t.alphaScale = b(3);
-            t.alphaClamp = b(4);
-            t.alphaOut = b(5);
+            GXTevStageState& t = s.tev[a[0]];
+            t.alphaOp = a[1];
+            t.alphaBias = a[2];
+            t.alphaScale = a[3];
+            t.alphaClamp = a[4];
+            t.alphaOut = a[5];
         }
         break;
     case OP_TEV_COLOR:
-        if (b(0) < GX_MAX_TEVREG)
-            s.tevRegs[b(0)] = GXColor{b(1), b(2), b(3), b(4)};
+        if (a[0] < GX_MAX_TEVREG)
+            s.tevRegs[a[0]] = GXColor{a[1], a[2], a[3], a[4]};
         break;
     case OP_CLEAR_VTX_DESC:
         std::memset(s.vtxDesc, 0, sizeof(s.vtxDesc));
         break;
     case OP_VTX_DESC:
-        if (b(0) < GX_VA_MAX_ATTR)
-            s.vtxDesc[b(0)] = b(1);
+        if (a[0] < GX_VA_MAX_ATTR)
+            s.vtxDesc[a[0]] = a[1];
         break;
     case OP_VTX_ATTR_FMT:
-        if (b(0) < GX_MAX_VTXFMT && b(1) < GX_VA_MAX_ATTR)
-            s.vtxAttrFmt[b(0)][b(1)] = GXVtxAttrFmtState{b(2), b(3), b(4)};
-        break;
-    case OP_ARRAY:
-        if (b(0) < GX_VA_MAX_ATTR)
+        if (a[0] < GX_MAX_VTXFMT && a[1] < GX_VA_MAX_ATTR)
         {
-            s.arrayBase[b(0)] = ToPtr(a[1]);
-            s.arrayStride[b(0)] = b(2);
+            GXVtxAttrFmtState& f = s.vtxAttrFmt[a[0]][a[1]];
+            if (f.count != a[2] || f.type != a[3] || f.fraction != a[4])
+                m.gpVertexSizesValid &= ~(1u << a[0]);
+            f = GXVtxAttrFmtState{a[2], a[3], a[4]};
         }
         break;
+    case OP_ARRAY:
+    {
+        const u8 attr = r.B();
+        const void* base = r.P();
+        if (attr < GX_VA_MAX_ATTR)
+        {
+            s.arrayBase[attr] = base;
+            s.arrayStride[attr] = r.B();
+        }
+        break;
+    }
     case OP_INVALIDATE_VTX:
         ++st.vtxInvalidations;
         break;
@@ -373,123 +433,120 @@ void Execute(const u8* cmd, bool nested)
         break;
     case OP_DRAW:
         ++st.drawsExecuted;
-        st.verticesExecuted += static_cast<u32>(a[2]);
+        st.verticesExecuted += LoadU16(a + 2);
         break;
     case OP_CHAN_CTRL:
-        if (b(0) < 4 || b(0) == GX_COLOR0A0 || b(0) == GX_COLOR1A1)
+        if (a[0] < 4 || a[0] == GX_COLOR0A0 || a[0] == GX_COLOR1A1)
         {
-            const GXChanState c{b(1), b(2), b(3), static_cast<u32>(a[4]), b(5), b(6)};
-            if (b(0) < 4)
-                s.chans[b(0)] = c;
+            const GXChanState c{a[1], a[2], a[3], LoadU32(a + 4), a[8], a[9]};
+            if (a[0] < 4)
+                s.chans[a[0]] = c;
             else
-                s.chans[b(0) - GX_COLOR0A0] = s.chans[b(0) - GX_COLOR0A0 + 2] = c;
+                s.chans[a[0] - GX_COLOR0A0] = s.chans[a[0] - GX_COLOR0A0 + 2] = c;
         }
         break;
     case OP_CHAN_MAT_COLOR:
     {
-        const u8 chan = b(0) < 4 ? b(0) % 2 : static_cast<u8>(b(0) - GX_COLOR0A0);
+        const u8 chan = a[0] < 4 ? a[0] % 2 : static_cast<u8>(a[0] - GX_COLOR0A0);
         if (chan < 2)
-            s.chanMatColor[chan] = GXColor{b(1), b(2), b(3), b(4)};
+            s.chanMatColor[chan] = GXColor{a[1], a[2], a[3], a[4]};
         break;
     }
     case OP_LOAD_LIGHT:
     {
-        const u32 mask = static_cast<u32>(a[0]);
+        const u32 mask = r.W();
         for (int n = 0; n < 8; ++n)
             if (mask == (1u << n))
             {
                 GXLightObj& l = s.lights[n];
-                l.color = GXColor{b(1), b(2), b(3), b(4)};
-                for (int i = 0; i < 3; ++i)
-                {
-                    l.pos[i] = static_cast<f32>(a[5 + i]);
-                    l.dir[i] = static_cast<f32>(a[8 + i]);
-                }
-                l.a0 = static_cast<f32>(a[11]);
-                l.a1 = static_cast<f32>(a[12]);
-                l.a2 = static_cast<f32>(a[13]);
-                l.k0 = static_cast<f32>(a[14]);
-                l.k1 = static_cast<f32>(a[15]);
-                l.k2 = static_cast<f32>(a[16]);
+                l.color = GXColor{r.B(), r.B(), r.B(), r.B()};
+                for (f32& v : l.pos)
+                    v = r.F();
+                for (f32& v : l.dir)
+                    v = r.F();
+                l.a0 = r.F();
+                l.a1 = r.F();
+                l.a2 = r.F();
+                l.k0 = r.F();
+                l.k1 = r.F();
+                l.k2 = r.F();
             }
         break;
     }
     case OP_FOG:
-        s.fog = GXFogState{b(0),
-                           static_cast<f32>(a[1]),
-                           static_cast<f32>(a[2]),
-                           static_cast<f32>(a[3]),
-                           static_cast<f32>(a[4]),
-                           GXColor{b(5), b(6), b(7), b(8)}};
+        s.fog = GXFogState{r.B(), r.F(), r.F(), r.F(), r.F(), GXColor{r.B(), r.B(), r.B(), r.B()}};
         break;
     case OP_POINT_SIZE:
-        s.pointSize = b(0);
-        s.pointTexOffset = b(1);
+        s.pointSize = a[0];
+        s.pointTexOffset = a[1];
         break;
     case OP_Z_SCALE_OFFSET:
-        s.zScale = static_cast<f32>(a[0]);
-        s.zOffset = static_cast<f32>(a[1]);
+        s.zScale = r.F();
+        s.zOffset = r.F();
         break;
     case OP_TEV_DIRECT:
-        if (b(0) < GX_MAX_TEVSTAGE)
-            s.tev[b(0)].indirect = 0;
+        if (a[0] < GX_MAX_TEVSTAGE)
+            s.tev[a[0]].indirect = 0;
         break;
     case OP_TEV_KCOLOR:
-        if (b(0) < 4)
-            s.kColors[b(0)] = GXColor{b(1), b(2), b(3), b(4)};
+        if (a[0] < 4)
+            s.kColors[a[0]] = GXColor{a[1], a[2], a[3], a[4]};
         break;
     case OP_TEV_KCOLOR_SEL:
-        if (b(0) < GX_MAX_TEVSTAGE)
-            s.tev[b(0)].kColorSel = b(1);
+        if (a[0] < GX_MAX_TEVSTAGE)
+            s.tev[a[0]].kColorSel = a[1];
         break;
     case OP_TEV_KALPHA_SEL:
-        if (b(0) < GX_MAX_TEVSTAGE)
-            s.tev[b(0)].kAlphaSel = b(1);
+        if (a[0] < GX_MAX_TEVSTAGE)
+            s.tev[a[0]].kAlphaSel = a[1];
         break;
     case OP_TEV_SWAP_TABLE:
-        if (b(0) < 4)
-            for (int i = 0; i < 4; ++i)
-                s.swapTable[b(0)][i] = b(1 + i);
+        if (a[0] < 4)
+            std::memcpy(s.swapTable[a[0]], a + 1, 4);
         break;
     case OP_TEV_SWAP_MODE:
-        if (b(0) < GX_MAX_TEVSTAGE)
+        if (a[0] < GX_MAX_TEVSTAGE)
         {
-            s.tev[b(0)].rasSwap = b(1);
-            s.tev[b(0)].texSwap = b(2);
+            s.tev[a[0]].rasSwap = a[1];
+            s.tev[a[0]].texSwap = a[2];
         }
         break;
     case OP_TEXCOORD_GEN:
-        if (b(0) < GX_MAX_TEXCOORD)
-            s.texGens[b(0)] = GXTexGenState{b(1), b(2), static_cast<u32>(a[3]), b(4), static_cast<u32>(a[5])};
+        if (a[0] < GX_MAX_TEXCOORD)
+            s.texGens[a[0]] = GXTexGenState{a[1], a[2], LoadU32(a + 3), a[7], LoadU32(a + 8)};
         break;
     case OP_LOAD_TEX_OBJ:
-        if (b(0) < GX_MAX_TEXMAP)
+    {
+        const u8 map = r.B();
+        if (map < GX_MAX_TEXMAP)
         {
-            GXTexObj& t = s.texMaps[b(0)];
-            t.image = ToPtr(a[1]);
-            t.format = static_cast<u32>(a[2]);
-            t.width = static_cast<u16>(a[3]);
-            t.height = static_cast<u16>(a[4]);
-            t.wrapS = b(5);
-            t.wrapT = b(6);
-            t.mipmap = b(7);
-            t.minFilter = b(8);
-            t.magFilter = b(9);
-            t.minLod = static_cast<f32>(a[10]);
-            t.maxLod = static_cast<f32>(a[11]);
-            t.lodBias = static_cast<f32>(a[12]);
-            t.biasClamp = b(13);
-            t.edgeLod = b(14);
-            t.maxAniso = b(15);
+            GXTexObj& t = s.texMaps[map];
+            t.image = r.P();
+            t.format = r.W();
+            t.width = r.H();
+            t.height = r.H();
+            t.wrapS = r.B();
+            t.wrapT = r.B();
+            t.mipmap = r.B();
+            t.minFilter = r.B();
+            t.magFilter = r.B();
+            t.minLod = r.F();
+            t.maxLod = r.F();
+            t.lodBias = r.F();
+            t.biasClamp = r.B();
+            t.edgeLod = r.B();
+            t.maxAniso = r.B();
         }
         break;
+    }
     case OP_CALL_DL:
     case OP_FAST_CALL_DL:
         // The processor cannot nest display lists.
         if (!nested)
         {
             ++st.displayListsCalled;
-            ExecuteDisplayList(static_cast<const u8*>(ToPtr(a[0])), static_cast<u32>(a[1]));
+            const u8* list = static_cast<const u8*>(r.P());
+            ExecuteDisplayList(list, r.W());
         }
         break;
     default:
@@ -500,18 +557,65 @@ void Execute(const u8* cmd, bool nested)
 
 void ExecuteDisplayList(const u8* list, u32 size)
 {
-    const GXState& s = M().state;
+    GXMachine& m = M();
     u32 at = 0;
     while (list && at < size)
     {
-        const std::size_t len =
-            CommandLength(s, [&](std::size_t i) { return at + i < size ? list[at + i] : u8(0); });
+        const std::size_t len = CommandLength(m, list + at, size - at);
         if (len == 0 || at + len > size)
             break; // a malformed list ends here, as a hang would on the console
-        Execute(list + at, true);
+        Execute(m, list + at, true);
         at += static_cast<u32>(len);
     }
 }
+} // namespace
+
+namespace
+{
+// Moves the read position on by `n` bytes of one piece of the ring.
+void Consume(GXMachine& m, std::size_t n)
+{
+    m.read += n;
+    m.readOffset += static_cast<u32>(n);
+    if (m.readOffset == m.fifo.size)
+        m.readOffset = 0;
+}
+
+// Runs the whole commands in `span` bytes from `at` (one piece of the ring, before the
+// breakpoint). A command that can reach a callback (a draw-sync token, a display list) ends
+// the run once it has executed, since the callback may change what the processor must do
+// next; the read position is up to date before it executes. Returns the commands run.
+u32 RunSpan(GXMachine& m, const u8* at, std::size_t span, u32 maxCommands)
+{
+    if (m.bpEnabled && m.bpPtr > at && m.bpPtr < at + span)
+        span = static_cast<std::size_t>(m.bpPtr - at);
+    const u8* const start = at;
+    const u8* const end = at + span;
+    u32 done = 0;
+    while (done < maxCommands && at < end)
+    {
+        const u8 op = *at;
+        if (op >= OP_COUNT)
+            break;
+        std::size_t len = kSizes.bytes[op];
+        if (op == OP_DRAW && len <= static_cast<std::size_t>(end - at))
+            len += LoadU16(at + 3) * VertexSize(m, at[2]);
+        if (len > static_cast<std::size_t>(end - at))
+            break;
+        ++done;
+        if (op == OP_DRAW_SYNC || op == OP_CALL_DL || op == OP_FAST_CALL_DL)
+        {
+            Consume(m, static_cast<std::size_t>(at + len - start));
+            Execute(m, at, false);
+            return done;
+        }
+        Execute(m, at, false);
+        at += len;
+    }
+    Consume(m, static_cast<std::size_t>(at - start));
+    return done;
+}
+} // namespace
 
 u32 RunGP(u32 maxCommands)
 {
@@ -521,10 +625,11 @@ u32 RunGP(u32 maxCommands)
     m.gpRunning = true;
     const BOOL level = OSDisableInterrupts();
     u32 done = 0;
-    u8 command[1 + kMaxArgs * 8]; // a command's header; vertex data is not decoded
+    u8 wrapped[256]; // a command's header that wraps around the ring's end
     while (done < maxCommands)
     {
-        u8* readPtr = m.fifo.base + m.read % m.fifo.size;
+        SyncWriter(m); // commands written so far, also by callbacks of this run
+        const u8* readPtr = m.fifo.base + m.readOffset;
         if (m.bpEnabled && readPtr == m.bpPtr)
         {
             if (!m.bpReported)
@@ -536,19 +641,39 @@ u32 RunGP(u32 maxCommands)
             }
             break; // held
         }
-        if (m.read == m.written)
+        const u64 pending = m.written - m.read;
+        if (pending == 0)
             break;
-        auto byteAt = [&](std::size_t i) { return m.fifo.base[(m.read + i) % m.fifo.size]; };
-        const std::size_t len = CommandLength(m.state, byteAt);
-        if (len == 0)
+        const std::size_t contiguous = m.fifo.size - m.readOffset;
+        if (const u32 ran =
+                RunSpan(m, readPtr, pending < contiguous ? static_cast<std::size_t>(pending) : contiguous,
+                        maxCommands - done))
+        {
+            done += ran;
+            continue;
+        }
+        // One command that the span could not take: it wraps around the ring's end, is not
+        // whole yet or is undecodable. The header in one piece: in place, or copied when it
+        // wraps (vertex data is skipped unread).
+        const u8* command = readPtr;
+        const std::size_t header = readPtr[0] < OP_COUNT ? kCommandSizes.bytes[readPtr[0]] : 1;
+        const std::size_t available = pending < header ? static_cast<std::size_t>(pending) : header;
+        if (contiguous < available)
+        {
+            std::memcpy(wrapped, readPtr, contiguous);
+            std::memcpy(wrapped + contiguous, m.fifo.base, available - contiguous);
+            command = wrapped;
+        }
+        const std::size_t len = CommandLength(m, command, available);
+        if (len == 0 && command[0] >= OP_COUNT)
             Fail("undecodable command in the FIFO");
-        if (m.read + len > m.written)
+        if (len == 0 || len > pending)
             break; // the CPU is still writing this command
-        const std::size_t header = 1 + LayoutSize(kOps[byteAt(0)].layout);
-        for (std::size_t i = 0; i < header; ++i)
-            command[i] = byteAt(i);
         m.read += len;
-        Execute(command, false);
+        m.readOffset += static_cast<u32>(len); // len <= pending < the ring's size
+        if (m.readOffset >= m.fifo.size)
+            m.readOffset -= m.fifo.size;
+        Execute(m, command, false);
         ++done;
     }
     OSRestoreInterrupts(level);

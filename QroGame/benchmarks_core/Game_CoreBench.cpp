@@ -1,7 +1,8 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
-// process, booted on the sample disc), one frame of a minigame's sequencer with the studio's
-// update, the whole program's wall time from start to the studio state on the virtual clock, and
-// the main thread's longest wait for the engine lock during a boot on the real clock.
+// process, booted on the sample disc), one whole studio frame with its drawing, one frame of a
+// minigame's sequencer with the studio's update, the whole program's wall time from start to
+// the studio state on the virtual clock, and the main thread's longest wait for the engine lock
+// during a boot on the real clock.
 #include "Game_MiniGameState.h"
 #include "Game_PlayerManager.h"
 #include "Game_TestMiniGame.h"
@@ -86,6 +87,18 @@ void GameLoopFrameInStudio(benchmark::State& state)
     }
 }
 BENCHMARK(GameLoopFrameInStudio);
+
+// One studio frame as the game program runs it: the engine draws the studio (audience,
+// characters, camera) through the render system into the graphics stand-in, and the game loop
+// runs in the core's frame listener.
+void StudioFrame(benchmark::State& state)
+{
+    CoreInStudio();
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    for (auto _ : state)
+        root.renderOneFrame();
+}
+BENCHMARK(StudioFrame)->Unit(benchmark::kMicrosecond);
 
 // One frame of a minigame's sequencer with four players (three of them the computer's, so that
 // results and popups end by themselves) on the core's own services, then the studio's update.
@@ -212,7 +225,9 @@ void LongestEngineLockWaitDuringBoot(benchmark::State& state, const char* option
     state.counters["longest_wait_ms"] = longest;
     state.SetLabel(request);
 }
-BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, drive_ready, "")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(LongestEngineLockWaitDuringBoot, cover_open_1s, "--drive-status coveropen --drive-ready 60")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -208,14 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BootTest, TheShowsOwnExitEndsInAConsoleCall)
 {
-    // The show ends by itself once the studio runs: no request was made, and the program still
-    // leaves through the console instead of stalling.
-    const GameRun run = RunGame("--frames 1 --quit exit --input " +
-                                WriteScript("boot_exit.txt", "0 remote 1 connect\n60 remote 1 buttons A\n"));
+    // The program's own end acts as the main menu's "Exit": asked for at once, it takes effect
+    // when the menu runs, after the save file has been made ("button1" until the question has
+    // come), and the program leaves through the console instead of stalling.
+    std::string script = "0 remote 1 connect\n60 remote 1 buttons A\n";
+    for (long frame = FULL_BOOT_FRAMES; frame <= FULL_BOOT_FRAMES + BOOT_SLACK_FRAMES; frame += 30)
+        script += std::to_string(frame) + " movie GUI_Popups.gfx button1\n";
+    const GameRun run = RunGame("--frames 1 --quit exit --input " + WriteScript("boot_exit.txt", script), "timeout 240");
     ASSERT_EQ(run.status, OS_EXIT_RETURN_TO_MENU) << run.output;
-    EXPECT_GE(run.lastFrame, run.studioFrame);
-    EXPECT_LE(run.lastFrame, run.studioFrame + 2);
+    const long menu = FrameOf(run.output, "studio: state 2");
+    ASSERT_GT(menu, run.studioFrame) << run.output;
+    EXPECT_LE(run.lastFrame, menu + 3) << run.output;
 }
+
 // A drive that reports a problem from the start holds up the loading, never the frames: the
 // frame limit's power button still acts. While the disc-error screen shows its message (no
 // disc, wrong disc, retry) the screen has taken the button over and shuts down at once; the
@@ -349,6 +355,117 @@ INSTANTIATE_TEST_SUITE_P(Files, BootAdviceTest,
                          ::testing::Values(DamagedAdvice{"Missing", -1}, DamagedAdvice{"HeaderOnly", 20},
                                            DamagedAdvice{"Empty", 0}),
                          [](const ::testing::TestParamInfo<DamagedAdvice>& info) { return info.param.name; });
+
+// A damaged file of the sample disc is named in a report, and the game goes on to the studio (or
+// into a minigame, where the characters load) unless the engine's loading fails, which ends on
+// the fatal screen.
+enum class Damage
+{
+    Empty,    // cut to zero bytes
+    Zeroed,   // every byte zero, the size kept
+    Halved,   // cut to half its size
+    Removed,  // deleted
+    UpperCase // its name in capitals
+};
+
+struct DamagedFile
+{
+    const char* name;
+    const char* file; // under the disc's "Data" folder
+    Damage damage;
+    const char* report;
+    int status;
+    bool minigame; // runs into a minigame, so that the characters load
+};
+
+void DamageFile(const std::string& path, Damage damage)
+{
+    const std::string bytes = QroTest::ReadFile(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    switch (damage)
+    {
+    case Damage::Empty:
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        break;
+    case Damage::Zeroed:
+        ASSERT_TRUE(QroTest::WriteFile(path, std::string(bytes.size(), '\0')));
+        break;
+    case Damage::Halved:
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+        break;
+    case Damage::Removed:
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        break;
+    case Damage::UpperCase:
+    {
+        const size_t slash = path.rfind('/') + 1;
+        std::string upper = path;
+        for (size_t i = slash; i < upper.size(); ++i)
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+        ASSERT_EQ(std::rename(path.c_str(), upper.c_str()), 0);
+        break;
+    }
+    }
+}
+
+class BootDamagedDiscTest : public ::testing::TestWithParam<DamagedFile>
+{
+};
+
+TEST_P(BootDamagedDiscTest, NamesTheFile)
+{
+    const DamagedFile& damaged = GetParam();
+    QroGameRun::RunSpec spec;
+    spec.changeDisc = [&](const std::string& disc)
+    { DamageFile(disc + "/Data/" + damaged.file, damaged.damage); };
+    if (damaged.minigame)
+    {
+        spec.tuning = {{"global_variables.ini", "OPTIONS_MINIGAME = 17"}};
+        spec.arguments = "--frames " + std::to_string(QroGameRun::PRELUDE_INTRO_FRAME);
+    }
+    else
+    {
+        spec.arguments = "--studio-frames 1";
+    }
+    const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
+    EXPECT_EQ(run.status, damaged.status) << run.output;
+    EXPECT_NE(run.output.find(damaged.report), std::string::npos) << run.output;
+    if (damaged.status != OS_EXIT_FATAL)
+    {
+        EXPECT_GT(run.studioFrame, 0) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BootDamagedDiscTest,
+    ::testing::Values(
+        DamagedFile{"EmptyTexts", "Texts/german/Ingame.text", Damage::Empty,
+                    "\"Ingame.text\" refused: text pack 0: entry count at byte offset 0 beyond the pack's 0 bytes",
+                    OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"ZeroedTexts", "Texts/german/Ingame.text", Damage::Zeroed,
+                    "\"Ingame.text\" holds no texts; the game runs without texts", OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"EmptyVoiceOver", "Common/VoiceOver.asm", Damage::Empty,
+                    "VoiceOver.asm: field 'numVariations' at byte 0: the file ends before the terminating entry",
+                    OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"ZeroedVoiceOver", "Common/VoiceOver.asm", Damage::Zeroed,
+                    "\"VoiceOver.asm\" holds no comments; the host stays silent", OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"UpperCaseVoiceOver", "Common/VoiceOver.asm", Damage::UpperCase,
+                    "Cannot locate resource VoiceOver.asm in resource group General. (the disc has "
+                    "\"VOICEOVER.ASM\": names must match in case)",
+                    OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"EmptyController", "Input/GFx.vcc", Damage::Empty,
+                    "VCManager::LoadConfiguration(GFx.vcc): header button count at byte 0: 1 x 4 bytes, 0 left",
+                    OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"ZeroedController", "Input/GFx.vcc", Damage::Zeroed,
+                    "VCManager::LoadConfiguration(GFx.vcc): the file defines no buttons, axes, drivers or repeaters",
+                    OS_EXIT_SHUTDOWN, false},
+        DamagedFile{"HalvedStudioMesh", "Studio/studio_box.mesh", Damage::Halved,
+                    "mesh file 'studio_box.mesh' is cut short", OS_EXIT_FATAL, false},
+        DamagedFile{"RemovedCharacterMaterials", "Characters/Morvek/Characters.material", Damage::Removed,
+                    "mesh 'Char_female_03.mesh' names material 'Characters/Char_female_03', which no material script of "
+                    "group 'Characters' defines",
+                    OS_EXIT_SHUTDOWN, true}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
 
 TEST(BootTest, EnlargedArenasRunTheSameBoot)
 {

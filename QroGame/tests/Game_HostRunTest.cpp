@@ -37,7 +37,7 @@ std::vector<std::string> Road(const QroGameRun::GameRun& run)
     return road;
 }
 
-TEST(HostRunTest, TheTestModeRoadIsTheSameFrameByFrameAndAnUnknownGameLeadsBackToTheMenu)
+TEST(HostRunTest, TheTestModeRoadIsTheSameFrameByFrameAndAnUnknownGameLeadsBackToTheArenaList)
 {
     QroGameRun::RunSpec spec;
     spec.tuning = UNREGISTERED;
@@ -58,7 +58,7 @@ TEST(HostRunTest, TheTestModeRoadIsTheSameFrameByFrameAndAnUnknownGameLeadsBackT
         "studio: state 5",        "studio: state 12",        "minigame host: state 0",
         "minigame host: state 6", "minigame host: state 7",  "minigame host: state 8",
         "minigame host: state 9", "minigame host: state 20", "minigame host: state 21",
-        "studio: state 2"};
+        "studio: state 10"}; // the options' mode is the arena: its list, not the main menu
     EXPECT_EQ(Road(first), expected) << first.output;
     EXPECT_NE(first.output.find("no minigame is registered under identifier 5; back to the menu"),
               std::string::npos);

@@ -1,6 +1,7 @@
 #include "Game_QuizBench.h"
 
 #include "Game_CharacterTestSupport.h"
+#include "Game_Options.h"
 
 #include "Base_SoundResource.h"
 
@@ -183,6 +184,8 @@ void QuizBench::TearDown()
         m_characters->Quit();
         m_characters.reset();
     }
+    m_gameServices.options = nullptr;
+    m_options.reset();
     m_databases.reset();
     for (const auto& folder : m_quizFolders)
         Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder->Path(), "Quiz");
@@ -196,37 +199,37 @@ void QuizBench::TearDown()
     BenchFixture::TearDown();
 }
 
+BenchShow ShowOf(ShowSetup setup)
+{
+    switch (setup)
+    {
+    case DUEL_AGAINST_COMPUTER:
+        return {2, Game::PM_SINGLEPLAYER, Game::GM_DUELL, {false, true}, 1, false};
+    case DUEL_TWO_REMOTES:
+        return {2, Game::PM_MULTIPLAYER, Game::GM_DUELL, {}, 2, false};
+    case DUEL_ONE_REMOTE:
+        return {2, Game::PM_MULTIPLAYER, Game::GM_DUELL, {}, 2, true};
+    case PARTY_OWN_REMOTES:
+        return {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {}, 4, false};
+    case PARTY_ONE_REMOTE:
+        return {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {}, 1, false};
+    case ARENA:
+        break;
+    }
+    return {1, Game::PM_SINGLEPLAYER, Game::GM_ARENA, {}, 1, false};
+}
+
 void QuizBench::Configure(ShowSetup setup, const std::string& script)
 {
-    struct Settings
-    {
-        unsigned int players;
-        Game::PlayerMode playerMode;
-        Game::ControlMode control;
-        Game::GameMode game;
-        int onlyOneRemote;
-        bool computerSecond;
-        unsigned int remotes;
-    };
-    static const std::map<ShowSetup, Settings> settings = {
-        {DUEL_AGAINST_COMPUTER, {2, Game::PM_SINGLEPLAYER, Game::CM_SINGLE_CONTROL, Game::GM_DUELL, 0, true, 1}},
-        {DUEL_TWO_REMOTES, {2, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS, Game::GM_DUELL, 0, false, 2}},
-        // The pregame's one-remote choice forces the single-control mode.
-        {DUEL_ONE_REMOTE, {2, Game::PM_MULTIPLAYER, Game::CM_SINGLE_CONTROL, Game::GM_DUELL, 1, false, 1}},
-        {PARTY_OWN_REMOTES, {4, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS, Game::GM_PARTY, 0, false, 4}},
-        {PARTY_ONE_REMOTE, {4, Game::PM_MULTIPLAYER, Game::CM_SINGLE_CONTROL, Game::GM_PARTY, 0, false, 1}},
-        {ARENA, {1, Game::PM_SINGLEPLAYER, Game::CM_SINGLE_CONTROL, Game::GM_ARENA, 0, false, 1}},
-    };
-    const Settings& s = settings.at(setup);
-    m_config = GameMiniGameTest::MakeConfig(s.players, s.playerMode, s.control, s.game);
-    m_gameServices.controlMode = s.control;
-    m_gameServices.onlyOneController = s.onlyOneRemote;
-    for (unsigned long i = 0; i < 4; ++i)
-        m_gameServices.players[i].SetCpuPlayer(i == 1 && s.computerSecond);
-    m_services.singleControl = s.control == Game::CM_SINGLE_CONTROL;
+    Configure(ShowOf(setup), script);
+}
 
+void QuizBench::Configure(const BenchShow& show, const std::string& script)
+{
+    for (unsigned long i = 0; i < 4; ++i)
+        m_gameServices.players[i].SetCpuPlayer(i < show.cpu.size() && show.cpu[i]);
     m_script.clear();
-    for (unsigned int remote = 1; remote <= s.remotes; ++remote)
+    for (unsigned int remote = 1; remote <= show.remotes; ++remote)
         m_script += "0 remote " + std::to_string(remote) + " connect\n";
     m_script += script;
     std::string error;
@@ -235,6 +238,27 @@ void QuizBench::Configure(ShowSetup setup, const std::string& script)
     m_hardware.Update();
     m_core->SetHardwareController(&m_hardware);
     ASSERT_EQ(1, m_core->Init("Input"));
+
+    // The player configuration: the options choose the control mode from the remotes.
+    m_gameServices.options = nullptr;
+    m_options.reset(new Game::Options());
+    m_options->SetNumPlayer(show.players);
+    m_options->SetPlayerMode(show.playerMode);
+    m_options->SetGameMode(show.gameMode);
+    m_options->SetUseOnlyOneController(0);
+    m_options->UpdateControllerMode(m_hardware, m_pointers, nullptr);
+    m_gameServices.options = m_options.get();
+    m_oneRemote = show.oneRemote;
+    // The host's configuration, taken from the options when the show begins.
+    m_config = GameMiniGameTest::MakeConfig(show.players, show.playerMode, m_options->GetControlMode(), show.gameMode);
+    FollowOptions();
+}
+
+void QuizBench::FollowOptions()
+{
+    m_gameServices.controlMode = m_options->GetControlMode();
+    m_gameServices.onlyOneController = m_options->GetUseOnlyOneController();
+    m_services.singleControl = m_options->GetControlMode() == Game::CM_SINGLE_CONTROL;
 }
 
 void QuizBench::WithCharacters()
@@ -290,6 +314,12 @@ void QuizBench::Create(Game::Options::MiniGames id)
     ASSERT_NE(nullptr, m_game) << "not a quiz: " << id;
     m_driver.reset(new GameMiniGameTest::FrameDriver(m_gameServices, *m_game));
     m_gameServices.runningMiniGame = m_game.get();
+    // The pregame's remote choice, taken as the host takes it: the options choose the mode and
+    // the game is played under it.
+    m_options->SetNumPlayer(m_config.numPlayers);
+    m_options->SetUseOnlyOneController(m_oneRemote ? 1 : 0);
+    m_options->UpdateControllerMode(m_hardware, m_pointers, m_game.get());
+    FollowOptions();
 }
 
 bool QuizBench::Load(int limit)

@@ -10,6 +10,8 @@
 #include "Game_CharacterCandidate.h"
 #include "Game_CharacterManager.h"
 #include "Game_HiddenChoiceController.h"
+#include "Game_Options.h"
+#include "Game_PlayerManager.h"
 #include "Game_QuestionDatabaseResourceManager.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
@@ -184,17 +186,30 @@ protected:
     unsigned int ReadAnswer(unsigned int slot) override { return controller.GetPlayerInput(slot); }
 };
 
-// The show's settings a game can be played under.
+// A show a game is played in: the options and the host's configuration come from it as they
+// would in the game.
+struct BenchShow
+{
+    unsigned int players;
+    Game::PlayerMode playerMode;
+    Game::GameMode gameMode;
+    std::vector<bool> cpu;  // per player: played by the computer
+    unsigned int remotes;   // connected, 1 to n
+    bool oneRemote;         // the pregame's choice of one shared remote
+};
+
+// The show's usual settings.
 enum ShowSetup
 {
     DUEL_AGAINST_COMPUTER, // one human on remote 1, player 2 the computer
     DUEL_TWO_REMOTES,      // two humans, a remote each
-    DUEL_ONE_REMOTE,       // two humans sharing remote 1 (the pregame's one-remote choice)
+    DUEL_ONE_REMOTE,       // two humans, two remotes, sharing remote 1 by the pregame's choice
     PARTY_OWN_REMOTES,     // four humans, a remote each
-    PARTY_ONE_REMOTE,      // four humans sharing remote 1
+    PARTY_ONE_REMOTE,      // four humans sharing the one remote there is
     ARENA                  // one human alone
 };
 const char* SetupName(ShowSetup setup);
+BenchShow ShowOf(ShowSetup setup);
 
 using GameBench::BenchServices;
 using GameBench::ScopedTunable;
@@ -205,10 +220,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The configuration, the options and the computer players of a setup; the remotes it uses
-    // are connected (remote 1 only where the players share it). `script`: further remote lines.
+    // The show: its remotes are connected, its players and computer players set, the options
+    // choose the control mode from the remotes and the host's configuration follows them.
+    // `script`: further remote lines.
     void Configure(ShowSetup setup, const std::string& script = "");
-    // A game of the registry under the configuration.
+    void Configure(const BenchShow& show, const std::string& script = "");
+    // A game of the registry under the configuration; then the players' choice of one shared
+    // remote (or not) takes effect through the options as the host applies it.
     void Create(Game::Options::MiniGames id);
     // Loads the created game; false when it is not loaded after `limit` frames.
     bool Load(int limit = 60);
@@ -258,11 +276,16 @@ protected:
     int m_frame = 0;
 
 private:
+    // The services answer what the options decided (tests may change the answers after).
+    void FollowOptions();
     void ObserveSounds();
     void ObserveCamera();
     void ObserveAnimations();
 
     std::vector<int> m_knownChannels;
+    std::unique_ptr<Game::Options> m_options;
+    Game::PlayerManager m_pointers; // the pointers the options configure
+    bool m_oneRemote = false;
     const Base::Camera::Behavior* m_lastCamera = nullptr;
     std::unique_ptr<Game::CharacterManager> m_characters;
     std::unique_ptr<Game::QuestionDatabaseResourceManager> m_databases;

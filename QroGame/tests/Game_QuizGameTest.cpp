@@ -637,9 +637,9 @@ TEST_F(QuizGameTest, TheLoadSeatsThePlayersAtTheDeskOfTheirNumberWithACloseUpEac
                        ? GameMiniGameTest::MakeConfig(2, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS)
                        : GameMiniGameTest::MakeConfig(4, Game::PM_MULTIPLAYER, Game::CM_MULTIPLE_CONTROLS,
                                                       Game::GM_PARTY);
-        m_gameServices.configured.clear();
         m_gameServices.candidateAnimations.clear();
         Create(QUIZ_TEST_ID);
+        m_gameServices.configured.clear(); // what the load configures
         TestGame()->customAnimations = {Game::CharacterCandidate::ANIMATION_SIT_MILKING};
         ASSERT_TRUE(Load());
         EXPECT_EQ(c.smallDesk, scene->getSceneNode("Spielerpult_2")->getAttachedObject(0)->getVisible());

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ protected:
     HiddenChoicePatternTestGame& Start(ShowSetup setup, unsigned int players, std::vector<unsigned int> crosses = {},
                                        std::vector<unsigned long> cpu = {})
     {
+        BenchShow show = ShowOf(setup);
+        show.players = players;
+        for (unsigned long i : cpu)
+        {
+            show.cpu.resize(4);
+            show.cpu[i] = true;
+        }
+        return Start(show, crosses);
+    }
+    HiddenChoicePatternTestGame& Start(const BenchShow& show, std::vector<unsigned int> crosses = {})
+    {
         std::vector<QuestionDb::Record> records(4);
         for (unsigned int i = 0; i < records.size(); ++i)
         {
@@ -93,10 +105,7 @@ protected:
             records[i].field[QDBF_SOLUTION] = std::to_string(i % 2);
         }
         AddDatabase(PATTERN_QUESTIONS, records);
-        Configure(setup);
-        m_config.numPlayers = players;
-        for (unsigned long i : cpu)
-            m_gameServices.players[i].SetCpuPlayer(true);
+        Configure(show);
         Create(QUIZ_HIDDEN_CHOICE_PATTERN_TEST_ID);
         EXPECT_TRUE(Load());
         m_driver->confirmEveryFrame = true;
@@ -295,4 +304,81 @@ TEST_F(QuizHiddenChoicePatternTest, TwoHumansOnOneRemoteChooseInTurn)
     EXPECT_EQ((std::vector<unsigned int>{0, 1}), Crosses(2));
     EXPECT_EQ(2, game.questions);
 }
+
+// The show's settings with the pregame's choice of one shared remote: whoever the options let
+// answer does so on their remote (by turns on remote 1), the computers through their opponent;
+// the player meant to win answers right, the others, one answer from going out, answer wrong.
+// Every game ends after its first round with that winner.
+struct RemoteChoiceCase
+{
+    const char* name;
+    BenchShow show;
+    unsigned int winner;
+    bool parallel;
+};
+
+void PrintTo(const RemoteChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuizRemoteChoiceTest : public QuizHiddenChoicePatternTest,
+                             public ::testing::WithParamInterface<RemoteChoiceCase>
+{
+};
+
+TEST_P(QuizRemoteChoiceTest, TheGameEndsWithItsWinner)
+{
+    const RemoteChoiceCase& c = GetParam();
+    std::vector<unsigned int> crosses(c.show.players, 3);
+    crosses[c.winner] = 0;
+    HiddenChoicePatternTestGame& game = Start(c.show, crosses);
+    EXPECT_EQ(c.parallel, game.IsMultipleControls());
+    const bool computerWins = c.winner < c.show.cpu.size() && c.show.cpu[c.winner];
+    game.GetAI().SetCorrectAnswerChance(computerWins ? 1.0f : 0.0f);
+    int answered = 0;
+    game.onQuestionUpdate = [this, &c, &answered](HiddenChoicePatternTestGame& g)
+    {
+        // Once per question phase.
+        if (g.questions == answered)
+            return;
+        answered = g.questions;
+        const unsigned int right = g.GetCorrectAnswer();
+        for (unsigned int i = 0; i < c.show.players; ++i)
+        {
+            const bool computer = i < c.show.cpu.size() && c.show.cpu[i];
+            if (computer || !g.GetPlayer(i)->IsPlayingThisTurn())
+                continue;
+            if (!g.IsMultipleControls() && i != g.GetCurrentPlayer())
+                continue;
+            const bool choosesA = (i == c.winner) == (right == A);
+            Press(g.IsMultipleControls() ? i + 1 : 1, choosesA ? "A" : "B");
+        }
+    };
+    ASSERT_TRUE(FramesUntil([&] { return game.IsFinished(); }, 1500))
+        << "sequencer state " << game.GetFlow().GetCurrentState() << " after " << game.questions << " questions";
+    EXPECT_EQ(1, game.results);
+    EXPECT_EQ(c.winner, game.GetGameWinner());
+    for (unsigned int i = 0; i < c.show.players; ++i)
+        EXPECT_EQ(i == c.winner, game.GetPlayer(i)->IsPlaying() != 0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shows, QuizRemoteChoiceTest,
+    ::testing::Values(
+        RemoteChoiceCase{"duel_two_remotes", {2, Game::PM_MULTIPLAYER, Game::GM_DUELL, {}, 2, false}, 1, true},
+        RemoteChoiceCase{"duel_two_remotes_one_chosen", {2, Game::PM_MULTIPLAYER, Game::GM_DUELL, {}, 2, true}, 1,
+                         false},
+        RemoteChoiceCase{"duel_one_remote", {2, Game::PM_MULTIPLAYER, Game::GM_DUELL, {}, 1, false}, 0, false},
+        RemoteChoiceCase{"duel_against_the_computer",
+                         {2, Game::PM_SINGLEPLAYER, Game::GM_DUELL, {false, true}, 1, false}, 1, true},
+        RemoteChoiceCase{"duel_against_the_computer_two_remotes_one_chosen",
+                         {2, Game::PM_SINGLEPLAYER, Game::GM_DUELL, {false, true}, 2, true}, 0, true},
+        RemoteChoiceCase{"party_four_remotes", {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {}, 4, false}, 2, true},
+        RemoteChoiceCase{"party_four_remotes_one_chosen", {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {}, 4, true}, 3,
+                         false},
+        RemoteChoiceCase{"party_one_remote", {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {}, 1, false}, 1, false},
+        RemoteChoiceCase{"party_with_computers_four_remotes_one_chosen",
+                         {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {false, false, true, true}, 4, true}, 1, false}),
+    [](const ::testing::TestParamInfo<RemoteChoiceCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -82,6 +82,8 @@ GameRun RunGame(const RunSpec& spec)
     static int runs = 0;
     const std::string name = "run" + std::to_string(++runs);
     const std::string disc = CopyDisc(name + "-disc", spec.tuning, spec.removed);
+    if (spec.changeDisc)
+        spec.changeDisc(disc);
     const std::string nand = Folder() + "/" + name + "-nand";
     const std::string script = Folder() + "/" + name + "-input.txt";
     const std::string movieLog = Folder() + "/" + name + "-movies.txt";

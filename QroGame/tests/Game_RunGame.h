@@ -17,6 +17,7 @@
 // after PRELUDE_POPUP_FRAME) are merged in frame order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ struct RunSpec
     std::vector<std::pair<std::string, std::string>> tuning;
     // Files of the disc left out of the copy ("Data/Common/minigames_easy.ini").
     std::vector<std::string> removed;
+    // Called with the copy's folder once it is made: damage, renames.
+    std::function<void(const std::string& disc)> changeDisc;
     bool prelude = true;
     long introFrame = PRELUDE_INTRO_FRAME;
     // Input-script lines of the game, "<frame> <kind> ..." each ending in a line feed.

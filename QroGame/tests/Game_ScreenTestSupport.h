@@ -68,6 +68,21 @@ public:
         Game::Core::ApplyAudioOptions(*options, *audio);
     }
 
+    Base::Camera* GetCameraControl() override { return cameraControl; }
+    Game::Popups& GetPopups() override { return *popups; }
+    void SetVoiceOverSignal(unsigned int signal) override { signals.push_back(signal); }
+    bool IsVoiceOverPlaying() override { return voiceOverPlaying; }
+    void StopVoiceOver() override { ++voiceOverStops; }
+    void ResetVoiceOver() override
+    {
+        ++voiceOverResets;
+        ++voiceOverStops;
+    }
+    void PlayApplause() override { ++applause; }
+    void PlayHeavyApplause(int) override { ++heavyApplause; }
+    void PlayStudioMusic() override { ++studioMusic; }
+    void SetStudioLighting(int mode) override { lighting.push_back(mode); }
+
     Game::Options* options = nullptr;
     Game::SaveGame* saveGame = nullptr;
     Base::AudioManager* audio = nullptr;
@@ -80,6 +95,16 @@ public:
     bool backReleased = false;
     int controllerModeUpdates = 0;
     int audioOptionsApplied = 0;
+    Base::Camera* cameraControl = nullptr;
+    Game::Popups* popups = nullptr;
+    std::vector<unsigned int> signals;
+    bool voiceOverPlaying = false;
+    int voiceOverStops = 0;
+    int voiceOverResets = 0;
+    int applause = 0;
+    int heavyApplause = 0;
+    int studioMusic = 0;
+    std::vector<int> lighting;
 };
 
 class ScreenFixture : public GameGuiTest::GuiFixture

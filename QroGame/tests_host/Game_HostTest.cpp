@@ -220,13 +220,31 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
                   shown.end())
             << i;
     EXPECT_NE(std::find(shown.begin(), shown.end(), "leader 1"), shown.end());
-    // Arena (the options' mode): the winner's count grows, and "back" ends the visit.
+    // Arena (the options' mode): the winner's count grows, and "back" leads to the arena's list.
     EXPECT_EQ(Host().GetNumWonMiniGames(1), 1u);
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_MINIGAME_SELECTION_ARENA; }));
+    // Back from the list, the character selection and the player configuration: the main menu.
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetMinigameArenaSelectionState().GetCurrentState() == Game::MinigameArenaSelectionState::S_RUN;
+    }));
+    MovieControlRaiseCall("GUI_Minispielauswahl_Arena.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetCharacterSelectionState().GetCurrentState() ==
+               Game::CharacterSelectionState::S_SELECT_CHARACTERS;
+    }));
+    MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "BackSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return Studio().GetPlayerConfigurationState().GetCurrentState() == Game::PlayerConfigurationState::S_RUN;
+    }));
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "backSelected", {});
     ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_MAINMENU; }));
 
-    const std::vector<unsigned int> studioExpected = {1, 6, 5, 12, 2};
-    EXPECT_EQ(std::vector<unsigned int>(studioRoad.end() - 5, studioRoad.end()), studioExpected);
+    const std::vector<unsigned int> studioExpected = {1, 6, 5, 12, 10, 9, 7, 2};
+    EXPECT_EQ(std::vector<unsigned int>(studioRoad.end() - 8, studioRoad.end()), studioExpected);
+    // The characters of the test mode went with the back from the arena's list.
+    EXPECT_EQ(players.GetPlayer(0)->GetCharacter(), nullptr);
     const std::vector<unsigned int> hostExpected = {0, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 21};
     std::vector<unsigned int> hostRoad(driver.Road());
     hostRoad.erase(hostRoad.begin(), std::find(hostRoad.begin(), hostRoad.end(), 0u));
@@ -315,6 +333,33 @@ protected:
         };
         ASSERT_TRUE(m_driver.UntilHost(state, 4000)) << Host().GetCurrentState();
         m_driver.m_onFrame = nullptr;
+    }
+
+    // Two humans, a remote each, start the dice game's slot in arena mode with the remote
+    // choice `choice` on the pregame screen; the game is in its intro, parallel if it may be.
+    void StartTwoHumansOnTwoRemotes(double choice)
+    {
+        Core().GetOptions().SetPlayerMode(Game::PM_MULTIPLAYER);
+        Core().GetPlayermanager().GetPlayer(1)->SetCpuPlayer(0);
+        g_remotes = 2;
+        Script({});
+        Start(Game::GM_ARENA, 2);
+        Host().SetGame(Game::Options::MINIGAME_DICE);
+        MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(choice)});
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
+        Game()->supportParallel = true;
+        ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    }
+    // The game to its end, back to the menu, and one human on one remote again.
+    void EndTwoHumansOnTwoRemotes()
+    {
+        ConfirmUntil(MiniGameState::S_RESULT);
+        MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+        ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
+        Core().GetPlayermanager().GetPlayer(1)->SetCpuPlayer(1);
+        Core().GetOptions().SetPlayerMode(Game::PM_SINGLEPLAYER);
+        Core().GetOptions().SetUseOnlyOneController(0);
+        g_remotes = 1;
     }
 
     HostDriver m_driver{true};
@@ -491,19 +536,7 @@ TEST_F(HostRoadTest, AWonPartyGoesFromItsStandingsToTheFinaleAndCannotBeContinue
 
 TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
 {
-    Game::Options& options = Core().GetOptions();
-    options.SetPlayerMode(Game::PM_MULTIPLAYER);
-    options.SetControlMode(Game::CM_MULTIPLE_CONTROLS);
-    Game::PlayerManager& players = Core().GetPlayermanager();
-    players.GetPlayer(1)->SetCpuPlayer(0);
-    g_remotes = 2;
-    Script({});
-    Start(Game::GM_ARENA, 2);
-    Host().SetGame(Game::Options::MINIGAME_DICE);
-    MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
-    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_PREGAME_READY, 6000));
-    Game()->supportParallel = true;
-    ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_INTRO_LOOP));
+    StartTwoHumansOnTwoRemotes(1.0);
     ASSERT_TRUE(Game()->IsReallyParallel());
     // Remote 1 confirms at once; the intro goes on while remote 2 has not.
     Script({{1, "remote 1 buttons A"}, {3, "remote 1 buttons none"}});
@@ -514,11 +547,117 @@ TEST_F(HostRoadTest, AParallelIntroWaitsForEveryHuman)
     ASSERT_TRUE(m_driver.UntilHost(MiniGameState::S_SET_GAME_CAMERA, 20));
     EXPECT_GE(m_driver.EnteredAt(MiniGameState::S_SET_GAME_CAMERA) - m_driver.EnteredAt(MiniGameState::S_INTRO_LOOP),
               200);
-    ConfirmUntil(MiniGameState::S_RESULT);
-    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
-    ASSERT_TRUE(m_driver.Until([] { return Host().ReturnToMainmenu(); }, 4000)) << Host().GetCurrentState();
-    players.GetPlayer(1)->SetCpuPlayer(1);
-    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
-    g_remotes = 1;
+    EndTwoHumansOnTwoRemotes();
+}
+
+// Two remotes connected and one shared remote chosen on the pregame screen: the options choose
+// the single control mode and the game is played under it, by turns.
+TEST_F(HostRoadTest, TheChoiceOfOneRemoteIsTheModeTheGameIsPlayedUnder)
+{
+    StartTwoHumansOnTwoRemotes(2.0);
+    const Game::Options& options = Core().GetOptions();
+    EXPECT_EQ(1, options.GetUseOnlyOneController());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, options.GetControlMode());
+    EXPECT_EQ(Game::CM_SINGLE_CONTROL, Game()->GetConfig()->controlMode);
+    EXPECT_FALSE(Game()->IsReallyParallel());
+    EndTwoHumansOnTwoRemotes();
 }
 } // namespace
+
+// ---- The studio's own choices from the main menu (after the roads: the host is idle). ----
+
+namespace
+{
+bool MainmenuRuns()
+{
+    return Studio().GetCurrentState() == Game::StudioState::S_MAINMENU &&
+           Studio().GetMainmenuState().GetCurrentState() == Game::MainmenuState::S_MAINMENU;
+}
+} // namespace
+
+TEST(StudioFlowTest, TheMainMenusShowChoiceAsksToContinueOnlyForASavedShowOfItsMode)
+{
+    HostDriver driver(false);
+    Game::Options& options = Core().GetOptions();
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    Sys::ExternalVariableBase::GetByName("OPTIONS_MINIGAME")->SetValue("0");
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    struct Case
+    {
+        const char* call;
+        u32 flags;
+        unsigned int expected;
+    };
+    const u32 duel = Game::Options::SaveData::FLAG_DUELL_SAVED, party = Game::Options::SaveData::FLAG_PARTY_SAVED;
+    const Case cases[] = {{"StartScreenDuell", 0, Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME},
+                          {"StartScreenDuell", party, Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME},
+                          {"StartScreenDuell", duel, Game::StudioState::S_CONFIRM_LOAD_SAVED_GAME},
+                          {"StartScreenParty", duel, Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME},
+                          {"StartScreenParty", party | duel, Game::StudioState::S_CONFIRM_LOAD_SAVED_GAME},
+                          {"StartScreenArena", party | duel, Game::StudioState::S_PLAYER_CONFIGURATION}};
+    for (const Case& c : cases)
+    {
+        options.GetSaveData().flags = c.flags;
+        MovieControlRaiseCall("GUI_Hauptmenue.gfx", c.call, {});
+        ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() != Game::StudioState::S_MAINMENU; }));
+        EXPECT_EQ(Studio().GetCurrentState(), c.expected) << c.call << " " << c.flags;
+        // The information popup keeps the other mode's saved show.
+        if (c.expected == Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME)
+        {
+            EXPECT_EQ(options.GetSaveData().flags, c.flags) << c.call;
+        }
+        if (c.expected == Game::StudioState::S_PLAYER_CONFIGURATION)
+        {
+            ASSERT_TRUE(driver.Until([] {
+                return Studio().GetPlayerConfigurationState().GetCurrentState() ==
+                       Game::PlayerConfigurationState::S_RUN;
+            }));
+            MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "backSelected", {});
+        }
+        else if (c.expected == Game::StudioState::S_CONFIRM_LOAD_SAVED_GAME)
+        {
+            // Starting anew gives up the saved show of this mode only, then informs.
+            MovieControlRaiseCall("GUI_Popups.gfx", "button2", {});
+            ASSERT_TRUE(driver.Until(
+                [] { return Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME; }));
+            const u32 mine = std::string(c.call) == "StartScreenDuell" ? duel : party;
+            EXPECT_EQ(options.GetSaveData().flags, c.flags & ~mine) << c.call;
+        }
+        if (Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_NEW_GAME)
+            Script({{1, "remote 1 buttons B"}, {3, "remote 1 buttons none"}});
+        ASSERT_TRUE(driver.Until(&MainmenuRuns)) << c.call << " " << Studio().GetCurrentState();
+    }
+
+    // Continuing a saved single-player duel: 3 → 6 → 5 → 12 with the saved cast; a seat that an
+    // earlier show left to the computer is human again, player 1 is the computer.
+    options.SetGameMode(Game::GM_DUELL);
+    options.SetNumPlayer(2);
+    options.SetPlayerMode(Game::PM_SINGLEPLAYER);
+    options.SetCandidate(0, Game::CharacterManager::CHARACTER_MALE_CANDIDATE2);
+    options.SetCandidate(1, Game::CharacterManager::CHARACTER_ZARN);
+    options.ResetGame();
+    options.SaveCurrentGame(Game::GM_DUELL, nullptr);
+    players.GetPlayer(0)->SetCpuPlayer(1);
+    players.GetPlayer(1)->SetCpuPlayer(0);
+    MovieControlRaiseCall("GUI_Hauptmenue.gfx", "StartScreenDuell", {});
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_CONFIRM_LOAD_SAVED_GAME; }));
+    MovieControlRaiseCall("GUI_Popups.gfx", "button1", {});
+    ASSERT_TRUE(driver.Until(
+        [] { return Studio().GetCurrentState() == Game::StudioState::S_SAVE_INFORMATION_POPUP_LOAD_GAME; }));
+    EXPECT_EQ(players.GetPlayer(0)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_MALE_CANDIDATE2);
+    EXPECT_EQ(players.GetPlayer(1)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_ZARN);
+    EXPECT_EQ(players.GetPlayer(0)->GetCpuPlayer(), 0);
+    EXPECT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
+    driver.m_onFrame = [&] {
+        if (driver.Frames() % 20 == 0)
+            PressA();
+    };
+    ASSERT_TRUE(driver.Until([] { return Studio().GetCurrentState() == Game::StudioState::S_MINIGAME; }, 600))
+        << Studio().GetCurrentState() << " save finished " << Core().GetSaveGame().IsFinished();
+    driver.m_onFrame = nullptr;
+    // The host opens on the saved show's standings; leaving them returns to the menu.
+    ASSERT_TRUE(driver.Until([] { return Host().GetCurrentState() == MiniGameState::S_RESULT; }, 4000));
+    MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until(&MainmenuRuns, 4000)) << Studio().GetCurrentState();
+}

@@ -49,4 +49,17 @@ void MakeBox(const Ogre::Vector3& centre, const Ogre::Vector3& half, std::vector
 // marked loaded: the engine frees the parts of a resource only when it unloads a loaded one.
 void Export(const Ogre::MeshPtr& mesh, const std::string& path);
 void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path);
+// A mesh of one box, exported as `folder`/`name`.
+void WriteBoxMesh(const std::string& folder, const char* name, const Ogre::Vector3& centre,
+                  const Ogre::Vector3& half, const char* material);
+
+// Scene-file text of the minigame scenes: a position element, a node holding an entity of the
+// same name, and an empty node; `inner` is further XML inside the node.
+std::string ScenePosition(float x, float y, float z);
+std::string SceneEntityNode(const std::string& name, const char* mesh, float x, float y, float z,
+                            const std::string& inner = "");
+std::string SceneEmptyNode(const std::string& name, float x, float y, float z, const std::string& inner = "");
+// A node animation from one position to another; `enable` is its state's start value.
+std::string SceneMoveAnimation(const std::string& name, float seconds, float x0, float y0, float z0, float x1,
+                               float y1, float z1, bool enable = false, bool loop = false);
 } // namespace DiscBuilder

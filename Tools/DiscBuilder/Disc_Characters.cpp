@@ -61,18 +61,28 @@ void WriteAnimation(const std::string& folder, const std::string& fileName, floa
     DiscBuilder::ExportSkeleton(skeleton, folder + "/" + fileName);
 }
 
-// "<stem>.mesh": a body box and a head box bound to the one bone of "<stem>.skeleton".
+// The hand bone the minigames hang their props on (the putter, the plunger).
+const char* const HAND_BONE_NAME = "Bone01";
+
+// "<stem>.mesh": a body box and a head box bound to the root bone of "<stem>.skeleton", which
+// also has a hand bone under the root that no vertex and no animation track uses; in the
+// character's own material "Characters/<stem>" (the selection darkens one character at a time).
 void WriteMesh(const std::string& folder, const std::string& meshName)
 {
     const std::string skeletonName = Stem(meshName) + ".skeleton";
-    DiscBuilder::ExportSkeleton(MakeSkeleton(skeletonName), folder + "/" + skeletonName);
+    Ogre::SkeletonPtr skeleton = MakeSkeleton(skeletonName);
+    Ogre::Bone* hand = skeleton->createBone(HAND_BONE_NAME, 1);
+    skeleton->getBone(0)->addChild(hand);
+    hand->setPosition(0.3f, 0.9f, 0.0f);
+    skeleton->setBindingPose();
+    DiscBuilder::ExportSkeleton(skeleton, folder + "/" + skeletonName);
 
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(meshName, DiscBuilder::MODEL_GROUP);
     std::vector<DiscBuilder::Vertex> vertices;
     std::vector<Ogre::uint16> indices;
     DiscBuilder::MakeBox(Ogre::Vector3(0, 0.6f, 0), Ogre::Vector3(0.25f, 0.6f, 0.15f), vertices, indices);
     DiscBuilder::MakeBox(Ogre::Vector3(0, 1.4f, 0), Ogre::Vector3(0.2f), vertices, indices);
-    Ogre::SubMesh* sub = DiscBuilder::AddSubMesh(mesh.get(), vertices, indices, "Characters/Skin");
+    Ogre::SubMesh* sub = DiscBuilder::AddSubMesh(mesh.get(), vertices, indices, "Characters/" + Stem(meshName));
     mesh->setSkeletonName(skeletonName);
     for (size_t i = 0; i < vertices.size(); ++i)
         sub->addBoneAssignment(Ogre::VertexBoneAssignment{static_cast<unsigned>(i), 0, 1.0f});
@@ -96,24 +106,21 @@ void WriteVoices(const std::string& folder, const std::string& prefix, float pit
     }
 }
 
-const char* const CHARACTER_MATERIALS = R"(material Characters/Skin
+std::string CharacterMaterial(const std::string& meshName)
 {
-    technique
-    {
-        pass
-        {
-            diffuse 0.8 0.6 0.5
-        }
-    }
+    return "material Characters/" + Stem(meshName) +
+           "\n{\n    technique\n    {\n        pass\n        {\n            ambient 0.5 0.5 0.5\n"
+           "            diffuse 0.8 0.6 0.5\n            specular 0.2 0.2 0.2 1 10\n        }\n    }\n}\n";
 }
-)";
 
 void WriteCharacters(const std::string& discRoot)
 {
     DiscBuilder::HeadlessEngine engine;
+    std::string materials;
     for (std::uint32_t type = 0; type < Table::NUM_CHARACTERS; ++type)
     {
         const Table::Row& row = Table::ROWS[type];
+        materials += CharacterMaterial(row.mesh);
         const std::string folder = discRoot + "/" + Table::RESOURCE_FOLDERS[Table::FOLDER_OF_TYPE[type]];
         WriteMesh(folder, row.mesh);
         std::set<std::string> written; // slots may share a file
@@ -127,7 +134,7 @@ void WriteCharacters(const std::string& discRoot)
             WriteVoices(folder, Table::VoicePrefix(row.mesh), 220.0f + 40.0f * type);
     }
     DiscBuilder::WriteText(discRoot + "/" + Table::RESOURCE_FOLDERS[0] + "/Characters.material",
-                           CHARACTER_MATERIALS);
+                           materials);
 }
 } // namespace
 

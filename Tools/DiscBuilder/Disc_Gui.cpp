@@ -47,32 +47,6 @@ const Cursor CURSORS[] = {
     {"cursor_schwarz.psd", 20, 20, 20},    {"cursor_weiss.psd", 250, 250, 250},
 };
 
-constexpr uint16_t CURSOR_SIZE = 64;
-
-// An arrow pointing to the top left corner: opaque inside, transparent outside.
-bool InsideArrow(uint32_t x, uint32_t y)
-{
-    return x <= y && x + y < CURSOR_SIZE + CURSOR_SIZE / 4;
-}
-
-// A texture palette file of one RGBA8 image under the cursor's ".psd" name, as on the console's
-// disc: the arrow opaque in the cursor's colour, transparent outside.
-std::vector<uint8_t> MakeCursorImage(const Cursor& cursor)
-{
-    DiscBuilder::TplImage image{GX_TF_RGBA8, CURSOR_SIZE, CURSOR_SIZE, {{}}};
-    std::vector<uint8_t>& texels = image.levels[0];
-    for (uint32_t y = 0; y < CURSOR_SIZE; ++y)
-        for (uint32_t x = 0; x < CURSOR_SIZE; ++x)
-        {
-            const bool inside = InsideArrow(x, y);
-            texels.push_back(inside ? 255 : 0); // alpha, red, green, blue
-            texels.push_back(inside ? cursor.r : 0);
-            texels.push_back(inside ? cursor.g : 0);
-            texels.push_back(inside ? cursor.b : 0);
-        }
-    return DiscBuilder::MakeTpl({image});
-}
-
 void WriteGui(const std::string& discRoot)
 {
     DiscBuilder::WriteBytes(discRoot + "/Data/Scaleform/GUI_Popups.gfx", MovieControlMakeFile("GFX"));
@@ -80,7 +54,7 @@ void WriteGui(const std::string& discRoot)
     const std::string common = discRoot + "/Data/Common/";
     DiscBuilder::WriteText(common + "Pointer.material", POINTER_MATERIAL);
     for (const Cursor& cursor : CURSORS)
-        DiscBuilder::WriteBytes(common + cursor.file, MakeCursorImage(cursor));
+        DiscBuilder::WriteBytes(common + cursor.file, DiscBuilder::MakeCursorTpl(cursor.r, cursor.g, cursor.b));
 }
 } // namespace
 

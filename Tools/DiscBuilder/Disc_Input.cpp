@@ -63,6 +63,36 @@ std::string WheresWhatVcc(int remote)
            "button 3 up threshold 0.5 slots " + r + ":4\n"
            "button 4 down threshold 0.5 slots " + r + ":5\n";
 }
+// The curling game's controller of remote n (MinigameCurlingPlayer0n.vcc): button 1 (B, object 7)
+// measures the swing and locks the spin, buttons 3 to 6 (the pad's up, down, left and right,
+// objects 4, 5, 2, 3) move the aim, axes 1 to 3 the remote's acceleration x, y, z (objects 15,
+// 18, 21), of which x also tilts the spin.
+std::string CurlingVcc(int remote)
+{
+    const std::string r = std::to_string(remote);
+    return "# MinigameCurlingPlayer0" + r + ".vcc\nnames 16\n"
+           "button 1 power threshold 0.5 slots " + r + ":7\n"
+           "button 3 aim_up threshold 0.5 slots " + r + ":4\n"
+           "button 4 aim_down threshold 0.5 slots " + r + ":5\n"
+           "button 5 aim_left threshold 0.5 slots " + r + ":2\n"
+           "button 6 aim_right threshold 0.5 slots " + r + ":3\n"
+           "axis 1 accel_x deadzone 0 min -1 max 1 slots " + r + ":15\n"
+           "axis 2 accel_y deadzone 0 min -1 max 1 slots " + r + ":18\n"
+           "axis 3 accel_z deadzone 0 min -1 max 1 slots " + r + ":21\n";
+}
+// The swing games' controller of remote n ("<prefix>0n.vcc"): button 1 (B, object 7) holds the
+// mug, aims the putter or is let go of to throw, button 2 (A, object 6) arms the putter's stroke,
+// axes 1 to 3 are the remote's acceleration along x, y and z (objects 15, 18 and 21).
+std::string SwingVcc(const char* prefix, int remote)
+{
+    const std::string r = std::to_string(remote);
+    return std::string("# ") + prefix + "0" + r + ".vcc\nnames 16\n"
+           "button 1 hold threshold 0.5 slots " + r + ":7\n"
+           "button 2 stroke threshold 0.5 slots " + r + ":6\n"
+           "axis 1 acc_x deadzone 0 min -1 max 1 slots " + r + ":15\n"
+           "axis 2 acc_y deadzone 0 min -1 max 1 slots " + r + ":18\n"
+           "axis 3 acc_z deadzone 0 min -1 max 1 slots " + r + ":21\n";
+}
 
 // The developer viewers' controller: move and strafe on the Nunchuk stick, looking with the
 // pointer, zoom by tilting the remote; quit "1", switch mode B, next camera plus, debug minus,
@@ -177,6 +207,22 @@ const Description DESCRIPTIONS[] = {
     {"MinigameWheresWhat02.vcc", WheresWhatVcc(2)},
     {"MinigameWheresWhat03.vcc", WheresWhatVcc(3)},
     {"MinigameWheresWhat04.vcc", WheresWhatVcc(4)},
+    {"MinigameCurlingPlayer01.vcc", CurlingVcc(1)},
+    {"MinigameCurlingPlayer02.vcc", CurlingVcc(2)},
+    {"MinigameCurlingPlayer03.vcc", CurlingVcc(3)},
+    {"MinigameCurlingPlayer04.vcc", CurlingVcc(4)},
+    {"MinigameThekePlayer01.vcc", SwingVcc("MinigameThekePlayer", 1)},
+    {"MinigameThekePlayer02.vcc", SwingVcc("MinigameThekePlayer", 2)},
+    {"MinigameThekePlayer03.vcc", SwingVcc("MinigameThekePlayer", 3)},
+    {"MinigameThekePlayer04.vcc", SwingVcc("MinigameThekePlayer", 4)},
+    {"MinigamePoempelPlayer01.vcc", SwingVcc("MinigamePoempelPlayer", 1)},
+    {"MinigamePoempelPlayer02.vcc", SwingVcc("MinigamePoempelPlayer", 2)},
+    {"MinigamePoempelPlayer03.vcc", SwingVcc("MinigamePoempelPlayer", 3)},
+    {"MinigamePoempelPlayer04.vcc", SwingVcc("MinigamePoempelPlayer", 4)},
+    {"MinigamePuttenPlayer01.vcc", SwingVcc("MinigamePuttenPlayer", 1)},
+    {"MinigamePuttenPlayer02.vcc", SwingVcc("MinigamePuttenPlayer", 2)},
+    {"MinigamePuttenPlayer03.vcc", SwingVcc("MinigamePuttenPlayer", 3)},
+    {"MinigamePuttenPlayer04.vcc", SwingVcc("MinigamePuttenPlayer", 4)},
     {"Viewer.vcc", VIEWER_VCC},
     {"player.vcc", PLAYER_VCC},
     {"DebugController.vcc", DEBUG_CONTROLLER_VCC},

@@ -116,6 +116,50 @@ void ExportSkeleton(const Ogre::SkeletonPtr& skeleton, const std::string& path)
                                               Ogre::Serializer::ENDIAN_BIG);
     skeleton->load();
 }
+
+void WriteBoxMesh(const std::string& folder, const char* name, const Ogre::Vector3& centre,
+                  const Ogre::Vector3& half, const char* material)
+{
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, MODEL_GROUP);
+    std::vector<Vertex> vertices;
+    std::vector<Ogre::uint16> indices;
+    MakeBox(centre, half, vertices, indices);
+    AddSubMesh(mesh.get(), vertices, indices, material);
+    mesh->_setBounds(Ogre::AxisAlignedBox(centre - half, centre + half), false);
+    mesh->_setBoundingSphereRadius(half.length() + centre.length());
+    Export(mesh, folder + "/" + name);
+}
+
+std::string ScenePosition(float x, float y, float z)
+{
+    return "<position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
+           std::to_string(z) + "\" />";
+}
+
+std::string SceneEntityNode(const std::string& name, const char* mesh, float x, float y, float z,
+                            const std::string& inner)
+{
+    return "        <node name=\"" + name + "\">" + ScenePosition(x, y, z) + "<entity name=\"" + name +
+           "\" meshFile=\"" + mesh + "\" />" + inner + "</node>\n";
+}
+
+std::string SceneEmptyNode(const std::string& name, float x, float y, float z, const std::string& inner)
+{
+    return "        <node name=\"" + name + "\">" + ScenePosition(x, y, z) + inner + "</node>\n";
+}
+
+std::string SceneMoveAnimation(const std::string& name, float seconds, float x0, float y0, float z0, float x1,
+                               float y1, float z1, bool enable, bool loop)
+{
+    auto key = [](float t, float x, float y, float z)
+    {
+        return "<keyframe time=\"" + std::to_string(t) + "\"><translation x=\"" + std::to_string(x) +
+               "\" y=\"" + std::to_string(y) + "\" z=\"" + std::to_string(z) + "\" /></keyframe>";
+    };
+    return "<animation name=\"" + name + "\" length=\"" + std::to_string(seconds) +
+           "\" interpolationMode=\"linear\" enable=\"" + (enable ? "true" : "false") + "\" loop=\"" +
+           (loop ? "true" : "false") + "\">" + key(0.0f, x0, y0, z0) + key(seconds, x1, y1, z1) + "</animation>";
+}
 } // namespace DiscBuilder
 
 namespace

@@ -31,9 +31,14 @@ const Movie MOVIES[] = {
     {"test.gfx", "GFX"},  // the movie viewer's test movie
     {"GUI_TestMiniGame.gfx", "GFX"}, // the heads-up display of the tests' minigame
     {"GUI_Wuerfeln.gfx", "GFX"},     // the dice game's heads-up display
+    {"GUI_Curling.gfx", "GFX"},      // the curling game's heads-up display
+    {"GUI_Theke.gfx", "GFX"},        // the bar-counter slide's heads-up display
+    {"GUI_Poempel.gfx", "GFX"},      // the plunger throw's heads-up display
+    {"GUI_Putten.gfx", "GFX"},       // the minigolf's heads-up display
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
     {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
     {"GUI_Werspieltzarn.gfx", "GFX"}, // who plays the star
+    {"GUI_Spielcharacter_waehlen.gfx", "GFX"}, // the character selection
     {"GUI_Minispielauswahl_Arena.gfx", "GFX"}, // the arena's minigame list
     {"GUI_Minispielauswahl_Party.gfx", "GFX"}, // the party's minigame choice
     {"GUI_Optionsmenue.gfx", "GFX"}, // the volume options

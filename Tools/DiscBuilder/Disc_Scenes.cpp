@@ -289,6 +289,10 @@ std::string StudioScene()
         text += MarkerNode(name, x += 1.0f);
     for (int i = 1; i <= 12; ++i)
         text += MarkerNode(Numbered("char_sel_pos_%i", i), x += 1.0f);
+    // The character selection's overview faces the row of places from the front, its centre on
+    // the place of type 5 (unlocked from the start); the quiz master's view looks on from aside.
+    text += "        <node name=\"char_selection_cam_01\"><position x=\"10\" y=\"0.8\" z=\"12\" /></node>\n"
+            "        <node name=\"char_quizmaster_cam_01\"><position x=\"4\" y=\"2\" z=\"8\" /></node>\n";
     // The flight of the duel's presentation.
     text += "        <node name=\"intro_teaser_cam_01\"><position x=\"0\" y=\"4\" z=\"14\" />" +
             SwayAnimation("anim_intro_teaser_cam_01", 0.0f) + "</node>\n";

@@ -44,40 +44,6 @@ std::string Numbered(const char* format, int n)
     return name;
 }
 
-std::string Position(float x, float y, float z)
-{
-    return "<position x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" z=\"" +
-           std::to_string(z) + "\" />";
-}
-
-// A node with an entity of the same name.
-std::string EntityNode(const std::string& name, const char* mesh, float x, float y, float z,
-                       const std::string& inner = "")
-{
-    return "        <node name=\"" + name + "\">" + Position(x, y, z) + "<entity name=\"" + name +
-           "\" meshFile=\"" + mesh + "\" />" + inner + "</node>\n";
-}
-
-std::string EmptyNode(const std::string& name, float x, float y, float z, const std::string& inner = "")
-{
-    return "        <node name=\"" + name + "\">" + Position(x, y, z) + inner + "</node>\n";
-}
-
-// A node animation from one position to another; `enable` is its state's start value.
-std::string Move(const std::string& name, float seconds, float x0, float y0, float z0, float x1, float y1,
-                 float z1, bool enable = false, bool loop = false)
-{
-    auto key = [](float t, float x, float y, float z)
-    {
-        return "<keyframe time=\"" + std::to_string(t) + "\"><translation x=\"" + std::to_string(x) +
-               "\" y=\"" + std::to_string(y) + "\" z=\"" + std::to_string(z) + "\" /></keyframe>";
-    };
-    return "<animation name=\"" + name + "\" length=\"" + std::to_string(seconds) +
-           "\" interpolationMode=\"linear\" enable=\"" + (enable ? "true" : "false") + "\" loop=\"" +
-           (loop ? "true" : "false") + "\">" + key(0.0f, x0, y0, z0) + key(seconds, x1, y1, z1) +
-           "</animation>";
-}
-
 // The die's face poses: each a still rotation showing one face up.
 std::string FacePose(int face)
 {
@@ -97,63 +63,50 @@ std::string DiceScene()
 {
     std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
     // Small table for one or two players, large table for three or four, each with its chairs.
-    text += EntityNode("wuerfeln_tisch_1u2", FURNITURE_MESH, 0, 0, 0);
+    text += SceneEntityNode("wuerfeln_tisch_1u2", FURNITURE_MESH, 0, 0, 0);
     for (int i = 1; i <= 2; ++i)
         text +=
-            EntityNode(Numbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH, i == 1 ? -1.0f : 1.0f, 0, 1.0f);
-    text += EntityNode("wuerfeln_tisch_3u4", FURNITURE_MESH, 0, 0, -0.5f);
+            SceneEntityNode(Numbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH, i == 1 ? -1.0f : 1.0f, 0, 1.0f);
+    text += SceneEntityNode("wuerfeln_tisch_3u4", FURNITURE_MESH, 0, 0, -0.5f);
     for (int i = 1; i <= 4; ++i)
-        text += EntityNode(Numbered("wuerfeln_stuhl_3u4_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 1.5f);
+        text += SceneEntityNode(Numbered("wuerfeln_stuhl_3u4_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 1.5f);
     // The base's player markers (large table) and the small table's seats.
     for (int i = 1; i <= 4; ++i)
     {
-        text += EntityNode(Numbered("char_pos_player_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 2.0f);
-        text += EntityNode(Numbered("char_pos_player_%i_b", i), FURNITURE_MESH, i % 2 ? -1.0f : 1.0f, 0,
+        text += SceneEntityNode(Numbered("char_pos_player_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 2.0f);
+        text += SceneEntityNode(Numbered("char_pos_player_%i_b", i), FURNITURE_MESH, i % 2 ? -1.0f : 1.0f, 0,
                            1.5f + (i > 2 ? 1.0f : 0.0f));
     }
     // The framework's cameras: intro flight with its path marker, game view and end view.
-    text += EntityNode("minigame_cam_01_pfad", FURNITURE_MESH, 0, 0, 8);
-    text += EmptyNode("minigame_cam_01", 0, 3, 10,
-                      "<animations>" + Move("anim_minigame_cam_01", 2.0f, -4, 3, 10, 0, 3, 8, false, true) +
+    text += SceneEntityNode("minigame_cam_01_pfad", FURNITURE_MESH, 0, 0, 8);
+    text += SceneEmptyNode("minigame_cam_01", 0, 3, 10,
+                      "<animations>" + SceneMoveAnimation("anim_minigame_cam_01", 2.0f, -4, 3, 10, 0, 3, 8, false, true) +
                           "</animations>");
-    text += EmptyNode("minigame_cam_02", 0, 4, 8);
-    text += EmptyNode("minigame_cam_end", 0, 3, 6);
+    text += SceneEmptyNode("minigame_cam_02", 0, 4, 8);
+    text += SceneEmptyNode("minigame_cam_end", 0, 3, 6);
     // The turn result's views of each player, for the large and the small table.
     for (int i = 1; i <= 4; ++i)
     {
-        text += EmptyNode(Numbered("minigame_cam_05_%i", i), -2.25f + 1.5f * i, 2, 5);
-        text += EmptyNode(Numbered("minigame_cam_05_%i_b", i), i % 2 ? -1.0f : 1.0f, 2, 4);
+        text += SceneEmptyNode(Numbered("minigame_cam_05_%i", i), -2.25f + 1.5f * i, 2, 5);
+        text += SceneEmptyNode(Numbered("minigame_cam_05_%i_b", i), i % 2 ? -1.0f : 1.0f, 2, 4);
     }
     // The camera flights of a throw: to the cup, lifting, holding, throwing.
-    text += EmptyNode("minigame_cam_02_wuerfeln", 0, 3, 4,
-                      "<animations>" + Move("anim_minigame_cam_02", 1.0f, 0, 4, 8, 0, 3, 4, false, false) +
-                          Move("anim_minigame_cam_02_anheben", 1.0f, 0, 3, 4, 0, 2.5f, 3, false, false) +
-                          Move("anim_minigame_cam_02_idle", 1.0f, 0, 2.5f, 3, 0.3f, 2.5f, 3, false, true) +
-                          Move("anim_minigame_cam_02_werfen", 1.0f, 0.3f, 2.5f, 3, 0, 3, 4, false, false) +
+    text += SceneEmptyNode("minigame_cam_02_wuerfeln", 0, 3, 4,
+                      "<animations>" + SceneMoveAnimation("anim_minigame_cam_02", 1.0f, 0, 4, 8, 0, 3, 4, false, false) +
+                          SceneMoveAnimation("anim_minigame_cam_02_anheben", 1.0f, 0, 3, 4, 0, 2.5f, 3, false, false) +
+                          SceneMoveAnimation("anim_minigame_cam_02_idle", 1.0f, 0, 2.5f, 3, 0.3f, 2.5f, 3, false, true) +
+                          SceneMoveAnimation("anim_minigame_cam_02_werfen", 1.0f, 0.3f, 2.5f, 3, 0, 3, 4, false, false) +
                           "</animations>");
     // The cup on the table, the die falling into it and the die lying on the table.
-    text += EntityNode("wuerfeln_becher", CUP_MESH, 0, 0.8f, 0);
-    text += EntityNode("wuerfeln_wuerfel_fallend", DIE_MESH, 0, 2.0f, 0,
-                       "<animations>" + Move("anim_wuerfeln_wuerfel_fallend", 0.5f, 0, 2.0f, 0, 0, 0.9f, 0) +
+    text += SceneEntityNode("wuerfeln_becher", CUP_MESH, 0, 0.8f, 0);
+    text += SceneEntityNode("wuerfeln_wuerfel_fallend", DIE_MESH, 0, 2.0f, 0,
+                       "<animations>" + SceneMoveAnimation("anim_wuerfeln_wuerfel_fallend", 0.5f, 0, 2.0f, 0, 0, 0.9f, 0) +
                            "</animations>");
     std::string faces;
     for (int face = 1; face <= 6; ++face)
         faces += FacePose(face);
-    text += EntityNode("wuerfeln_wuerfel", DIE_MESH, 0, 0.9f, 0.3f, "<animations>" + faces + "</animations>");
+    text += SceneEntityNode("wuerfeln_wuerfel", DIE_MESH, 0, 0.9f, 0.3f, "<animations>" + faces + "</animations>");
     return text + "    </nodes>\n</scene>\n";
-}
-
-void WriteBox(const std::string& path, const char* name, const Ogre::Vector3& centre,
-              const Ogre::Vector3& half, const char* material)
-{
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, MODEL_GROUP);
-    std::vector<Vertex> vertices;
-    std::vector<Ogre::uint16> indices;
-    MakeBox(centre, half, vertices, indices);
-    AddSubMesh(mesh.get(), vertices, indices, material);
-    mesh->_setBounds(Ogre::AxisAlignedBox(centre - half, centre + half), false);
-    mesh->_setBoundingSphereRadius(half.length() + centre.length());
-    Export(mesh, path + "/" + name);
 }
 
 // The cup: one bone that lifts, sways, shakes and tips over in its four animations.
@@ -232,9 +185,9 @@ void WriteWuerfeln(const std::string& discRoot)
 {
     const std::string path = discRoot + FOLDER;
     HeadlessEngine engine;
-    WriteBox(path, FURNITURE_MESH, Ogre::Vector3(0, 0.35f, 0), Ogre::Vector3(0.4f, 0.35f, 0.4f),
+    WriteBoxMesh(path, FURNITURE_MESH, Ogre::Vector3(0, 0.35f, 0), Ogre::Vector3(0.4f, 0.35f, 0.4f),
              "Wuerfeln/Holz");
-    WriteBox(path, DIE_MESH, Ogre::Vector3(0, 0.03f, 0), Ogre::Vector3(0.03f), "Wuerfeln/Wuerfel");
+    WriteBoxMesh(path, DIE_MESH, Ogre::Vector3(0, 0.03f, 0), Ogre::Vector3(0.03f), "Wuerfeln/Wuerfel");
     WriteCup(path);
     DiscBuilder::WriteText(path + "/Wuerfeln.material", MATERIALS);
     DiscBuilder::WriteText(path + "/spiel_wuerfeln.scene", DiceScene());

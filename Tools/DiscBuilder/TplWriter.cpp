@@ -103,4 +103,20 @@ uint16_t ToRGB5A3(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
         return static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
     return static_cast<uint16_t>((a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
 }
+std::vector<uint8_t> MakeCursorTpl(uint8_t r, uint8_t g, uint8_t b)
+{
+    constexpr uint16_t size = 64;
+    TplImage image{GX_TF_RGBA8, size, size, {{}}};
+    std::vector<uint8_t>& texels = image.levels[0];
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+        {
+            const bool inside = x <= y && x + y < size + size / 4u;
+            texels.push_back(inside ? 255 : 0); // alpha, red, green, blue
+            texels.push_back(inside ? r : 0);
+            texels.push_back(inside ? g : 0);
+            texels.push_back(inside ? b : 0);
+        }
+    return MakeTpl({image});
+}
 } // namespace DiscBuilder

@@ -25,6 +25,10 @@ struct TplImage
 // image that cannot be written (no levels, a level of the wrong size, a format the tiler refuses).
 std::vector<uint8_t> MakeTpl(const std::vector<TplImage>& images);
 
+// A pointer image: one 64 x 64 RGBA8 texture of an arrow pointing to the top left corner, opaque
+// in the given colour inside and transparent outside.
+std::vector<uint8_t> MakeCursorTpl(uint8_t r, uint8_t g, uint8_t b);
+
 // A 16-bit RGB5A3 texel: opaque colours as 1RRRRRGGGGGBBBBB, others as 0AAARRRRGGGGBBBB.
 uint16_t ToRGB5A3(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 } // namespace DiscBuilder

@@ -333,3 +333,176 @@ TEST_F(GXTest, LightingFogTextureAndKonstantCallsDecodeIntoTheStateMirror)
               GXControlLastCall("GXSetVtxDescv")->args);
 }
 } // namespace
+
+namespace
+{
+// Two 16-bit indices per vertex: the log keeps the latest 2048 vertices of a draw.
+void IndexedPositionsAndTexCoords()
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+}
+
+TEST_F(GXTest, ADrawLongerThanTheLogStreamsWholeAndTheLogShowsItsLatestVertices)
+{
+    IndexedPositionsAndTexCoords();
+    GXControlClearCalls();
+    const u16 vertices = 3000;
+    GXBegin(GX_POINTS, GX_VTXFMT0, vertices);
+    for (u16 i = 0; i < vertices; ++i)
+    {
+        GXPosition1x16(i);
+        GXTexCoord1x16(static_cast<u16>(i ^ 0x5555));
+    }
+    GXEnd();
+    GXSetCullMode(GX_CULL_NONE);
+    GXFlush();
+    EXPECT_EQ(vertices, GXControlGPStatus().verticesExecuted);
+    EXPECT_EQ(GX_CULL_NONE, GXControlState().cullMode) << "the command after the draw decodes";
+    EXPECT_EQ(vertices, GXControlCountIssued("GXPosition1x16"));
+
+    // The latest calls: the vertex writes from vertex 953's texture coordinate on, then GXEnd,
+    // GXSetCullMode and GXFlush.
+    const GXCallLog& log = GXControlCalls();
+    ASSERT_EQ(GX_CONTROL_LOG_LIMIT, log.size());
+    EXPECT_EQ("GXTexCoord1x16", log.front().name);
+    EXPECT_EQ(std::vector<double>{953 ^ 0x5555}, log.front().args);
+    EXPECT_EQ("GXEnd", log[log.size() - 3].name);
+    std::size_t positions = 0;
+    for (const GXCallRecord& call : log)
+    {
+        if (call.name == "GXPosition1x16")
+        {
+            EXPECT_EQ(double(954 + positions), call.args.at(0)) << "every kept vertex, in order";
+            ++positions;
+        }
+    }
+    EXPECT_EQ(3000u - 954u, positions);
+}
+
+TEST_F(GXTest, TheLogReadsBackTheLatestCallsAfterItsStorageWrapsAround)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXControlClearCalls();
+    // About 1.5 MB of records: scissors with a three-vertex draw now and then, so that records
+    // of several sizes meet the end of the storage.
+    const u32 calls = 90000;
+    for (u32 i = 0; i < calls; ++i)
+    {
+        GXSetScissor(i, 0, 640, 480);
+        if (i % 97 == 0)
+        {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+            for (int v = 0; v < 3; ++v)
+                GXPosition3f32(float(i), float(v), 0);
+            GXEnd();
+        }
+    }
+    GXFlush();
+    EXPECT_EQ(calls, GXControlCountIssued("GXSetScissor"));
+    EXPECT_EQ(std::vector<double>({calls - 1.0, 0, 640, 480}), GXControlLastCall("GXSetScissor")->args);
+
+    const GXCallLog& log = GXControlCalls();
+    ASSERT_EQ(GX_CONTROL_LOG_LIMIT, log.size());
+    double scissor = -1, drawnAt = -1;
+    for (const GXCallRecord& call : log)
+    {
+        if (call.name == "GXSetScissor")
+        {
+            if (scissor >= 0)
+            {
+                EXPECT_EQ(scissor + 1, call.args.at(0)) << "in order, none missing";
+            }
+            scissor = call.args.at(0);
+        }
+        else if (call.name == "GXPosition3f32")
+        {
+            EXPECT_EQ(scissor, call.args.at(0)) << "a draw follows the scissor of its round";
+            drawnAt = scissor;
+        }
+    }
+    EXPECT_EQ(calls - 1.0, scissor);
+    EXPECT_EQ(double((calls - 1) / 97 * 97), drawnAt);
+
+    GXControlClearCalls();
+    GXSetCullMode(GX_CULL_ALL);
+    ASSERT_EQ(1u, GXControlCalls().size()) << "a clear leaves only what follows";
+    EXPECT_EQ("GXSetCullMode", GXControlCalls().front().name);
+}
+
+TEST_F(GXTest, DisplayListsRecordDrawsWithTheirVertices)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+    GXFlush();
+    alignas(32) static u8 list[64];
+    GXBeginDisplayList(list, sizeof(list));
+    GXBegin(GX_POINTS, GX_VTXFMT0, 4);
+    for (u8 i = 0; i < 4; ++i)
+        GXPosition1x8(i);
+    GXEnd();
+    EXPECT_EQ(32u, GXEndDisplayList()) << "a 5-byte command and 4 vertices, padded";
+    EXPECT_EQ(0u, GXControlPendingBytes());
+    GXCallDisplayList(list, 32);
+    GXFlush();
+    EXPECT_EQ(4u, GXControlGPStatus().verticesExecuted);
+    EXPECT_EQ(4u, GXControlCountCalls("GXPosition1x8"));
+    EXPECT_EQ(std::vector<double>{3}, GXControlLastCall("GXPosition1x8")->args);
+}
+
+// Vertices that do not match what GXBegin announced would derail the processor: the stand-in
+// stops at the call that goes wrong.
+TEST_F(GXTest, VertexDataThatDoesNotMatchTheDrawStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* what;
+        void (*run)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"too few",
+         []
+         {
+             GXBegin(GX_POINTS, GX_VTXFMT0, 3);
+             GXPosition1x16(0);
+             GXTexCoord1x16(0);
+             GXEnd();
+         },
+         "GXEnd before the vertices GXBegin announced"},
+        {"too many",
+         []
+         {
+             GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+             for (int i = 0; i < 2; ++i)
+             {
+                 GXPosition1x16(0);
+                 GXTexCoord1x16(0);
+             }
+         },
+         "beyond what GXBegin announced"},
+        {"wrong size",
+         []
+         {
+             GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+             GXPosition3f32(0, 0, 0);
+         },
+         "beyond what GXBegin announced"},
+        {"outside a draw", [] { GXPosition1x16(0); }, "vertex data outside GXBegin/GXEnd"},
+        {"a command inside a draw",
+         []
+         {
+             GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+             GXSetCullMode(GX_CULL_ALL);
+         },
+         "command issued between GXBegin and GXEnd"},
+    };
+    IndexedPositionsAndTexCoords();
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(OS_EXIT_FATAL), c.message) << c.what;
+}
+} // namespace

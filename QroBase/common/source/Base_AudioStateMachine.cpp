@@ -70,6 +70,9 @@ void AudioStateMachine::Init(const char* fileName, const char* fileGroup, WeakPt
         m_entries.resize(stream->read(m_entries.data(), m_entries.size()));
     stream->close();
     ParseEntries(fileName);
+    // A file zeroed by damage is a valid list that ends at once.
+    if (m_entryOffsets.empty())
+        OSReport("AudioStateMachine: \"%s\" holds no comments; the host stays silent\n", fileName);
 
     for (size_t offset : m_entryOffsets)
     {

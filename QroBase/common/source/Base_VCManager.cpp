@@ -53,6 +53,11 @@ bool VCManager::LoadConfiguration(const char* _filename)
                  m_pVirtualController->GetLastError().c_str());
         return false;
     }
+    // A file zeroed by damage is a valid image of no records: the controller never reacts.
+    if (m_pVirtualController->GetNumButtons() <= 0 && m_pVirtualController->GetNumAxes() <= 0 &&
+        m_pVirtualController->GetNumDSPs() <= 0 && m_pVirtualController->GetNumBRPs() <= 0)
+        OSReport("VCManager::LoadConfiguration(%s): the file defines no buttons, axes, drivers or repeaters\n",
+                 _filename);
     AdoptData(data.release(), numBytes);
     return true;
 }

@@ -96,9 +96,11 @@ bool WiiCore::Init()
     root->addRenderSystem(m_gxRenderSystem);
     root->setRenderSystem(m_gxRenderSystem);
 
-    // The engine's geometry work, key frames and frame loop in the console's versions.
+    // The engine's geometry work, key frames and frame loop in the console's versions; mesh
+    // files checked where the engine would load damage without a word.
     Ogre::OptimisedUtilPairedSingle::install();
     m_halfFloatKeyFrames.install();
+    m_meshFileCheck.install();
     m_frameStats.reset(new Ogre::Wii::RootFrameStats(root));
 
     // Disc archives first, then the disc file system, then the "whi" shader scripts.

@@ -20,6 +20,7 @@
 #include "OgreWiiArchiverPlugin.h"
 #include "OgreWiiFileSystemPlugin.h"
 #include "OgreWiiHalfFloatKeyFrames.h"
+#include "OgreWiiMeshFileCheck.h"
 
 #include <memory>
 
@@ -132,6 +133,7 @@ private:
     Ogre::WHIPlugin m_whiPlugin;
     // Skeletons keep their keys at the console's half precision.
     Ogre::Wii::HalfFloatKeyFrames m_halfFloatKeyFrames;
+    Ogre::Wii::MeshFileCheck m_meshFileCheck;
     // The frame loop with the root's frame statistics (off unless switched on).
     std::unique_ptr<Ogre::Wii::RootFrameStats> m_frameStats;
     REQUEST m_request;

@@ -30,18 +30,34 @@ unsigned int Options::GetNumController() const
     return GetNumController(*Core::GetSingleton().GetHardwareController());
 }
 
-void Options::UpdateControllerMode(HardwareController& hardware, PlayerManager& players, MiniGame* running)
+ControlMode Options::GetPossibleControlMode(HardwareController& hardware) const
 {
     const unsigned int remotes = GetNumController(hardware);
-    const bool multiple = remotes > 1 && GetNumPlayer() <= remotes && !m_useOnlyController;
+    return remotes > 1 && GetNumPlayer() <= remotes ? CM_MULTIPLE_CONTROLS : CM_SINGLE_CONTROL;
+}
+
+ControlMode Options::GetPossibleControlMode() const
+{
+    return GetPossibleControlMode(*Core::GetSingleton().GetHardwareController());
+}
+
+void Options::UpdateControllerMode(HardwareController& hardware, PlayerManager& players, MiniGame* running)
+{
+    const bool multiple = GetPossibleControlMode(hardware) == CM_MULTIPLE_CONTROLS && !m_useOnlyController;
     SetControlMode(multiple ? CM_MULTIPLE_CONTROLS : CM_SINGLE_CONTROL);
     for (unsigned long i = 0; i < NUM_REMOTES; ++i)
     {
         if (Player* player = players.GetPlayer(i))
             player->GetPointer().Configure(multiple ? i : 0, i + 1);
     }
-    if (running)
-        running->UpdateControllerConfig();
+    if (!running)
+        return;
+    // The game's turn rule, its sequencer and its rules read the configuration: all of them
+    // follow the mode, the players' choice of one shared remote included.
+    WeakPtr<MiniGameConfig> config = running->GetConfig();
+    if (!config.IsNull())
+        config->controlMode = GetControlMode();
+    running->UpdateControllerConfig();
 }
 
 void Options::UpdateControllerMode()

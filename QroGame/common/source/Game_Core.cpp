@@ -209,16 +209,20 @@ void Core::LoadTextPack()
     SYS_ASSERT_TEXT(stream, "textPackStream.isNull() == false", "%s", TEXT_PACK);
     if (!stream)
     {
-        OSReport("Game::Core: \"%s\" not found; the game runs without texts\n", TEXT_PACK);
+        OSReport("Game::Core: \"%s\" not found; the game runs without texts%s\n", TEXT_PACK,
+                 DescribeOtherCase(TEXT_PACK).c_str());
         return;
     }
     const size_t size = stream->size();
     m_textPack.reset(new u8[size ? size : 1]);
     const size_t read = stream->read(m_textPack.get(), size);
     stream->close();
-    if (read != size ||
-        !m_textHandler.RegisterTextPack(0, m_textPack.get(), static_cast<unsigned long>(size)))
+    const u8* pack = m_textPack.get();
+    if (read != size || !m_textHandler.RegisterTextPack(0, pack, static_cast<unsigned long>(size)))
         OSReport("Game::Core: \"%s\" refused: %s\n", TEXT_PACK, m_textHandler.GetLastError());
+    // A pack zeroed by damage is a valid pack of no entries: every text would read "missing text".
+    else if ((pack[0] | pack[1] | pack[2] | pack[3]) == 0)
+        OSReport("Game::Core: \"%s\" holds no texts; the game runs without texts\n", TEXT_PACK);
 }
 
 void Core::DoInitialize()
@@ -239,9 +243,13 @@ void Core::DoInitialize()
         m_audioCommentsManager.RunDebugChecks();
 #endif
     }
+    // Either way the game runs without comments, as the selector stays uninitialised.
+    catch (const Ogre::FileNotFoundException& e)
+    {
+        OSReport("Game::Core: %s%s\n", e.getDescription().c_str(), DescribeOtherCase(VOICE_OVER).c_str());
+    }
     catch (const Ogre::Exception& e)
     {
-        // The game runs without comments, as the selector stays uninitialised.
         OSReport("Game::Core: %s\n", e.getDescription().c_str());
     }
     ApplyAudioOptions();

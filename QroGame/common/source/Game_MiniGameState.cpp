@@ -238,6 +238,9 @@ bool MiniGameState::InitMiniGame()
         m_returnToMainmenu = 1;
         return false;
     }
+    // The remotes may have changed since the show began, and an earlier game's choice of one
+    // shared remote holds until the players choose again.
+    m_miniGameConfig.controlMode = TheOptions().GetControlMode();
     m_miniGame = desc->Create(WeakPtr<MiniGameConfig>(&m_miniGameConfig));
     m_miniGame->GetFlow().SetPopupParameter(ms_popupStartTime, ms_popupLifetime);
     return true;
@@ -630,8 +633,10 @@ void MiniGameState::StatePregameInit(Sys::ProcessState ps)
         m_pregameGui.Load();
         m_pregameGui.SetVisible(1);
         Options& options = TheOptions();
+        // The screen offers the choice the remotes allow, even after one shared remote was
+        // chosen for an earlier game.
         m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PREGAME,
-                                m_miniGameConfig.gameMode, options.GetControlMode(),
+                                m_miniGameConfig.gameMode, options.GetPossibleControlMode(),
                                 options.GetUseOnlyOneController());
         if (!m_teaser.IsUnloaded())
             m_teaser.BeginUnload();
@@ -712,8 +717,13 @@ void MiniGameState::StatePregameReady(Sys::ProcessState ps)
     else if (ps == Sys::PS_UPDATE)
     {
         m_pregameGui.Update(TheCore().GetUpdateTime());
-        if (m_pregameGui.GetStartGame())
+        if (m_pregameGui.GetStartGame() && !m_player1Confirmed)
+        {
             m_player1Confirmed = 1;
+            // The players' remote choice takes effect before the game begins: the options
+            // choose the control mode and the game is played under it.
+            TheOptions().UpdateControllerMode();
+        }
         if (m_pregameGui.GetStartTestGame())
             m_testGame = 1;
         if (ButtonReleased(0, BUTTON_RIGHT))
@@ -906,7 +916,7 @@ void MiniGameState::UpdateGameRun()
             m_miniGame->OnPauseEnter();
             Options& options = TheOptions();
             m_pregameGui.InitScreen(m_currentMinigameID, MiniGamePregameGui::PAGE_PAUSE,
-                                    m_miniGameConfig.gameMode, options.GetControlMode(),
+                                    m_miniGameConfig.gameMode, options.GetPossibleControlMode(),
                                     options.GetUseOnlyOneController());
             m_pregameGui.SetVisible(1);
             PlayerManager& players = core.GetPlayermanager();

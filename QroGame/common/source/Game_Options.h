@@ -185,9 +185,14 @@ public:
     // Console part: the remotes. The number of reachable remotes (1..4).
     unsigned int GetNumController() const;
     unsigned int GetNumController(HardwareController& hardware) const;
-    // A remote each when more than one is reachable, the players do not outnumber them and
-    // the one-remote flag is clear; otherwise one remote for everybody. The players' pointers
-    // follow, and the running minigame reloads its controller configuration.
+    // What the remotes allow, whatever the players chose: a remote each when more than one is
+    // reachable and the players do not outnumber them.
+    ControlMode GetPossibleControlMode() const;
+    ControlMode GetPossibleControlMode(HardwareController& hardware) const;
+    // A remote each when the remotes allow it and the one-remote flag is clear; otherwise one
+    // remote for everybody. The players' pointers follow; the running minigame is played under
+    // the new mode from now on (its configuration takes it) and reloads its controller
+    // configuration.
     void UpdateControllerMode();
     void UpdateControllerMode(HardwareController& hardware, PlayerManager& players, MiniGame* running);
     // Whether the remote of a player slot (remote 1 when all share it) is reachable.

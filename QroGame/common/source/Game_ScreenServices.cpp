@@ -3,6 +3,7 @@
 #include "Game_Core.h"
 #include "Game_Player.h"
 #include "Game_PlayerManager.h"
+#include "Game_StudioState.h"
 
 #include "Base_Camera.h"
 
@@ -41,6 +42,23 @@ public:
     }
     void UpdateControllerMode() override { GetCore().GetOptions().UpdateControllerMode(); }
     void ApplyAudioOptions() override { GetCore().ApplyAudioOptions(); }
+    Base::Camera* GetCameraControl() override { return GetCore().GetCamera(); }
+    Popups& GetPopups() override { return GetCore().GetPopups(); }
+    void SetVoiceOverSignal(unsigned int signal) override { GetCore().GetAudioCommentsManager().SetSignal(signal); }
+    bool IsVoiceOverPlaying() override { return GetCore().GetAudioCommentsManager().IsPlaying(); }
+    void StopVoiceOver() override { GetCore().GetAudioCommentsManager().Stop(); }
+    void ResetVoiceOver() override
+    {
+        GetCore().GetAudioCommentsManager().ResetLastSignals();
+        GetCore().GetAudioCommentsManager().Stop();
+    }
+    void PlayApplause() override { GetCore().GetCharacterAnimationManager().PlayApplause(); }
+    void PlayHeavyApplause(int force) override { GetCore().GetCharacterAnimationManager().PlayHeavyApplause(force); }
+    void PlayStudioMusic() override { GetCore().GetStudioState().PlayMusic(); }
+    void SetStudioLighting(int mode) override
+    {
+        GetCore().GetStudioState().SetStudioLighting(static_cast<StudioState::StudioLighting>(mode));
+    }
 };
 
 CoreScreenServices g_coreServices;

@@ -12,6 +12,7 @@ class HardwareController;
 namespace Base
 {
 class AudioManager;
+class Camera;
 }
 
 namespace Game
@@ -19,6 +20,7 @@ namespace Game
 class CharacterManager;
 class Options;
 class PlayerManager;
+class Popups;
 class SaveGame;
 
 class ScreenServices
@@ -48,5 +50,22 @@ public:
     virtual void UpdateControllerMode() = 0;
     // The saved volume groups become the audio manager's type volumes.
     virtual void ApplyAudioOptions() = 0;
+
+    // The camera that poses the engine camera through behaviours (null where there is none).
+    virtual Base::Camera* GetCameraControl() = 0;
+    virtual Popups& GetPopups() = 0;
+    // The voice-over selector: a signal raised, whether a comment plays, the comment stopped;
+    // ResetVoiceOver forgets the last signals as well.
+    virtual void SetVoiceOverSignal(unsigned int signal) = 0;
+    virtual bool IsVoiceOverPlaying() = 0;
+    virtual void StopVoiceOver() = 0;
+    virtual void ResetVoiceOver() = 0;
+    // The audience: medium applause unless applause runs; heavy applause (over running
+    // applause with `force`).
+    virtual void PlayApplause() = 0;
+    virtual void PlayHeavyApplause(int force) = 0;
+    // The studio: its music, and its lighting mode (a StudioState::StudioLighting value).
+    virtual void PlayStudioMusic() = 0;
+    virtual void SetStudioLighting(int mode) = 0;
 };
 } // namespace Game

@@ -4,6 +4,9 @@
 #include "Game_Core.h"
 #include "Game_CursorPack.h"
 #include "Game_PlayerManager.h"
+#include "Game_Popups.h"
+#include "Game_SaveGame.h"
+#include "Game_ScreenServices.h"
 
 #include "OgreAnimationState.h"
 #include "OgreEntity.h"
@@ -109,7 +112,9 @@ u32 StudioState::SceneManagerAnswer::Process(void* data)
 
 StudioState::StudioState()
     : m_exitRequested(false), m_timeStep(0.0f), m_currentLighting(SL_MAX), m_musicHandle(-1),
-      m_previousSceneAnswer(nullptr)
+      m_previousSceneAnswer(nullptr), m_miniGameSelected(0),
+      m_verbose("STUDIO_VERBOSE", "Enables/Disables debug output in the viewer", true,
+                Sys::Range<bool>(false, true))
 {
     InitStatemachine(S_LOADING);
 }
@@ -393,135 +398,464 @@ const CharacterManager::CharacterType StudioState::TEST_MODE_CHARACTERS[Options:
 
 namespace
 {
+namespace StudioFlow
+{
+const char* const TEXT_LOAD_GAME = "#text#txt_loadgame_text1#";
+const char* const TEXT_CONTINUE = "#text#txt_loadgame_confirm#";
+const char* const TEXT_START_NEW = "#text#txt_loadgame_startnew#";
+const char* const TEXT_WARNING = "#text#txt_loadgame_warning#";
+const char* const TEXT_SAVE_LOAD = "#text#txt_save_load#";
+
 bool LeftReleased(unsigned long player)
 {
-    WeakPtr<Button> left =
-        Core::GetSingleton().GetPlayermanager().GetPlayer(player)->GetPointer().GetButtonLeft();
+    WeakPtr<Button> left = ScreenServices::Get().GetPlayerManager().GetPlayer(player)->GetPointer().GetButtonLeft();
     return !left.IsNull() && left->GetReleased();
 }
+
+// The players of the running show and how many there are (at most the four slots).
+u32 NumPlayers()
+{
+    const u32 players = ScreenServices::Get().GetOptions().GetNumPlayer();
+    return players < Options::NUM_PLAYER_SLOTS ? players : Options::NUM_PLAYER_SLOTS;
+}
+} // namespace StudioFlow
 } // namespace
+
+void StudioState::StartMainMenuCamera(float seconds)
+{
+    ScreenServices& services = ScreenServices::Get();
+    if (Ogre::SceneManager* scene = services.GetSceneManager())
+        m_nodeCamera1.SetNode(scene->getSceneNode("mainmenu_cam_01"));
+    if (Base::Camera* camera = services.GetCameraControl())
+        camera->Start(m_nodeCamera1, seconds);
+}
 
 void StudioState::StateLoading(Sys::ProcessState) {}
 
 void StudioState::StateInitSaveGame(Sys::ProcessState ps)
 {
-    Core& core = Core::GetSingleton();
+    ScreenServices& services = ScreenServices::Get();
     if (ps == Sys::PS_ENTER)
     {
-        core.GetPlayermanager().GetPlayer(0)->GetPointer().SetVisible(1);
-        m_nodeCamera1.SetNode(Scene()->getSceneNode("mainmenu_cam_01"));
-        if (Base::Camera* camera = core.GetCamera())
-            camera->Start(m_nodeCamera1, 2.0f);
+        services.GetPlayerManager().GetPlayer(0)->GetPointer().SetVisible(1);
+        StartMainMenuCamera(2.0f);
         // The save file is checked (and created) as the show starts.
-        core.GetSaveGame().BeginInit();
+        services.GetSaveGame().BeginInit();
     }
     else if (ps == Sys::PS_LEAVE)
     {
-        core.ApplyAudioOptions();
-        core.GetCharacterAnimationManager().PlayApplause();
+        services.ApplyAudioOptions();
+        services.PlayApplause();
         PlayMusic();
     }
 }
 
 bool StudioState::TransitionSaveGameReadyToTestMode()
 {
-    Core& core = Core::GetSingleton();
-    return core.GetSaveGame().IsFinished() && core.GetOptions().IsMiniGameTestMode();
+    ScreenServices& services = ScreenServices::Get();
+    return services.GetSaveGame().IsFinished() && services.GetOptions().IsMiniGameTestMode();
 }
 
 bool StudioState::TransitionSaveGameReady()
 {
-    return Core::GetSingleton().GetSaveGame().IsFinished();
+    return ScreenServices::Get().GetSaveGame().IsFinished();
 }
 
 void StudioState::StateMainmenu(Sys::ProcessState ps)
 {
-    if (ps == Sys::PS_ENTER)
+    ScreenServices& services = ScreenServices::Get();
+    switch (ps)
     {
-        Core::GetSingleton().GetPlayermanager().EnableSinglePointer(0);
+    case Sys::PS_ENTER:
+        PlayMusic();
+        services.GetPlayerManager().EnableSinglePointer(0);
+        StartMainMenuCamera(2.0f);
+        m_miniGameSelected = 0;
+        m_mainmenuState.Init();
         m_miniGameState.ClearResults();
         m_miniGameState.SetContinueGame(0);
+        m_characterSelectionState.SetZarnPlayer(CharacterSelectionState::NONE);
+        services.GetPlayerManager().GetPlayer(0)->GetPointer().SetVisible(1);
+        break;
+    case Sys::PS_UPDATE:
+        m_mainmenuState.Update();
+        // The program's own end of the show is the menu's "Exit".
+        if (m_exitRequested && !m_mainmenuState.IsSelectionValid())
+            m_mainmenuState.SetSelection(MainmenuState::SELECTION_EXIT);
+        break;
+    case Sys::PS_LEAVE:
+        m_mainmenuState.Quit();
+        break;
+    default:
+        break;
     }
+}
+
+bool StudioState::MainmenuChose(int selection) const
+{
+    return m_mainmenuState.IsSelectionValid() && m_mainmenuState.GetSelection() == selection;
+}
+
+bool StudioState::TransitionMainmenuToQuit()
+{
+    return MainmenuChose(MainmenuState::SELECTION_EXIT);
+}
+
+bool StudioState::TransitionMainmenuToOptions()
+{
+    return MainmenuChose(MainmenuState::SELECTION_OPTIONS);
+}
+
+bool StudioState::TransitionMainmenuToBonusMenu()
+{
+    return MainmenuChose(MainmenuState::SELECTION_BONUS);
+}
+
+bool StudioState::TransitionMainmenuToPlayerConfiguration()
+{
+    return MainmenuChose(MainmenuState::SELECTION_ARENA);
+}
+
+bool StudioState::TransitionMainmenuToConfirmLoad()
+{
+    return TransitionMainmenuToNewGamePopup() && ScreenServices::Get().GetOptions().HasSavedGame();
+}
+
+bool StudioState::TransitionMainmenuToNewGamePopup()
+{
+    return MainmenuChose(MainmenuState::SELECTION_DUEL) || MainmenuChose(MainmenuState::SELECTION_PARTY);
+}
+
+void StudioState::StateConfirmLoadSavedGame(Sys::ProcessState ps)
+{
+    ScreenServices& services = ScreenServices::Get();
+    Popups& popups = services.GetPopups();
+    if (ps == Sys::PS_ENTER)
+        popups.ShowBigButtonPopup(StudioFlow::TEXT_LOAD_GAME, StudioFlow::TEXT_CONTINUE, StudioFlow::TEXT_START_NEW);
+    else if (ps == Sys::PS_LEAVE)
+    {
+        popups.HideBigButtonPopup();
+        if (popups.IsFirstChoiceSelected())
+        {
+            services.GetOptions().LoadSavedGame();
+            m_miniGameState.SetContinueGame(1);
+        }
+        else
+            m_miniGameState.SetContinueGame(0);
+    }
+}
+
+bool StudioState::TransitionConfirmLoadFirstChoice()
+{
+    return ScreenServices::Get().GetPopups().IsFirstChoiceSelected();
+}
+
+bool StudioState::TransitionConfirmLoadSecondChoice()
+{
+    return ScreenServices::Get().GetPopups().IsSecondChoiceSelected();
+}
+
+void StudioState::HidePopupsOfInformation()
+{
+    ScreenServices& services = ScreenServices::Get();
+    services.GetPlayerManager().EnableSinglePointer(0);
+    services.GetPopups().HideNoButtonPopup();
+    services.GetPopups().HideConfirmButton();
+}
+
+void StudioState::StateSaveInformationPopupNewGame(Sys::ProcessState ps)
+{
+    ScreenServices& services = ScreenServices::Get();
+    Options& options = services.GetOptions();
+    switch (ps)
+    {
+    case Sys::PS_ENTER:
+        // A new show of this mode gives up the saved one at once.
+        if (options.HasSavedGame())
+        {
+            u32& flags = options.GetSaveData().flags;
+            const u32 flag = options.GetGameMode() == GM_DUELL ? Options::SaveData::FLAG_DUELL_SAVED
+                                                               : Options::SaveData::FLAG_PARTY_SAVED;
+            if (flags & flag)
+            {
+                flags &= ~flag;
+                services.GetSaveGame().BeginSave();
+            }
+        }
+        break;
+    case Sys::PS_UPDATE:
+        if (services.GetSaveGame().IsFinished())
+        {
+            services.GetPopups().ShowNoButtonPopup(StudioFlow::TEXT_WARNING);
+            services.GetPopups().ShowConfirmButton();
+        }
+        break;
+    case Sys::PS_LEAVE:
+        HidePopupsOfInformation();
+        break;
+    default:
+        break;
+    }
+}
+
+bool StudioState::TransitionFirstPlayerConfirmedSaveGameDone()
+{
+    return StudioFlow::LeftReleased(0) && ScreenServices::Get().GetSaveGame().IsFinished();
+}
+
+bool StudioState::TransitionFirstPlayerBack()
+{
+    return ScreenServices::Get().IsBackReleased();
+}
+
+void StudioState::StateSaveInformationPopupLoadGame(Sys::ProcessState ps)
+{
+    ScreenServices& services = ScreenServices::Get();
+    if (ps == Sys::PS_ENTER)
+    {
+        services.GetPopups().ShowNoButtonPopup(StudioFlow::TEXT_WARNING);
+        services.GetPopups().ShowConfirmButton();
+    }
+    else if (ps == Sys::PS_LEAVE)
+        HidePopupsOfInformation();
 }
 
 void StudioState::StatePrepareDirectMinigameEntry(Sys::ProcessState ps)
 {
-    Core& core = Core::GetSingleton();
-    Options& options = core.GetOptions();
-    CharacterManager* characters = core.GetCharacterManager();
-    const u32 players = options.GetNumPlayer();
+    ScreenServices& services = ScreenServices::Get();
+    Options& options = services.GetOptions();
+    CharacterManager& characters = services.GetCharacterManager();
+    PlayerManager& players = services.GetPlayerManager();
+    const u32 numPlayers = StudioFlow::NumPlayers();
     if (ps == Sys::PS_ENTER)
     {
         if (options.IsMiniGameTestMode())
             m_miniGameState.SetGame(options.GetMiniGameID());
-        for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS && characters; ++i)
+        for (u32 i = 0; i < numPlayers; ++i)
         {
             // A resumed show brings its own candidates; the test mode has a fixed cast.
             const CharacterManager::CharacterType type =
                 options.IsMiniGameTestMode() ? TEST_MODE_CHARACTERS[i] : options.GetCandidate(i);
-            CharacterCandidate* candidate =
-                dynamic_cast<CharacterCandidate*>(characters->LoadCharacter(type));
-            Player* player = core.GetPlayermanager().GetPlayer(i);
-            player->SetCharacter(candidate);
+            CharacterCandidate* candidate = dynamic_cast<CharacterCandidate*>(characters.LoadCharacter(type));
+            players.GetPlayer(i)->SetCharacter(candidate);
             if (candidate)
                 candidate->LoadSounds();
         }
-        if (options.GetPlayerMode() == PM_SINGLEPLAYER)
-        {
-            for (u32 i = 1; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
-                core.GetPlayermanager().GetPlayer(i)->SetCpuPlayer(1);
-        }
-        core.GetPopups().ShowNoButtonPopup("#text#txt_loadgame_warning#");
-        core.GetPopups().ShowSmallNoButtonPopup("#text#txt_save_load#");
+        // Every seat follows the player mode: an earlier show may have left a computer there.
+        const bool single = options.GetPlayerMode() == PM_SINGLEPLAYER;
+        for (u32 i = 0; i < numPlayers; ++i)
+            players.GetPlayer(i)->SetCpuPlayer(single && i >= 1 ? 1 : 0);
+        services.GetPopups().ShowNoButtonPopup(StudioFlow::TEXT_WARNING);
+        services.GetPopups().ShowSmallNoButtonPopup(StudioFlow::TEXT_SAVE_LOAD);
     }
     else if (ps == Sys::PS_LEAVE)
     {
-        for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
+        Ogre::SceneManager* scene = services.GetSceneManager();
+        for (u32 i = 0; i < numPlayers; ++i)
         {
-            Player* player = core.GetPlayermanager().GetPlayer(i);
+            Player* player = players.GetPlayer(i);
             if (CharacterCandidate* candidate = player->GetCharacter())
             {
-                if (!candidate->IsInScene())
-                    candidate->CreateAndAttachToScene(Scene()->getRootSceneNode());
+                if (!candidate->IsInScene() && scene)
+                    candidate->CreateAndAttachToScene(scene->getRootSceneNode());
             }
             player->SetActive(1);
         }
-        core.GetPopups().HideSmallNoButtonPopup();
+        services.GetPopups().HideSmallNoButtonPopup();
     }
 }
 
 bool StudioState::TransitionPrepareDirectMinigameEntryFinished()
 {
-    Core& core = Core::GetSingleton();
-    const u32 players = core.GetOptions().GetNumPlayer();
-    for (u32 i = 0; i < players && i < Options::NUM_PLAYER_SLOTS; ++i)
+    PlayerManager& players = ScreenServices::Get().GetPlayerManager();
+    const u32 numPlayers = StudioFlow::NumPlayers();
+    for (u32 i = 0; i < numPlayers; ++i)
     {
-        CharacterCandidate* candidate = core.GetPlayermanager().GetPlayer(i)->GetCharacter();
+        CharacterCandidate* candidate = players.GetPlayer(i)->GetCharacter();
         if (candidate && (!candidate->IsLoaded() || !candidate->SoundsLoaded()))
             return false;
     }
     return true;
 }
 
-void StudioState::StateSaveInformationPopupLoadGame(Sys::ProcessState ps)
+void StudioState::StatePlayerConfiguration(Sys::ProcessState ps)
 {
-    Core& core = Core::GetSingleton();
-    if (ps == Sys::PS_ENTER)
+    switch (ps)
     {
-        core.GetPopups().ShowNoButtonPopup("#text#txt_loadgame_warning#");
-        core.GetPopups().ShowConfirmButton();
-    }
-    else if (ps == Sys::PS_LEAVE)
-    {
-        core.GetPlayermanager().EnableSinglePointer(0);
-        core.GetPopups().HideNoButtonPopup();
-        core.GetPopups().HideConfirmButton();
+    case Sys::PS_ENTER:
+        ScreenServices::Get().GetPlayerManager().EnableSinglePointer(0);
+        m_playerConfigurationState.Init();
+        break;
+    case Sys::PS_UPDATE:
+        m_playerConfigurationState.Update();
+        break;
+    case Sys::PS_LEAVE:
+        m_playerConfigurationState.Quit();
+        m_miniGameState.SetContinueGame(0);
+        break;
+    default:
+        break;
     }
 }
 
-bool StudioState::TransitionFirstPlayerConfirmedSaveGameDone()
+bool StudioState::TransitionStartZarnSelection()
 {
-    return LeftReleased(0) && Core::GetSingleton().GetSaveGame().IsFinished();
+    const Options& options = ScreenServices::Get().GetOptions();
+    return options.GetGameMode() == GM_DUELL && options.GetPlayerMode() == PM_MULTIPLAYER &&
+           m_playerConfigurationState.ConfigurationComplete();
+}
+
+bool StudioState::TransitionStartCharacterSelection()
+{
+    const Options& options = ScreenServices::Get().GetOptions();
+    return !(options.GetGameMode() == GM_DUELL && options.GetPlayerMode() == PM_MULTIPLAYER) &&
+           m_playerConfigurationState.ConfigurationComplete();
+}
+
+bool StudioState::TransitionPlayerConfigurationBack()
+{
+    return m_playerConfigurationState.BackReleased();
+}
+
+void StudioState::StateZarnSelection(Sys::ProcessState ps)
+{
+    switch (ps)
+    {
+    case Sys::PS_ENTER:
+        m_zarnSelectionState.Init();
+        break;
+    case Sys::PS_UPDATE:
+        m_zarnSelectionState.Update();
+        break;
+    case Sys::PS_LEAVE:
+        m_zarnSelectionState.Quit();
+        m_characterSelectionState.SetZarnPlayer(m_zarnSelectionState.GetSelectedPlayer());
+        m_zarnSelectionState.SetSelectedPlayer(ZarnSelectionState::NO_PLAYER);
+        break;
+    default:
+        break;
+    }
+}
+
+bool StudioState::TransitionZarnSelectionBack()
+{
+    return m_zarnSelectionState.UnloadComplete() && m_zarnSelectionState.GetBackButton();
+}
+
+bool StudioState::TransitionStartDuellCharacterSelection()
+{
+    return m_zarnSelectionState.UnloadComplete() &&
+           m_zarnSelectionState.GetSelectedPlayer() != ZarnSelectionState::NO_PLAYER;
+}
+
+void StudioState::StateCharacterSelection(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_characterSelectionState.Init();
+    else if (ps == Sys::PS_UPDATE)
+    {
+        m_characterSelectionState.Update();
+        if (m_characterSelectionState.SelectionComplete() &&
+            ScreenServices::Get().GetOptions().GetGameMode() == GM_DUELL)
+            m_miniGameState.StartPresentation();
+    }
+    // The character selection ends itself.
+}
+
+bool StudioState::TransitionStartMiniGame()
+{
+    return m_miniGameState.IsStarted();
+}
+
+bool StudioState::TransitionCancelCharacterSelectionShow()
+{
+    const Options& options = ScreenServices::Get().GetOptions();
+    return options.GetGameMode() == GM_DUELL && options.GetPlayerMode() == PM_MULTIPLAYER &&
+           TransitionCancelCharacterSelection();
+}
+
+bool StudioState::TransitionCancelCharacterSelection()
+{
+    return m_characterSelectionState.GetBackButton() && m_characterSelectionState.IsUnloaded();
+}
+
+bool StudioState::TransitionStartMiniGameSelectionArena()
+{
+    return m_mainmenuState.IsSelectionValid() && ScreenServices::Get().GetOptions().GetGameMode() == GM_ARENA &&
+           m_characterSelectionState.SelectionComplete();
+}
+
+bool StudioState::TransitionStartMiniGameSelectionParty()
+{
+    return m_mainmenuState.IsSelectionValid() && ScreenServices::Get().GetOptions().GetGameMode() == GM_PARTY &&
+           m_characterSelectionState.SelectionComplete();
+}
+
+void StudioState::StateMiniGameSelectionArena(Sys::ProcessState ps)
+{
+    switch (ps)
+    {
+    case Sys::PS_ENTER:
+        m_minigameSelectionArenaState.Init();
+        ScreenServices::Get().GetOptions().SetGameMode(GM_ARENA);
+        break;
+    case Sys::PS_UPDATE:
+        m_minigameSelectionArenaState.Update();
+        // The choice goes to the host once per visit, however long the selection reports it.
+        if (m_minigameSelectionArenaState.StartMiniGame() && !m_miniGameSelected &&
+            m_minigameSelectionArenaState.UnloadComplete())
+        {
+            m_miniGameState.SetGame(static_cast<u32>(m_minigameSelectionArenaState.GetSelectedMiniGame()));
+            m_miniGameState.StartTeaser();
+            m_miniGameSelected = 1;
+        }
+        break;
+    case Sys::PS_LEAVE:
+        if (TransitionMiniGameSelectionBack())
+            ScreenServices::Get().GetCharacterManager().ClearAllCharacter();
+        m_miniGameSelected = 0;
+        m_minigameSelectionArenaState.Quit();
+        break;
+    default:
+        break;
+    }
+}
+
+void StudioState::StateMiniGameSelectionParty(Sys::ProcessState ps)
+{
+    switch (ps)
+    {
+    case Sys::PS_ENTER:
+        m_minigameSelectionPartyState.Init();
+        ScreenServices::Get().GetOptions().SetGameMode(GM_PARTY);
+        break;
+    case Sys::PS_UPDATE:
+        m_minigameSelectionPartyState.Update();
+        if (m_minigameSelectionPartyState.StartMiniGame() && !m_miniGameSelected &&
+            m_minigameSelectionPartyState.UnloadComplete())
+        {
+            Options& options = ScreenServices::Get().GetOptions();
+            options.SetSelectedMiniGames(m_minigameSelectionPartyState.GetSelectedMiniGames());
+            options.SetVictoryPoints(m_minigameSelectionPartyState.GetVictoryPoints());
+            m_miniGameState.StartTeaser();
+            m_miniGameSelected = 1;
+        }
+        break;
+    case Sys::PS_LEAVE:
+        // The characters stay loaded.
+        m_miniGameSelected = 0;
+        m_minigameSelectionPartyState.Quit();
+        break;
+    default:
+        break;
+    }
+}
+
+bool StudioState::TransitionMiniGameSelectionBack()
+{
+    return ScreenServices::Get().GetCharacterManager().AllCandidateUpdatesComplete() &&
+           ((m_minigameSelectionArenaState.UnloadComplete() && m_minigameSelectionArenaState.GetBackButton()) ||
+            (m_minigameSelectionPartyState.UnloadComplete() && m_minigameSelectionPartyState.GetBackButton()));
 }
 
 void StudioState::StateMiniGame(Sys::ProcessState ps)
@@ -537,40 +871,104 @@ void StudioState::StateMiniGame(Sys::ProcessState ps)
     }
 }
 
+bool StudioState::TransitionReturnMiniGameSelection()
+{
+    return ScreenServices::Get().GetOptions().GetGameMode() == GM_ARENA && TransitionReturnMainmenu();
+}
+
 bool StudioState::TransitionReturnMainmenu()
 {
-    // The arena list and the other menus come with the show flow: every way out of the host
-    // leads to the menu state for now.
-    return m_miniGameState.AllGamesComplete() || m_miniGameState.ReturnToMainmenu() ||
-           m_miniGameState.GetSelectGame();
+    return m_miniGameState.AllGamesComplete() || m_miniGameState.ReturnToMainmenu();
+}
+
+bool StudioState::TransitionSelectNextMiniGame()
+{
+    return m_miniGameState.GetSelectGame() && ScreenServices::Get().GetOptions().GetGameMode() == GM_ARENA;
 }
 
 void StudioState::StateQuit(Sys::ProcessState) {}
 
+void StudioState::StateScreenOptions(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_screenOptions.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_screenOptions.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_screenOptions.Quit();
+}
+
+bool StudioState::TransitionOptionsToMainmenu()
+{
+    return m_screenOptions.IsDone();
+}
+
+void StudioState::StateBonusMenu(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+        m_bonusMenu.Init();
+    else if (ps == Sys::PS_UPDATE)
+        m_bonusMenu.Update();
+    else if (ps == Sys::PS_LEAVE)
+        m_bonusMenu.Quit();
+}
+
+bool StudioState::TransitionBonusMenuToMainmenu()
+{
+    return m_bonusMenu.IsDone();
+}
+
 const StudioState::Definition& StudioState::GetStatemachineDefinition()
 {
     typedef StudioState S;
-    static const Definition definition = []
-    {
-        Definition d{"Game::StudioState", {}};
-        d.states.resize(S_QUIT + 1);
-        d.states[S_LOADING] = {&S::StateLoading, {{&S::TransitionLoaded, S_INIT_SAVE_GAME}}};
-        d.states[S_INIT_SAVE_GAME] = {
-            &S::StateInitSaveGame,
-            {{&S::TransitionToQuit, S_QUIT},
-             {&S::TransitionSaveGameReadyToTestMode, S_PREPARE_DIRECT_MINIGAME_ENTRY},
-             {&S::TransitionSaveGameReady, S_MAINMENU}}};
-        d.states[S_MAINMENU] = {&S::StateMainmenu, {{&S::TransitionToQuit, S_QUIT}}};
-        d.states[S_SAVE_INFORMATION_POPUP_LOAD_GAME] = {
-            &S::StateSaveInformationPopupLoadGame,
-            {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_MINIGAME}}};
-        d.states[S_PREPARE_DIRECT_MINIGAME_ENTRY] = {
-            &S::StatePrepareDirectMinigameEntry,
-            {{&S::TransitionPrepareDirectMinigameEntryFinished, S_SAVE_INFORMATION_POPUP_LOAD_GAME}}};
-        d.states[S_MINIGAME] = {&S::StateMiniGame, {{&S::TransitionReturnMainmenu, S_MAINMENU}}};
-        d.states[S_QUIT] = {&S::StateQuit, {}};
-        return d;
-    }();
+    static const Definition definition = {
+        "Game::StudioState",
+        {
+            {&S::StateLoading, {{&S::TransitionLoaded, S_INIT_SAVE_GAME}}},
+            {&S::StateInitSaveGame,
+             {{&S::TransitionSaveGameReadyToTestMode, S_PREPARE_DIRECT_MINIGAME_ENTRY},
+              {&S::TransitionSaveGameReady, S_MAINMENU}}},
+            {&S::StateMainmenu,
+             {{&S::TransitionMainmenuToQuit, S_QUIT},
+              {&S::TransitionMainmenuToOptions, S_SCREEN_OPTIONS},
+              {&S::TransitionMainmenuToBonusMenu, S_BONUS_MENU},
+              {&S::TransitionMainmenuToPlayerConfiguration, S_PLAYER_CONFIGURATION},
+              {&S::TransitionMainmenuToConfirmLoad, S_CONFIRM_LOAD_SAVED_GAME},
+              {&S::TransitionMainmenuToNewGamePopup, S_SAVE_INFORMATION_POPUP_NEW_GAME}}},
+            {&S::StateConfirmLoadSavedGame,
+             {{&S::TransitionConfirmLoadFirstChoice, S_PREPARE_DIRECT_MINIGAME_ENTRY},
+              {&S::TransitionConfirmLoadSecondChoice, S_SAVE_INFORMATION_POPUP_NEW_GAME}}},
+            {&S::StateSaveInformationPopupNewGame,
+             {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_PLAYER_CONFIGURATION},
+              {&S::TransitionFirstPlayerBack, S_MAINMENU}}},
+            {&S::StateSaveInformationPopupLoadGame, {{&S::TransitionFirstPlayerConfirmedSaveGameDone, S_MINIGAME}}},
+            {&S::StatePrepareDirectMinigameEntry,
+             {{&S::TransitionPrepareDirectMinigameEntryFinished, S_SAVE_INFORMATION_POPUP_LOAD_GAME}}},
+            {&S::StatePlayerConfiguration,
+             {{&S::TransitionStartZarnSelection, S_ZARN_SELECTION},
+              {&S::TransitionStartCharacterSelection, S_CHARACTER_SELECTION},
+              {&S::TransitionPlayerConfigurationBack, S_MAINMENU}}},
+            {&S::StateZarnSelection,
+             {{&S::TransitionZarnSelectionBack, S_PLAYER_CONFIGURATION},
+              {&S::TransitionStartDuellCharacterSelection, S_CHARACTER_SELECTION}}},
+            {&S::StateCharacterSelection,
+             {{&S::TransitionStartMiniGame, S_MINIGAME},
+              {&S::TransitionCancelCharacterSelectionShow, S_ZARN_SELECTION},
+              {&S::TransitionCancelCharacterSelection, S_PLAYER_CONFIGURATION},
+              {&S::TransitionStartMiniGameSelectionArena, S_MINIGAME_SELECTION_ARENA},
+              {&S::TransitionStartMiniGameSelectionParty, S_MINIGAME_SELECTION_PARTY}}},
+            {&S::StateMiniGameSelectionArena,
+             {{&S::TransitionStartMiniGame, S_MINIGAME}, {&S::TransitionMiniGameSelectionBack, S_CHARACTER_SELECTION}}},
+            {&S::StateMiniGameSelectionParty,
+             {{&S::TransitionStartMiniGame, S_MINIGAME}, {&S::TransitionMiniGameSelectionBack, S_CHARACTER_SELECTION}}},
+            {&S::StateMiniGame,
+             {{&S::TransitionReturnMiniGameSelection, S_MINIGAME_SELECTION_ARENA},
+              {&S::TransitionReturnMainmenu, S_MAINMENU},
+              {&S::TransitionSelectNextMiniGame, S_MINIGAME_SELECTION_ARENA}}},
+            {&S::StateQuit, {}},
+            {&S::StateScreenOptions, {{&S::TransitionOptionsToMainmenu, S_MAINMENU}}},
+            {&S::StateBonusMenu, {{&S::TransitionBonusMenuToMainmenu, S_MAINMENU}}},
+        }};
     return definition;
 }
 } // namespace Game

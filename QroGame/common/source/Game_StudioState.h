@@ -1,18 +1,27 @@
 // The show's state machine and the studio it plays in. The studio half loads the studio scene
 // with its eight audience tribunes, the ticker texture, the studio's music, ambience, interface
 // and audience sounds and the default cursor pack; it switches the lighting modes, swaps the
-// ticker's text and runs the audience each frame. The show half is, until the show flow
-// exists, the road of the minigame test mode: the save game starts, and with "OPTIONS_MINIGAME"
-// set the test players come in and the minigame host plays that game; otherwise, and after
-// the host, the show waits in its menu state until asked to quit.
+// ticker's text and runs the audience each frame. The show half leads through the show: the
+// save game's start, the main menu, the popups that offer to continue a saved show or warn that
+// a new one replaces it, player configuration, the star-player choice, character selection, the
+// arena and party minigame selections, the minigame host, the options, the bonus menu and quit.
+// It reaches the game core through the screens' services (ScreenServices).
 //
 // Main thread only; the scenes, textures and sounds load on the engine's loader thread.
 #pragma once
 
 #include "Game_BaseGui.h"
+#include "Game_BonusMenu.h"
+#include "Game_CharacterSelectionState.h"
+#include "Game_MainmenuState.h"
 #include "Game_MiniGameState.h"
+#include "Game_MinigameArenaSelectionState.h"
+#include "Game_MinigamePartySelectionState.h"
 #include "Game_Morlocks.h"
 #include "Game_Options.h"
+#include "Game_PlayerConfigurationState.h"
+#include "Game_ScreenOptions.h"
+#include "Game_ZarnSelectionState.h"
 
 #include "Base_AsyncOgreResource.h"
 #include "Base_Camera.h"
@@ -21,6 +30,7 @@
 #include "Base_Sound.h"
 
 #include "Sys_AsyncObject.h"
+#include "Sys_ExternalVariable.h"
 #include "Sys_GroupAsyncObject.h"
 #include "Sys_PublishSubscribe.h"
 #include "Sys_StatemachineOwner.h"
@@ -45,11 +55,21 @@ public:
     {
         S_LOADING = 0,
         S_INIT_SAVE_GAME = 1,
-        S_MAINMENU = 2, // waits: the menus come with the show flow
+        S_MAINMENU = 2,
+        S_CONFIRM_LOAD_SAVED_GAME = 3,
+        S_SAVE_INFORMATION_POPUP_NEW_GAME = 4,
         S_SAVE_INFORMATION_POPUP_LOAD_GAME = 5,
         S_PREPARE_DIRECT_MINIGAME_ENTRY = 6,
+        S_PLAYER_CONFIGURATION = 7,
+        S_ZARN_SELECTION = 8,
+        S_CHARACTER_SELECTION = 9,
+        S_MINIGAME_SELECTION_ARENA = 10,
+        S_MINIGAME_SELECTION_PARTY = 11,
         S_MINIGAME = 12,
-        S_QUIT = 13 // the show is over; nothing happens per frame
+        S_QUIT = 13, // the show is over; nothing happens per frame
+        S_SCREEN_OPTIONS = 14,
+        S_BONUS_MENU = 15,
+        NUM_STATES = 16
     };
 
     // The characters of the test mode's players, by player slot.
@@ -84,7 +104,8 @@ public:
     bool IsFinished() const { return GetCurrentState() == S_QUIT; }
     // Leaves the current state and marks none current; returns true.
     bool Quit();
-    // Ends the show: the next update enters the quit state (the main menu's "Exit").
+    uint32_t GetCurrentState() const { return StatemachineOwner::GetCurrentState(); }
+    // The main menu's "Exit", chosen as soon as the main menu runs (now or when it is next shown).
     void RequestExit() { m_exitRequested = true; }
 
     // The studio music unless it plays, and the ambience again in every case.
@@ -128,6 +149,17 @@ public:
     // The minigame host (the minigames, the sequencer, the reactions and the options reach the
     // running minigame through it).
     MiniGameState* GetMinigameState() { return &m_miniGameState; }
+    // The show's screens.
+    MainmenuState& GetMainmenuState() { return m_mainmenuState; }
+    PlayerConfigurationState& GetPlayerConfigurationState() { return m_playerConfigurationState; }
+    ZarnSelectionState& GetZarnSelectionState() { return m_zarnSelectionState; }
+    CharacterSelectionState& GetCharacterSelectionState() { return m_characterSelectionState; }
+    MinigameArenaSelectionState& GetMinigameArenaSelectionState() { return m_minigameSelectionArenaState; }
+    MinigamePartySelectionState& GetMinigamePartySelectionState() { return m_minigameSelectionPartyState; }
+    ScreenOptions& GetScreenOptions() { return m_screenOptions; }
+    BonusMenu& GetBonusMenu() { return m_bonusMenu; }
+    // The arena or party selection has handed its choice to the host in this visit.
+    int IsMiniGameSelected() const { return m_miniGameSelected; }
     // The identifier of the minigame whose ticker is shown: the host's current minigame.
     Options::MiniGames GetMinigameID() const
     {
@@ -145,18 +177,56 @@ private:
     void StateLoading(Sys::ProcessState ps);
     void StateInitSaveGame(Sys::ProcessState ps);
     void StateMainmenu(Sys::ProcessState ps);
+    void StateConfirmLoadSavedGame(Sys::ProcessState ps);
+    void StateSaveInformationPopupNewGame(Sys::ProcessState ps);
     void StateSaveInformationPopupLoadGame(Sys::ProcessState ps);
     void StatePrepareDirectMinigameEntry(Sys::ProcessState ps);
+    void StatePlayerConfiguration(Sys::ProcessState ps);
+    void StateZarnSelection(Sys::ProcessState ps);
+    void StateCharacterSelection(Sys::ProcessState ps);
+    void StateMiniGameSelectionArena(Sys::ProcessState ps);
+    void StateMiniGameSelectionParty(Sys::ProcessState ps);
     void StateMiniGame(Sys::ProcessState ps);
     void StateQuit(Sys::ProcessState ps);
-    bool TransitionToQuit() { return m_exitRequested; }
+    void StateScreenOptions(Sys::ProcessState ps);
+    void StateBonusMenu(Sys::ProcessState ps);
+
     bool TransitionLoaded() { return IsLoaded(); }
     bool TransitionSaveGameReadyToTestMode();
     bool TransitionSaveGameReady();
-    bool TransitionPrepareDirectMinigameEntryFinished();
+    bool MainmenuChose(int selection) const;
+    bool TransitionMainmenuToQuit();
+    bool TransitionMainmenuToOptions();
+    bool TransitionMainmenuToBonusMenu();
+    bool TransitionMainmenuToPlayerConfiguration();
+    bool TransitionMainmenuToConfirmLoad();
+    bool TransitionMainmenuToNewGamePopup();
+    bool TransitionConfirmLoadFirstChoice();
+    bool TransitionConfirmLoadSecondChoice();
     bool TransitionFirstPlayerConfirmedSaveGameDone();
+    bool TransitionFirstPlayerBack();
+    bool TransitionPrepareDirectMinigameEntryFinished();
+    bool TransitionStartZarnSelection();
+    bool TransitionStartCharacterSelection();
+    bool TransitionPlayerConfigurationBack();
+    bool TransitionZarnSelectionBack();
+    bool TransitionStartDuellCharacterSelection();
+    bool TransitionStartMiniGame();
+    bool TransitionCancelCharacterSelectionShow();
+    bool TransitionCancelCharacterSelection();
+    bool TransitionStartMiniGameSelectionArena();
+    bool TransitionStartMiniGameSelectionParty();
+    bool TransitionMiniGameSelectionBack();
+    bool TransitionReturnMiniGameSelection();
     bool TransitionReturnMainmenu();
+    bool TransitionSelectNextMiniGame();
+    bool TransitionOptionsToMainmenu();
+    bool TransitionBonusMenuToMainmenu();
     static const Definition& GetStatemachineDefinition();
+    bool IsStatemachineTraceEnabled() const { return m_verbose.GetValue(); }
+
+    void StartMainMenuCamera(float seconds);
+    void HidePopupsOfInformation();
 
     // The audience: its reactions, then carnival on or off and one step for each tribune.
     void UpdateAudience();
@@ -194,6 +264,16 @@ private:
     int m_musicHandle;
     SceneManagerAnswer m_sceneManagerAnswer;
     Sys::Subscriber* m_previousSceneAnswer;
+    MainmenuState m_mainmenuState;
+    CharacterSelectionState m_characterSelectionState;
+    MinigameArenaSelectionState m_minigameSelectionArenaState;
+    MinigamePartySelectionState m_minigameSelectionPartyState;
     MiniGameState m_miniGameState;
+    PlayerConfigurationState m_playerConfigurationState;
+    ScreenOptions m_screenOptions;
+    BonusMenu m_bonusMenu;
+    ZarnSelectionState m_zarnSelectionState;
+    int m_miniGameSelected;
+    Sys::TypedExternalVariable<bool> m_verbose;
 };
 } // namespace Game
