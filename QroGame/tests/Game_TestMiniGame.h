@@ -184,7 +184,6 @@ public:
     void ConfigureController(Game::Player& player, const char* file) override;
     void ConfigurePlayer(Game::Player& player, unsigned long number, const char* file,
                          const std::vector<unsigned long>& animations) override;
-    void SetPlayersCursorPack(Game::CursorPack* pack) override { cursorPacks.push_back(pack); }
     Game::MiniGame* GetRunningMiniGame() override { return runningMiniGame; }
     Game::Options* GetOptions() override { return options; }
     bool IsSaveEnabled() override { return saveEnabled; }
@@ -229,8 +228,6 @@ public:
     // "<player index>:<file or cpu>" of each controller configuration.
     std::vector<std::string> configured;
     Game::MiniGame* runningMiniGame = nullptr;
-    // Each cursor pack the players were given, in order (null: the default pack).
-    std::vector<Game::CursorPack*> cursorPacks;
     // Each list of animations the candidates were asked for, in order.
     std::vector<std::vector<unsigned long>> candidateAnimations;
     Game::Options* options = nullptr;

@@ -836,7 +836,7 @@ void Curling::StateTryAim(Sys::ProcessState ps)
     case Sys::PS_ENTER:
         m_simulation->ShowCursor();
         m_isAimDone = 0;
-        services.SetPlayersCursorPack(&m_cursorPack);
+        services.SetCursorPack(&m_cursorPack);
         PlaceCurrentPlayer();
         if (cpu)
         {
@@ -879,7 +879,7 @@ void Curling::StateTryAim(Sys::ProcessState ps)
         }
         if (CurlingPlayer* thrower = m_simulation->GetCurrentPlayer())
             thrower->HideAimRock();
-        services.SetPlayersCursorPack(nullptr);
+        services.SetCursorPack(nullptr);
         break;
     default:
         break;

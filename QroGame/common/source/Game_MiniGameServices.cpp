@@ -138,11 +138,6 @@ public:
             controller->Activate();
     }
 
-    void SetPlayersCursorPack(CursorPack* pack) override
-    {
-        GetCore().GetPlayermanager().SetCursorPack(pack ? pack : &GetCore().GetDefaultCursorPack());
-    }
-
     MiniGame* GetRunningMiniGame() override { return GetCore().GetStudioState().GetMinigameState()->GetCurrentMiniGame(); }
 
     Options* GetOptions() override { return &GetCore().GetOptions(); }

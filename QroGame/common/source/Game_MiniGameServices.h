@@ -110,9 +110,6 @@ public:
     virtual void ConfigurePlayer(Player& player, unsigned long number, const char* file,
                                  const std::vector<unsigned long>& animations) = 0;
 
-    // The pointer images of all players: `pack`, or the core's default pack for null.
-    virtual void SetPlayersCursorPack(CursorPack* pack) = 0;
-
     // The minigame running now, or null.
     virtual MiniGame* GetRunningMiniGame() = 0;
 
