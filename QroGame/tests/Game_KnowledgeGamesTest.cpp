@@ -140,13 +140,15 @@ const KnowledgeRow ROWS[] = {
      &MapVisible},
 };
 
-class KnowledgeGamesTest : public KnowledgeBench, public ::testing::WithParamInterface<KnowledgeRow>
+// The bench with the tunables of a game's row set for the test.
+template <typename Param> class TunedKnowledgeTest : public KnowledgeBench, public ::testing::WithParamInterface<Param>
 {
 protected:
+    virtual const KnowledgeRow& Row() const = 0;
     void SetUp() override
     {
         KnowledgeBench::SetUp();
-        for (const auto& tunable : GetParam().tuning)
+        for (const auto& tunable : Row().tuning)
             m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
     }
     void TearDown() override
@@ -156,6 +158,12 @@ protected:
     }
 
     std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
+};
+
+class KnowledgeGamesTest : public TunedKnowledgeTest<KnowledgeRow>
+{
+protected:
+    const KnowledgeRow& Row() const override { return GetParam(); }
 };
 
 TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
@@ -255,22 +263,10 @@ const BadRecordRow BAD_RECORD_ROWS[] = {
      [](Game::QuizGame& game) { return static_cast<Game::WheresWhat&>(game).GetCurrentQuestion(); }},
 };
 
-class KnowledgeBadRecordTest : public KnowledgeBench, public ::testing::WithParamInterface<BadRecordRow>
+class KnowledgeBadRecordTest : public TunedKnowledgeTest<BadRecordRow>
 {
 protected:
-    void SetUp() override
-    {
-        KnowledgeBench::SetUp();
-        for (const auto& tunable : GetParam().game->tuning)
-            m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
-    }
-    void TearDown() override
-    {
-        KnowledgeBench::TearDown();
-        m_tuned.clear();
-    }
-
-    std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
+    const KnowledgeRow& Row() const override { return *GetParam().game; }
 };
 
 TEST_P(KnowledgeBadRecordTest, IsPassedOverNamingItAndTheGamePlaysOnWithTheOthers)
