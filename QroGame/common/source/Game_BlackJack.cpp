@@ -449,7 +449,8 @@ void BlackJack::RaiseModeratorSignals()
     if (m_croupierTurn)
     {
         services.SetSignal(SIGNAL_CROUPIER_PLAYS);
-        services.SetSignal(sum > BLACKJACK ? 146 : sum == BLACKJACK ? 147 : sum >= CROUPIER_STANDS ? 148 : 0);
+        if (sum >= CROUPIER_STANDS)
+            services.SetSignal(sum > BLACKJACK ? 146 : sum == BLACKJACK ? 147 : 148);
     }
     else
     {
