@@ -26,7 +26,8 @@ std::string Slider(long from, long frames, long cycle = 240)
 }
 
 // "minigame 13 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadEndScreen(const QroGameRun::GameRun& run, std::string& winner, std::vector<std::string>& scores)
+bool ReadBeerCounterEndScreen(const QroGameRun::GameRun& run, std::string& winner,
+                              std::vector<std::string>& scores)
 {
     static const std::regex end(R"(minigame 13 end screen: winner (\d+|none)(.*))");
     static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
@@ -59,7 +60,7 @@ TEST(BeerCounterRunTest, AHumanOnTheCounterBeatsAComputerThatAlwaysFallsOff)
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadBeerCounterEndScreen(run, winner, scores)) << run.output;
     EXPECT_EQ("0", winner);
     ASSERT_EQ(2u, scores.size());
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(\d+ cm)"))) << scores[0];
@@ -79,7 +80,7 @@ TEST(BeerCounterRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinn
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadBeerCounterEndScreen(run, winner, scores)) << run.output;
     EXPECT_NE("none", winner);
     ASSERT_EQ(3u, scores.size());
     EXPECT_TRUE(std::regex_match(scores[std::stoi(winner)], std::regex(R"(\d+ cm)")));

@@ -124,7 +124,7 @@ struct EndScreen
     std::vector<int> scores;
 };
 
-bool ReadEndScreen(const QroGameRun::GameRun& run, EndScreen& screen)
+bool ReadCurlingEndScreen(const QroGameRun::GameRun& run, EndScreen& screen)
 {
     static const std::regex end(R"(minigame 23 end screen: winner (\d+|none))");
     static const std::regex score(R"re(player (\d+): score "?(-?\d+|---)"?)re");
@@ -162,7 +162,8 @@ QroGameRun::RunSpec CurlingSpec(int players, int difficulty, long frames)
 std::map<int, TracedEnd> ExpectEndsAddUpToTheEndScreen(const QroGameRun::GameRun& run, int players)
 {
     EndScreen screen;
-    EXPECT_TRUE(ReadEndScreen(run, screen)) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    EXPECT_TRUE(ReadCurlingEndScreen(run, screen))
+        << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
     const std::map<int, TracedEnd> ends = ReadEnds(run.output);
     std::vector<int> sums(players, 0);
     for (const auto& entry : ends)

@@ -104,7 +104,7 @@ DiceLog ReadLog(const std::string& movieLog)
 }
 
 // The winner of "minigame 17 end screen: winner W; ...".
-bool ReadEndScreen(const QroGameRun::GameRun& run, int& winner)
+bool ReadDiceEndScreen(const QroGameRun::GameRun& run, int& winner)
 {
     static const std::regex end(R"(minigame 17 end screen: winner (\d+|none))");
     for (const std::string& line : run.hostLines)
@@ -121,7 +121,7 @@ bool ReadEndScreen(const QroGameRun::GameRun& run, int& winner)
 void ExpectSingleWinnerConsistentWithLog(const QroGameRun::GameRun& run, int players)
 {
     int winner = -2;
-    ASSERT_TRUE(ReadEndScreen(run, winner)) << run.output;
+    ASSERT_TRUE(ReadDiceEndScreen(run, winner)) << run.output;
     const DiceLog log = ReadLog(run.movieLog);
     ASSERT_GE(winner, 0);
     ASSERT_LT(winner, players);

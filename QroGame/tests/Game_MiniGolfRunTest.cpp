@@ -14,7 +14,7 @@ namespace
 // Remote 1 from `from` for `frames` frames: A (the stroke button) held with a sideways swing
 // giving a power of 0.5, let go after 40 frames; once every `cycle` frames. A also confirms the
 // popups between turns.
-std::string Putter(long from, long frames, long cycle = 300)
+std::string RunPutter(long from, long frames, long cycle = 300)
 {
     std::ostringstream script;
     for (long start = from; start < from + frames; start += cycle)
@@ -26,7 +26,8 @@ std::string Putter(long from, long frames, long cycle = 300)
 }
 
 // "minigame 14 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadEndScreen(const QroGameRun::GameRun& run, std::string& winner, std::vector<std::string>& scores)
+bool ReadMiniGolfEndScreen(const QroGameRun::GameRun& run, std::string& winner,
+                           std::vector<std::string>& scores)
 {
     static const std::regex end(R"(minigame 14 end screen: winner (\d+|none)(.*))");
     static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
@@ -53,12 +54,12 @@ TEST(MiniGolfRunTest, AHumanAloneScoresTenWithEveryBall)
                    {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
                    {"global_variables.ini", "OPTIONS_DIFFICULTY = 0"},
                    {"minigames_easy.ini", "MiniGolf_DistanceScore10 = 3000"}};
-    spec.gameLines = Putter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
+    spec.gameLines = RunPutter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
     spec.arguments = "--frames 11000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadMiniGolfEndScreen(run, winner, scores)) << run.output;
     EXPECT_EQ("0", winner);
     EXPECT_EQ(std::vector<std::string>{"90"}, scores);
 }
@@ -71,12 +72,12 @@ TEST(MiniGolfRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
                    {"global_variables.ini", "OPTIONS_NUMPLAYERS = 3"},
                    {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
                    {"global_variables.ini", "OPTIONS_DIFFICULTY = 1"}};
-    spec.gameLines = Putter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 30000);
+    spec.gameLines = RunPutter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 30000);
     spec.arguments = "--frames 32000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadMiniGolfEndScreen(run, winner, scores)) << run.output;
     EXPECT_NE("none", winner);
     EXPECT_EQ(3u, scores.size());
 }

@@ -13,7 +13,7 @@ namespace
 // Remote 1 from `from` for `frames` frames: A held with a swing giving a power of 0.5 (the middle
 // of every target's interval), let go after 40 frames; once every `cycle` frames. A also
 // confirms the popups between turns.
-std::string Thrower(long from, long frames, long cycle = 300)
+std::string RunThrower(long from, long frames, long cycle = 300)
 {
     std::ostringstream script;
     for (long start = from; start < from + frames; start += cycle)
@@ -25,7 +25,8 @@ std::string Thrower(long from, long frames, long cycle = 300)
 }
 
 // "minigame 21 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadEndScreen(const QroGameRun::GameRun& run, std::string& winner, std::vector<std::string>& scores)
+bool ReadPlumberEndScreen(const QroGameRun::GameRun& run, std::string& winner,
+                          std::vector<std::string>& scores)
 {
     static const std::regex end(R"(minigame 21 end screen: winner (\d+|none)(.*))");
     static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
@@ -58,12 +59,12 @@ TEST(PlumberRunTest, AHumanAloneSticksEveryThrowInTheTenPointBand)
                    // Without the meter's dead band the power follows the swing to its level
                    // whatever the last throw left, so every throw is the same.
                    {"minigames_easy.ini", "Plumber_InputShakeThreshold = 0"}};
-    spec.gameLines = Thrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
+    spec.gameLines = RunThrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
     spec.arguments = "--frames 11000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadPlumberEndScreen(run, winner, scores)) << run.output;
     EXPECT_EQ("0", winner);
     // On failure, the throws' points as the display showed them.
     std::string shown;
@@ -84,12 +85,12 @@ TEST(PlumberRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
                    {"global_variables.ini", "OPTIONS_NUMPLAYERS = 3"},
                    {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
                    {"global_variables.ini", "OPTIONS_DIFFICULTY = 1"}};
-    spec.gameLines = Thrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 24000);
+    spec.gameLines = RunThrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 24000);
     spec.arguments = "--frames 26000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
     std::string winner;
     std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
+    ASSERT_TRUE(ReadPlumberEndScreen(run, winner, scores)) << run.output;
     EXPECT_NE("none", winner);
     EXPECT_EQ(3u, scores.size());
 }
