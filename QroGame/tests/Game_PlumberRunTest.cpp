@@ -13,7 +13,7 @@ namespace
 // Remote 1 from `from` for `frames` frames: A held with a swing giving a power of 0.5 (the middle
 // of every target's interval), let go after 40 frames; once every `cycle` frames. A also
 // confirms the popups between turns.
-std::string RunThrower(long from, long frames, long cycle = 300)
+std::string Thrower(long from, long frames, long cycle = 300)
 {
     std::ostringstream script;
     for (long start = from; start < from + frames; start += cycle)
@@ -22,26 +22,6 @@ std::string RunThrower(long from, long frames, long cycle = 300)
         script << start + 40 << " remote 1 buttons none\n" << start + 60 << " remote 1 accel 0 1 0\n";
     }
     return script.str();
-}
-
-// "minigame 21 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadPlumberEndScreen(const QroGameRun::GameRun& run, std::string& winner,
-                          std::vector<std::string>& scores)
-{
-    static const std::regex end(R"(minigame 21 end screen: winner (\d+|none)(.*))");
-    static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
-    for (const std::string& line : run.hostLines)
-    {
-        std::smatch m;
-        if (!std::regex_search(line, m, end))
-            continue;
-        winner = m[1];
-        const std::string rest = m[2];
-        for (std::sregex_iterator it(rest.begin(), rest.end(), score), last; it != last; ++it)
-            scores.push_back((*it)[1]);
-        return true;
-    }
-    return false;
 }
 
 TEST(PlumberRunTest, AHumanAloneSticksEveryThrowInTheTenPointBand)
@@ -59,13 +39,13 @@ TEST(PlumberRunTest, AHumanAloneSticksEveryThrowInTheTenPointBand)
                    // Without the meter's dead band the power follows the swing to its level
                    // whatever the last throw left, so every throw is the same.
                    {"minigames_easy.ini", "Plumber_InputShakeThreshold = 0"}};
-    spec.gameLines = RunThrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
+    spec.gameLines = Thrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
     spec.arguments = "--frames 11000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadPlumberEndScreen(run, winner, scores)) << run.output;
-    EXPECT_EQ("0", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 21, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    EXPECT_EQ(0, end.winner);
     // On failure, the throws' points as the display showed them.
     std::string shown;
     std::istringstream log(run.movieLog);
@@ -85,13 +65,13 @@ TEST(PlumberRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
                    {"global_variables.ini", "OPTIONS_NUMPLAYERS = 3"},
                    {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
                    {"global_variables.ini", "OPTIONS_DIFFICULTY = 1"}};
-    spec.gameLines = RunThrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 24000);
+    spec.gameLines = Thrower(QroGameRun::PRELUDE_INTRO_FRAME + 60, 24000);
     spec.arguments = "--frames 26000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadPlumberEndScreen(run, winner, scores)) << run.output;
-    EXPECT_NE("none", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 21, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    ASSERT_GE(end.winner, 0);
     EXPECT_EQ(3u, scores.size());
 }
 } // namespace
