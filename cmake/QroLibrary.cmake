@@ -45,3 +45,12 @@ function(qro_library target)
     target_link_libraries(${target}_bench PRIVATE ${target} ${Q_TEST_DEPS} QroTestSupport benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   endif()
 endfunction()
+
+# qro_optimise_in_debug(<target>...): compiles the targets with -O2 in the debug configuration too
+# (debug information and QRO_DEBUG stay). For the code every frame of a headless run passes
+# through many times (stand-ins, render system), so that long runs and their tests stay quick.
+function(qro_optimise_in_debug)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O2>)
+  endforeach()
+endfunction()

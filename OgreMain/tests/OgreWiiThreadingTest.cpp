@@ -39,7 +39,7 @@ bool TryLockElsewhere(Ogre::Mutex& mutex)
 }
 
 // Waits (real time, generous) until the predicate holds; a hang becomes a failure.
-template <typename Predicate> bool Eventually(Predicate predicate)
+template <typename Predicate> bool SleepUntil(Predicate predicate)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!predicate())
@@ -90,7 +90,7 @@ TEST(OgreWiiCondition, WaitReleasesEveryLevelAndRestoresThem)
             levelsAfterWake = LockCount(mutex);
         });
 
-    ASSERT_TRUE(Eventually([&] { return waiting.load(); }));
+    ASSERT_TRUE(SleepUntil([&] { return waiting.load(); }));
     {
         // Only possible when the waiter's two levels were both released.
         Ogre::ScopedLock lock(mutex);
@@ -117,7 +117,7 @@ TEST(OgreWiiCondition, NotifyOneWakesEveryWaiter)
         ++woken;
     };
     std::thread first(wait), second(wait);
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(SleepUntil(
         [&]
         {
             Ogre::ScopedLock lock(mutex);
@@ -127,7 +127,7 @@ TEST(OgreWiiCondition, NotifyOneWakesEveryWaiter)
         Ogre::ScopedLock lock(mutex);
         condition.notifyOne();
     }
-    EXPECT_TRUE(Eventually([&] { return woken.load() == 2; }));
+    EXPECT_TRUE(SleepUntil([&] { return woken.load() == 2; }));
     if (woken != 2)
         condition.notifyAll();
     first.join();
@@ -202,7 +202,7 @@ TEST(OgreWiiThread, RunsAtTheGivenPrioritiesAndKnowsItsOwnThread)
     thread->SetPriority(Ogre::Thread::P_NORMAL);
     EXPECT_EQ(OSGetThreadPriority(thread->getOSThread()), 15);
     EXPECT_FALSE(thread->isCurrentThread());
-    ASSERT_TRUE(Eventually([&] { return seenCurrent.load() != -1; }));
+    ASSERT_TRUE(SleepUntil([&] { return seenCurrent.load() != -1; }));
     EXPECT_EQ(seenCurrent.load(), 1);
     release = true;
     delete thread;
@@ -220,7 +220,7 @@ TEST(OgreWiiThread, DestructorWaitsForTheProcedureInsteadOfCancelling)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 finished = true;
             });
-        ASSERT_TRUE(Eventually([&] { return running.load(); }));
+        ASSERT_TRUE(SleepUntil([&] { return running.load(); }));
     }
     EXPECT_TRUE(finished);
 }

@@ -50,7 +50,7 @@ Ogre::SceneManager* SceneManager()
     return sceneManager;
 }
 
-std::string MakeScene(bool models)
+std::string MakeModelScene(bool models)
 {
     std::string xml = "<scene><nodes>";
     for (int i = 0; i < INSTANCES; ++i)
@@ -72,10 +72,10 @@ std::string MakeScene(bool models)
     return xml + "</entities></staticGeometry></staticGeometries></scene>";
 }
 
-void LoadScene(benchmark::State& state, bool models)
+void LoadModelScene(benchmark::State& state, bool models)
 {
     Ogre::SceneManager* sceneManager = SceneManager();
-    const std::string xml = MakeScene(models);
+    const std::string xml = MakeModelScene(models);
     OgreMax::OgreMaxScene scene;
     for (auto _ : state)
     {
@@ -88,11 +88,11 @@ void LoadScene(benchmark::State& state, bool models)
 
 void LoadWithModels(benchmark::State& state)
 {
-    LoadScene(state, true);
+    LoadModelScene(state, true);
 }
 void LoadWrittenOut(benchmark::State& state)
 {
-    LoadScene(state, false);
+    LoadModelScene(state, false);
 }
 BENCHMARK(LoadWithModels)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadWrittenOut)->Unit(benchmark::kMillisecond);

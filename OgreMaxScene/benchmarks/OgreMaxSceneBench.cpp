@@ -53,7 +53,7 @@ Engine& GetEngine()
     return engine;
 }
 
-std::string MakeScene(int nodes)
+std::string MakeNodeScene(int nodes)
 {
     std::string xml = "<scene><nodes>";
     for (int i = 0; i < nodes; ++i)
@@ -74,7 +74,7 @@ std::string MakeScene(int nodes)
 void LoadScene(benchmark::State& state)
 {
     Engine& engine = GetEngine();
-    const std::string xml = MakeScene(static_cast<int>(state.range(0)));
+    const std::string xml = MakeNodeScene(static_cast<int>(state.range(0)));
     OgreMax::OgreMaxScene scene;
     for (auto _ : state)
     {

@@ -232,7 +232,7 @@ TEST_P(Vocabulary, MapsWordToValue)
 INSTANTIATE_TEST_SUITE_P(AllVocabularies, Vocabulary, ::testing::ValuesIn(VOCABULARY));
 
 // Words outside a failing vocabulary: the exception carries the fixed message and the text as given.
-struct FailureCase
+struct VocabularyFailureCase
 {
     const char* text;
     int (*parse)(const std::string&);
@@ -240,7 +240,7 @@ struct FailureCase
     const char* source;
 };
 
-const FailureCase FAILURES[] = {
+const VocabularyFailureCase VOCABULARY_FAILURES[] = {
     {"x", UpAxis, "Invalid up axis specified: x", "OgreMaxUtilities::ParseUpAxis"},
     {"", UpAxis, "Invalid up axis specified: ", "OgreMaxUtilities::ParseUpAxis"},
     {"Area", LightType, "Invalid light type specified: Area", "OgreMaxUtilities::ParseLightType"},
@@ -268,13 +268,13 @@ const FailureCase FAILURES[] = {
     {" PF_L8", PixelFormat, "Invalid pixel format specified:  PF_L8", "OgreMaxUtilities::ParsePixelFormat"},
 };
 
-class VocabularyFailure : public ::testing::TestWithParam<FailureCase>
+class VocabularyFailure : public ::testing::TestWithParam<VocabularyFailureCase>
 {
 };
 
 TEST_P(VocabularyFailure, RaisesInvalidParametersWithInputText)
 {
-    const FailureCase& c = GetParam();
+    const VocabularyFailureCase& c = GetParam();
     try
     {
         c.parse(c.text);
@@ -287,7 +287,7 @@ TEST_P(VocabularyFailure, RaisesInvalidParametersWithInputText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVocabularies, VocabularyFailure, ::testing::ValuesIn(FAILURES));
+INSTANTIATE_TEST_SUITE_P(AllVocabularies, VocabularyFailure, ::testing::ValuesIn(VOCABULARY_FAILURES));
 
 TEST(AttributeReaders, AbsentOrEmptyGiveTheDefault)
 {

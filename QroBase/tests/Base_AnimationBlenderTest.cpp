@@ -22,7 +22,7 @@
 
 namespace
 {
-const char* const GROUP = "BlenderTest";
+const char* const BLENDER_GROUP = "BlenderTest";
 
 // A one-bone skinned triangle with the animations "idle", "walk" and "run" (each 1 s) and
 // "wave" (2 s), and an entity of it in a fresh scene manager.
@@ -33,12 +33,12 @@ protected:
     {
         OgreWiiTest::Root();
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        if (!groups.resourceGroupExists(GROUP))
-            groups.createResourceGroup(GROUP, false);
+        if (!groups.resourceGroupExists(BLENDER_GROUP))
+            groups.createResourceGroup(BLENDER_GROUP, false);
         m_sceneManager = Ogre::Root::getSingleton().createSceneManager();
 
         Ogre::SkeletonPtr skeleton =
-            Ogre::SkeletonManager::getSingleton().create("blender.skeleton", GROUP, true);
+            Ogre::SkeletonManager::getSingleton().create("blender.skeleton", BLENDER_GROUP, true);
         Ogre::Bone* bone = skeleton->createBone("root", 0);
         skeleton->setBindingPose();
         const std::pair<const char*, float> animations[] = {
@@ -51,7 +51,7 @@ protected:
             track->createNodeKeyFrame(animation.second)->setTranslate(Ogre::Vector3(0, 1, 0));
         }
 
-        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("blender.mesh", GROUP);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("blender.mesh", BLENDER_GROUP);
         Ogre::SubMesh* sub = mesh->createSubMesh();
         sub->useSharedVertices = false;
         sub->vertexData = new Ogre::VertexData();
@@ -81,8 +81,8 @@ protected:
     {
         m_sceneManager->destroyEntity(m_entity);
         Ogre::Root::getSingleton().destroySceneManager(m_sceneManager);
-        Ogre::MeshManager::getSingleton().remove("blender.mesh", GROUP);
-        Ogre::SkeletonManager::getSingleton().remove("blender.skeleton", GROUP);
+        Ogre::MeshManager::getSingleton().remove("blender.mesh", BLENDER_GROUP);
+        Ogre::SkeletonManager::getSingleton().remove("blender.skeleton", BLENDER_GROUP);
     }
 
     Ogre::AnimationState* State(const char* name) const { return m_entity->getAnimationState(name); }

@@ -21,19 +21,19 @@ using Ogre::Wii::ResourceBackgroundQueue;
 
 namespace
 {
-const char* const GROUP = "AsyncOgreResourceTest";
+const char* const ASYNC_GROUP = "AsyncOgreResourceTest";
 
 // Meshes in a folder of their own, registered once for the program.
 void RequireMeshes()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists(GROUP))
+    if (groups.resourceGroupExists(ASYNC_GROUP))
         return;
     const std::string folder = OgreWiiTest::MakeTempFolder("async_resource");
     OgreWiiTest::WriteMesh(folder, "first.mesh");
     OgreWiiTest::WriteMesh(folder, "second.mesh");
-    groups.addResourceLocation(folder, "FileSystem", GROUP);
-    groups.initialiseResourceGroup(GROUP);
+    groups.addResourceLocation(folder, "FileSystem", ASYNC_GROUP);
+    groups.initialiseResourceGroup(ASYNC_GROUP);
 }
 
 // A threadless queue: every request is served at the end of the frame, deterministically.
@@ -58,7 +58,7 @@ protected:
 
     static Ogre::ResourcePtr Mesh(const char* name)
     {
-        return Ogre::MeshManager::getSingleton().getResourceByName(name, GROUP);
+        return Ogre::MeshManager::getSingleton().getResourceByName(name, ASYNC_GROUP);
     }
 
     std::unique_ptr<ResourceBackgroundQueue> mQueue;
@@ -68,7 +68,7 @@ protected:
 TEST_F(AsyncOgreResourceTest, LoadsThroughTheQueueAndIsLoadedAfterTheRequestIsServed)
 {
     Base::AsyncOgreResource mesh;
-    mesh.SetResource("Mesh", "first.mesh", GROUP);
+    mesh.SetResource("Mesh", "first.mesh", ASYNC_GROUP);
     mesh.BeginLoad();
     EXPECT_FALSE(mesh.IsLoaded());
     ASSERT_TRUE(Mesh("first.mesh")) << "the resource object exists before the request is served";
@@ -88,7 +88,7 @@ TEST_F(AsyncOgreResourceTest, LoadsThroughTheQueueAndIsLoadedAfterTheRequestIsSe
 TEST_F(AsyncOgreResourceTest, UnloadOfANeverLoadedResourceEndsAtTheNextPoll)
 {
     Base::AsyncOgreResource mesh;
-    mesh.SetResource("Mesh", "first.mesh", GROUP);
+    mesh.SetResource("Mesh", "first.mesh", ASYNC_GROUP);
     mesh.SetLoaded(1);
     mesh.BeginUnload();
     EXPECT_TRUE(mesh.IsUnloaded());
@@ -98,8 +98,8 @@ TEST_F(AsyncOgreResourceTest, UnloadOfANeverLoadedResourceEndsAtTheNextPoll)
 TEST_F(AsyncOgreResourceTest, SharedResourceIsUnloadedByItsLastHolder)
 {
     Base::AsyncOgreResource first, second;
-    first.SetResource("Mesh", "second.mesh", GROUP);
-    second.SetResource("Mesh", "second.mesh", GROUP);
+    first.SetResource("Mesh", "second.mesh", ASYNC_GROUP);
+    second.SetResource("Mesh", "second.mesh", ASYNC_GROUP);
     first.BeginLoad();
     second.BeginLoad();
     EndFrame();
@@ -122,7 +122,7 @@ TEST_F(AsyncOgreResourceTest, SharedResourceIsUnloadedByItsLastHolder)
 TEST_F(AsyncOgreResourceTest, AdoptingALoadedResourceIsLoadedAtOnce)
 {
     Ogre::ResourcePtr loaded =
-        Ogre::MeshManager::getSingleton().Ogre::ResourceManager::load("first.mesh", GROUP);
+        Ogre::MeshManager::getSingleton().Ogre::ResourceManager::load("first.mesh", ASYNC_GROUP);
     Base::AsyncOgreResource mesh;
     mesh.SetResource(loaded);
     EXPECT_TRUE(mesh.IsLoaded());
@@ -139,7 +139,7 @@ TEST_F(AsyncOgreResourceTest, MovableObjectIsCreatedAndDestroyedThroughTheQueue)
     Base::MovableObjectLoader loader;
     loader.Setup(sceneManager, "async entity", "Entity");
     loader.GetParams()["mesh"] = "first.mesh";
-    loader.GetParams()["resourceGroup"] = GROUP;
+    loader.GetParams()["resourceGroup"] = ASYNC_GROUP;
     EXPECT_EQ(loader.GetMovableObject(), nullptr);
     loader.BeginLoad();
     EXPECT_FALSE(loader.IsLoaded());
@@ -169,17 +169,17 @@ TEST_F(AsyncOgreResourceTest, MovableObjectLoaderWithoutSceneManagerQueuesNothin
 TEST_F(AsyncOgreResourceTest, MeshComponentLoaderIsLoadedInTheSameFrame)
 {
     Base::MeshComponentLoader mesh;
-    mesh.SetMesh("first.mesh", GROUP);
+    mesh.SetMesh("first.mesh", ASYNC_GROUP);
     mesh.BeginLoad();
     EXPECT_TRUE(mesh.IsLoaded());
-    EXPECT_EQ(mesh.GetGroup(), GROUP);
+    EXPECT_EQ(mesh.GetGroup(), ASYNC_GROUP);
 }
 
 TEST_F(AsyncOgreResourceTest, BlockingLoadWithoutALoaderThreadIsServedByTheWait)
 {
     Base::InstallEngineYield();
     Base::AsyncOgreResource mesh;
-    mesh.SetResource("Mesh", "first.mesh", GROUP);
+    mesh.SetResource("Mesh", "first.mesh", ASYNC_GROUP);
     mesh.Load();
     EXPECT_TRUE(mesh.GetResource()->isLoaded());
 }
@@ -197,18 +197,19 @@ TEST(AsyncOgreResourceOnLoaderThread, BlockingLoadOnTheMainThreadDoesNotDeadlock
         queue.initialise();
         Ogre::Wii::EngineLock::Scope frame; // a second level, as inside a frame listener
         Base::AsyncOgreResource mesh;
-        mesh.SetResource("Mesh", "second.mesh", GROUP);
+        mesh.SetResource("Mesh", "second.mesh", ASYNC_GROUP);
         mesh.Load();
         EXPECT_TRUE(mesh.GetResource()->isLoaded());
         Base::MovableObjectLoader entity;
         entity.Setup(OgreWiiTest::SceneManager(), "blocking entity", "Entity");
         entity.GetParams()["mesh"] = "second.mesh";
-        entity.GetParams()["resourceGroup"] = GROUP;
+        entity.GetParams()["resourceGroup"] = ASYNC_GROUP;
         entity.Load();
         EXPECT_NE(entity.GetMovableObject(), nullptr);
         entity.Unload();
         mesh.Unload();
-        EXPECT_FALSE(Ogre::MeshManager::getSingleton().getResourceByName("second.mesh", GROUP)->isLoaded());
+        EXPECT_FALSE(
+            Ogre::MeshManager::getSingleton().getResourceByName("second.mesh", ASYNC_GROUP)->isLoaded());
     }
     Sys::AsyncObject::SetYieldHook(nullptr);
 }

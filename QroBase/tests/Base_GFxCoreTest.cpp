@@ -22,13 +22,14 @@
 #include <functional>
 #include <set>
 
-using namespace BaseGFxTest;
+namespace BaseGFxTest
+{
+namespace
+{
 using Base::GFx::MouseHandler;
 using Base::GFx::MovieDefPtr;
 using Base::GFx::MovieView;
 
-namespace
-{
 // The scene manager's render-queue listeners (a protected list) for the hook tests.
 struct ListenersOf : Ogre::SceneManager
 {
@@ -410,3 +411,4 @@ TEST_F(GFxCoreTest, SetMouseEnabledOutOfRangeIsReported)
     EXPECT_EQ(Sys::DebugControl::kReportsEnabled ? 1u : 0u, recorder.Count());
 }
 } // namespace
+} // namespace BaseGFxTest

@@ -19,13 +19,14 @@
 #include <functional>
 #include <thread>
 
-using namespace BaseGFxTest;
+namespace BaseGFxTest
+{
+namespace
+{
 using Base::GFx::MovieDefManager;
 using Base::GFx::MovieDefPtr;
 using Base::GFx::MovieView;
 
-namespace
-{
 class RecordingLog : public GFxLog
 {
 public:
@@ -312,3 +313,4 @@ TEST_F(GFxMovieDefTest, CallRaisedFromAMovieLoadedOnTheLoaderThreadReachesItsRec
     m_queue->shutdown();
 }
 } // namespace
+} // namespace BaseGFxTest

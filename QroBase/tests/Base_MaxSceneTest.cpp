@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const GROUP = "MaxSceneTest";
+const char* const MAX_SCENE_GROUP = "MaxSceneTest";
 
 const char* const SET_SCENE = R"(<scene id="SetOwnManager">
     <nodes>
@@ -42,14 +42,14 @@ const char* const SET_SCENE = R"(<scene id="SetOwnManager">
 void RequireFiles()
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists(GROUP))
+    if (groups.resourceGroupExists(MAX_SCENE_GROUP))
         return;
     const std::string folder = OgreWiiTest::MakeTempFolder("max_scene");
     OgreWiiTest::WriteMesh(folder, "prop.mesh");
     std::ofstream(folder + "/set.scene") << SET_SCENE;
     std::ofstream(folder + "/broken.scene") << "<scene><nodes></scene>";
-    groups.addResourceLocation(folder, "FileSystem", GROUP);
-    groups.initialiseResourceGroup(GROUP);
+    groups.addResourceLocation(folder, "FileSystem", MAX_SCENE_GROUP);
+    groups.initialiseResourceGroup(MAX_SCENE_GROUP);
 }
 
 // The load subscriber: hands out the test program's scene manager.
@@ -89,7 +89,7 @@ protected:
         params["Prefix"] = prefix;
         if (!sceneNode.empty())
             params["SceneNode"] = sceneNode;
-        return Base::MaxScenePtr(mManager->createResource(name, GROUP, false, nullptr, &params));
+        return Base::MaxScenePtr(mManager->createResource(name, MAX_SCENE_GROUP, false, nullptr, &params));
     }
 
     Ogre::SceneManager* sceneManager = nullptr;
@@ -107,7 +107,7 @@ TEST_F(MaxSceneTest, ManagerRegistersTheResourceType)
 
 TEST_F(MaxSceneTest, ResourceWithoutParametersOpensTheFileOfItsName)
 {
-    Base::MaxScenePtr scene = mManager->load("set.scene", GROUP);
+    Base::MaxScenePtr scene = mManager->load("set.scene", MAX_SCENE_GROUP);
     ASSERT_TRUE(scene);
     EXPECT_TRUE(scene->isLoaded());
     EXPECT_EQ("set.scene", scene->GetFileName());
@@ -120,7 +120,7 @@ TEST_F(MaxSceneTest, ResourceWithoutParametersOpensTheFileOfItsName)
     built.Update(0.25f);
     EXPECT_FLOAT_EQ(0.25f, built.GetAnimationState("sway")->getTimePosition());
     // A second load call finds the loaded resource.
-    EXPECT_EQ(scene.get(), mManager->load("set.scene", GROUP).get());
+    EXPECT_EQ(scene.get(), mManager->load("set.scene", MAX_SCENE_GROUP).get());
 
     scene->unload();
     EXPECT_FALSE(sceneManager->hasEntity("prop"));
@@ -160,7 +160,7 @@ TEST_F(MaxSceneTest, WithoutSubscriberTheSceneFileNamesItsOwnManager)
     Base::MaxScene::SetLoadCB(nullptr);
     EXPECT_EQ(nullptr, Base::MaxScene::SetLoadCB(&mSubscriber));
     EXPECT_EQ(&mSubscriber, Base::MaxScene::SetLoadCB(nullptr));
-    Base::MaxScenePtr scene = mManager->load("set.scene", GROUP);
+    Base::MaxScenePtr scene = mManager->load("set.scene", MAX_SCENE_GROUP);
     Ogre::SceneManager* own = scene->GetScene().GetSceneManager();
     ASSERT_NE(nullptr, own);
     EXPECT_NE(sceneManager, own);
@@ -222,7 +222,7 @@ TEST_F(MaxSceneTest, RenderTexturesWithoutARenderSystemAreRefusedNamingTheScene)
         OgreMax::OgreMaxScene scene;
         try
         {
-            scene.Load(c.scene, nullptr, c.options, sceneManager, nullptr, nullptr, GROUP);
+            scene.Load(c.scene, nullptr, c.options, sceneManager, nullptr, nullptr, MAX_SCENE_GROUP);
             ADD_FAILURE() << "no exception for " << c.named;
         }
         catch (const Ogre::InvalidStateException& e)
@@ -232,13 +232,13 @@ TEST_F(MaxSceneTest, RenderTexturesWithoutARenderSystemAreRefusedNamingTheScene)
 #endif
         }
         scene.Destroy();
-        EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists("T", GROUP));
+        EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists("T", MAX_SCENE_GROUP));
     }
 }
 
 TEST_F(MaxSceneTest, TypedPointerSharesTheResource)
 {
-    Ogre::ResourcePtr resource = mManager->createResource("shared", GROUP);
+    Ogre::ResourcePtr resource = mManager->createResource("shared", MAX_SCENE_GROUP);
     const long count = resource.use_count();
     Base::MaxScenePtr typed(resource);
     EXPECT_EQ(count + 1, resource.use_count());
@@ -259,13 +259,13 @@ TEST_F(MaxSceneTest, LoadsThroughTheThreadlessQueue)
     params["FileName"] = "set.scene";
     params["Prefix"] = "Q_";
     const Ogre::Wii::BackgroundProcessTicket ticket =
-        queue.load("MaxScene", "queued_set", GROUP, false, nullptr, &params, nullptr);
+        queue.load("MaxScene", "queued_set", MAX_SCENE_GROUP, false, nullptr, &params, nullptr);
     EXPECT_FALSE(queue.isProcessComplete(ticket));
     EXPECT_FALSE(sceneManager->hasEntity("Q_prop"));
     queue._endOfFrame();
     EXPECT_TRUE(queue.isProcessComplete(ticket));
     EXPECT_TRUE(sceneManager->hasEntity("Q_prop"));
-    Base::MaxScenePtr scene = mManager->getResourceByName("queued_set", GROUP);
+    Base::MaxScenePtr scene = mManager->getResourceByName("queued_set", MAX_SCENE_GROUP);
     ASSERT_TRUE(scene);
     EXPECT_EQ("Q_", scene->GetPrefix());
     scene.reset();

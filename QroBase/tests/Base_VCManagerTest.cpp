@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace BaseVCTest
+{
 namespace
 {
-using namespace BaseVCTest;
 
 class VCManagerTest : public ::testing::Test
 {
@@ -141,3 +142,4 @@ TEST(AxisImpact, FiresOncePerRisingEdge)
     EXPECT_EQ(0, single.Update(0.0f));
 }
 } // namespace
+} // namespace BaseVCTest

@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const GROUP = "VertexPathTest";
+const char* const VERTEX_PATH_GROUP = "VertexPathTest";
 
 // A guide mesh whose sub-mesh 0 holds the given positions (FLOAT3, then an extra float so the
 // vertex size is not the element's).
@@ -28,10 +28,10 @@ Ogre::MeshPtr MakeMesh(const std::vector<Ogre::Vector3>& points, Ogre::VertexEle
     static int counter = 0;
     OgreWiiTest::Root();
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(GROUP))
-        groups.createResourceGroup(GROUP, false);
-    Ogre::MeshPtr mesh =
-        Ogre::MeshManager::getSingleton().createManual("path" + std::to_string(counter++) + ".mesh", GROUP);
+    if (!groups.resourceGroupExists(VERTEX_PATH_GROUP))
+        groups.createResourceGroup(VERTEX_PATH_GROUP, false);
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(
+        "path" + std::to_string(counter++) + ".mesh", VERTEX_PATH_GROUP);
     Ogre::SubMesh* sub = mesh->createSubMesh();
     sub->useSharedVertices = false;
     sub->vertexData = new Ogre::VertexData();
@@ -59,8 +59,8 @@ class VertexPathTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        if (Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(GROUP))
-            Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(GROUP);
+        if (Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(VERTEX_PATH_GROUP))
+            Ogre::ResourceGroupManager::getSingleton().clearResourceGroup(VERTEX_PATH_GROUP);
     }
 };
 

@@ -9,9 +9,10 @@
 
 #include <algorithm>
 
+namespace BaseVCTest
+{
 namespace
 {
-using namespace BaseVCTest;
 
 TEST(VirtualControllerResource, EveryFileOfTheGroupLoads)
 {
@@ -61,3 +62,4 @@ TEST(VirtualControllerResource, EveryFileOfTheGroupLoads)
     EXPECT_EQ(nullptr, Base::VirtualControllerResourceManager::GetSingletonPtr().operator->());
 }
 } // namespace
+} // namespace BaseVCTest

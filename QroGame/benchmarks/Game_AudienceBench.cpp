@@ -24,14 +24,14 @@
 
 namespace
 {
-const char* const GROUP = "AudienceBench";
+const char* const AUDIENCE_GROUP = "AudienceBench";
 
 void RunAudienceFrames(benchmark::State& state, bool applyAnimations)
 {
     OSControlReset();
     OSSrand(7);
     OgreWiiTest::Root();
-    GameTest::AddFolderGroup(GROUP, GameTest::Disc::Root() + "/Data/Studio");
+    GameTest::AddFolderGroup(AUDIENCE_GROUP, GameTest::Disc::Root() + "/Data/Studio");
     Ogre::SceneManager* sceneManager = Ogre::Root::getSingleton().createSceneManager();
     {
         std::vector<std::unique_ptr<OgreMax::OgreMaxScene>> scenes;
@@ -44,8 +44,8 @@ void RunAudienceFrames(benchmark::State& state, bool applyAnimations)
             Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(anchor);
             scenes.emplace_back(new OgreMax::OgreMaxScene());
             scenes.back()->SetNamePrefix(prefix);
-            scenes.back()->Load("studio_spectators.scene", nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, sceneManager,
-                                node, nullptr, GROUP);
+            scenes.back()->Load("studio_spectators.scene", nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP,
+                                sceneManager, node, nullptr, AUDIENCE_GROUP);
             tribunes[i].Init(i, sceneManager);
             tribunes[i].Start();
         }

@@ -22,7 +22,7 @@
 
 namespace
 {
-const char* const GROUP = "QuestionStreamBench";
+const char* const STREAM_GROUP = "QuestionStreamBench";
 const char* const FILE_NAME = "bench.qdb";
 constexpr int NUM_QUESTIONS = 2000;
 constexpr int NUM_DRAWS = 10000;
@@ -55,8 +55,8 @@ void RequireDatabase()
     folder = new QroTest::TempFolder("question-bench");
     QroTest::WriteFile(*folder / FILE_NAME, MakeDatabase());
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation(folder->Path(), "FileSystem", GROUP);
-    groups.initialiseResourceGroup(GROUP);
+    groups.addResourceLocation(folder->Path(), "FileSystem", STREAM_GROUP);
+    groups.initialiseResourceGroup(STREAM_GROUP);
 }
 
 void BM_LoadDatabase(benchmark::State& state)
@@ -64,7 +64,7 @@ void BM_LoadDatabase(benchmark::State& state)
     RequireDatabase();
     Game::QuestionDatabaseResourceManager manager;
     Game::QuestionDatabase db;
-    Game::QuestionDatabaseResourcePtr resource = manager.createOrRetrieve(FILE_NAME, GROUP).first;
+    Game::QuestionDatabaseResourcePtr resource = manager.createOrRetrieve(FILE_NAME, STREAM_GROUP).first;
     resource->SetQuestionDatabase(&db);
     for (auto _ : state)
     {
@@ -83,14 +83,14 @@ void BM_DrawQuestions(benchmark::State& state)
     OSSrand(11);
     Game::QuestionDatabaseResourceManager manager;
     Game::QuestionDatabase db;
-    Game::QuestionDatabaseResourcePtr resource = manager.createOrRetrieve(FILE_NAME, GROUP).first;
+    Game::QuestionDatabaseResourcePtr resource = manager.createOrRetrieve(FILE_NAME, STREAM_GROUP).first;
     resource->SetQuestionDatabase(&db);
     resource->load();
     for (auto _ : state)
     {
         Game::QuestionStream stream(1);
         stream.SetQuestionDatabase(&db);
-        stream.SetResourceGroup(GROUP);
+        stream.SetResourceGroup(STREAM_GROUP);
         stream.SetRequiredFields(Game::QuestionDatabase::FOUR_ANSWER_FIELDS, true);
         stream.Load();
         for (int i = 0; i < NUM_DRAWS; ++i)

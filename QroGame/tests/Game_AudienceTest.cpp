@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const GROUP = "AudienceTest";
+const char* const AUDIENCE_GROUP = "AudienceTest";
 
 // The sample disc's studio folder as a group of its own, and a fresh scene manager per test.
 class SceneFixture : public ::testing::Test
@@ -35,7 +35,7 @@ protected:
         OSControlReset();
         Sys::DebugControl::Reset();
         OgreWiiTest::Root();
-        GameTest::AddFolderGroup(GROUP, GameTest::Disc::Root() + "/Data/Studio");
+        GameTest::AddFolderGroup(AUDIENCE_GROUP, GameTest::Disc::Root() + "/Data/Studio");
         m_sceneManager = Ogre::Root::getSingleton().createSceneManager();
     }
     void TearDown() override
@@ -49,8 +49,8 @@ protected:
     {
         m_scenes.emplace_back(new OgreMax::OgreMaxScene());
         m_scenes.back()->SetNamePrefix(prefix);
-        m_scenes.back()->Load(file, nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, m_sceneManager, parent, nullptr,
-                              GROUP);
+        m_scenes.back()->Load(file, nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, m_sceneManager, parent,
+                              nullptr, AUDIENCE_GROUP);
     }
 
     Ogre::SceneManager* m_sceneManager = nullptr;

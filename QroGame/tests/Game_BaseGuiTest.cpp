@@ -18,8 +18,8 @@ namespace
 {
 using Game::BaseGui;
 
-const char* const MOVIE = "GUI_Popups.gfx";
-const char* const GROUP = "Scaleform";
+const char* const POPUPS_MOVIE = "GUI_Popups.gfx";
+const char* const POPUPS_GROUP = "Scaleform";
 
 // The owner of some delegates: each answers as told and notes who ran.
 struct Receiver
@@ -48,7 +48,7 @@ struct Receiver
 class Screen : public BaseGui
 {
 public:
-    explicit Screen(const char* movie = MOVIE) : BaseGui(this) { Init(movie, GROUP); }
+    explicit Screen(const char* movie = POPUPS_MOVIE) : BaseGui(this) { Init(movie, POPUPS_GROUP); }
     ~Screen() override
     {
         if (GetLoadState() != LS_UNLOADED)
@@ -62,13 +62,13 @@ protected:
     // Raises the call from the movie and advances the screen, which delivers it.
     void Raise(Screen& screen, const char* method, const std::vector<MovieValue>& args = {})
     {
-        MovieControlRaiseCall(MOVIE, method, args);
+        MovieControlRaiseCall(POPUPS_MOVIE, method, args);
         screen.Update(1.0f / 60.0f);
     }
 
     Ogre::ResourcePtr Definition()
     {
-        return Base::GFx::MovieDefManager::GetSingleton().getResourceByName(MOVIE, GROUP);
+        return Base::GFx::MovieDefManager::GetSingleton().getResourceByName(POPUPS_MOVIE, POPUPS_GROUP);
     }
 };
 

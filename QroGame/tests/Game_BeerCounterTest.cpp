@@ -18,14 +18,15 @@
 #include <functional>
 #include <sstream>
 
+namespace GameSkillGameBench
+{
 namespace
 {
-using namespace GameSkillGameBench;
 using Game::BeerCounter;
 using Game::MiniGameFlow;
 
 constexpr Game::Options::MiniGames BEER = Game::Options::MINIGAME_BEERCOUNTER;
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long BEER_NONE = Game::MiniGame::NO_PLAYER;
 
 // Remote 1 from `from`: button 1 (B) held with the remote swung to an acceleration of `g` along x
 // (full scale 3.4), let go `hold` frames later (after the pick camera's blend of a second), the
@@ -215,7 +216,7 @@ TEST_F(BeerBench, AStoppingSpeedOfZeroStillEndsTheSlide)
     EXPECT_GT(Game().GetPlayerDistance(0), 0);
 }
 
-struct ScoringCase
+struct BeerScoringCase
 {
     const char* name;
     unsigned long round;
@@ -227,13 +228,13 @@ struct ScoringCase
     bool ends;
 };
 
-class BeerScoring : public BeerBench, public ::testing::WithParamInterface<ScoringCase>
+class BeerScoring : public BeerBench, public ::testing::WithParamInterface<BeerScoringCase>
 {
 };
 
 TEST_P(BeerScoring, TheSmallestBestDistanceLeadsAndFromRoundThreeEndsTheGameOrStartsSuddenDeath)
 {
-    const ScoringCase c = GetParam();
+    const BeerScoringCase c = GetParam();
     BenchSetup setup;
     setup.cpu = {true, true, true};
     ASSERT_TRUE(Start(setup));
@@ -261,19 +262,20 @@ TEST_P(BeerScoring, TheSmallestBestDistanceLeadsAndFromRoundThreeEndsTheGameOrSt
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeerScoring,
     ::testing::Values(
-        ScoringCase{"LeaderInTheFirstRoundEndsNothing", 1, {}, {120, 80, 0}, 1, 1, false, false},
-        ScoringCase{"UniqueLeaderInRoundThreeEndsTheGame", 3, {200, 150, 300}, {90, 0, 100}, 0, 1, false, true},
-        ScoringCase{"AnEarlierBestStillLeads", 3, {50, 150, 300}, {90, 0, 100}, 0, 0, false, true},
-        ScoringCase{"ATieThisRoundLeavesNoWinnerAndStartsSuddenDeath",
-                    3,
-                    {200, 150, 300},
-                    {60, 60, 100},
-                    NONE,
-                    2,
-                    true,
-                    false},
-        ScoringCase{"AFallenMugRecordsNothing", 3, {0, 0, 0}, {0, 0, 0}, NONE, 0, true, false}),
-    [](const ::testing::TestParamInfo<ScoringCase>& info) { return std::string(info.param.name); });
+        BeerScoringCase{"LeaderInTheFirstRoundEndsNothing", 1, {}, {120, 80, 0}, 1, 1, false, false},
+        BeerScoringCase{
+            "UniqueLeaderInRoundThreeEndsTheGame", 3, {200, 150, 300}, {90, 0, 100}, 0, 1, false, true},
+        BeerScoringCase{"AnEarlierBestStillLeads", 3, {50, 150, 300}, {90, 0, 100}, 0, 0, false, true},
+        BeerScoringCase{"ATieThisRoundLeavesNoWinnerAndStartsSuddenDeath",
+                        3,
+                        {200, 150, 300},
+                        {60, 60, 100},
+                        BEER_NONE,
+                        2,
+                        true,
+                        false},
+        BeerScoringCase{"AFallenMugRecordsNothing", 3, {0, 0, 0}, {0, 0, 0}, BEER_NONE, 0, true, false}),
+    [](const ::testing::TestParamInfo<BeerScoringCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BeerBench, ATieAfterALeaderInTheSameRoundPlaysOnInsteadOfEndingWithoutAWinner)
 {
@@ -293,7 +295,7 @@ TEST_F(BeerBench, ATieAfterALeaderInTheSameRoundPlaysOnInsteadOfEndingWithoutAWi
     EXPECT_EQ(0u, Game().GetRemainingRounds());
     Game().SetPlayerDistance(1, 70);
     Game().OnTryQuitEnter(); // player 1 ties: sudden death, and the rounds go on
-    EXPECT_EQ(NONE, Game().GetGameWinner());
+    EXPECT_EQ(BEER_NONE, Game().GetGameWinner());
     EXPECT_TRUE(Game().IsSuddenDeath());
     EXPECT_GT(Game().GetRemainingRounds(), 0u);
 }
@@ -428,3 +430,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Game::D_NORMAL}),
     [](const ::testing::TestParamInfo<BeerWholeGame>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameSkillGameBench

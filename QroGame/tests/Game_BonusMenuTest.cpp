@@ -15,7 +15,7 @@ using Game::Options;
 using GameGuiTest::Call;
 using GameScreenTest::ScreenFixture;
 
-const char* const MOVIE = "GUI_Bonusmenue.gfx";
+const char* const BONUS_MOVIE = "GUI_Bonusmenue.gfx";
 
 class BonusMenuTest : public ScreenFixture
 {
@@ -91,7 +91,7 @@ TEST_F(BonusMenuTest, EachReportedFlagUnlocksItsItem)
         std::vector<MovieValue> report(7, 0.0);
         report[position] = 1.0;
         Enter();
-        MovieControlRaiseCall(MOVIE, "exitAndSave", Report(0.0, report));
+        MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", Report(0.0, report));
         ASSERT_TRUE(RunToDone());
         m_menu.Quit();
         EXPECT_EQ(1, *flags[position]) << position;
@@ -108,7 +108,7 @@ TEST_F(BonusMenuTest, LeavingWithoutBuyingSavesNothingAndFlagsAreNeverCleared)
     const Options::SaveData before = save;
     Enter();
     // Unlocked items reported as 0, and values that are not exactly 1, change nothing.
-    MovieControlRaiseCall(MOVIE, "exitAndSave", Report(300.0, {true, 0.0, 0.5, "1", 0.0, 0.0, 0.0}));
+    MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", Report(300.0, {true, 0.0, 0.5, "1", 0.0, 0.0, 0.0}));
     Frame([this] { Update(); });
     EXPECT_EQ(BonusMenu::S_UNLOADING, m_menu.GetCurrentState());
     ASSERT_TRUE(RunToDone());
@@ -122,7 +122,7 @@ TEST_F(BonusMenuTest, APurchaseIsStoredAtOnceAndSavedOnceTheMenuUnloads)
     save.money = 10000;
     m_saveGame.holdSaves = true;
     Enter();
-    MovieControlRaiseCall(MOVIE, "exitAndSave", Report(2500.0, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", Report(2500.0, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
     NextFrame();
     Update();
     EXPECT_EQ(2500u, save.money);
@@ -144,7 +144,7 @@ TEST_F(BonusMenuTest, AFreeUnlockIsSavedToo)
     Options::SaveData& save = m_options.GetSaveData();
     save.money = 700;
     Enter();
-    MovieControlRaiseCall(MOVIE, "exitAndSave", Report(700.0, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
+    MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", Report(700.0, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
     ASSERT_TRUE(RunToDone());
     EXPECT_EQ(1, save.unlockData.miniGames[14]);
     EXPECT_EQ(700u, save.money);
@@ -159,7 +159,7 @@ TEST_F(BonusMenuTest, TheRightButtonAsksTheMovieToLeaveOnce)
     Frame([this] { Update(); }, true);
     EXPECT_EQ(std::vector<Call>(1, Call{"_root.leaveScreen", {}}), CallsOf("_root.leaveScreen"));
     EXPECT_EQ(BonusMenu::S_RUNNING, m_menu.GetCurrentState());
-    MovieControlRaiseCall(MOVIE, "exitAndSave", NoFlags(0.0));
+    MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", NoFlags(0.0));
     ASSERT_TRUE(RunToDone());
     EXPECT_EQ(0, m_saveGame.saves);
 }
@@ -179,7 +179,7 @@ TEST_F(BonusMenuTest, AnIncompleteReportOnlyLeavesTheMenu)
     {
         save = before;
         Enter();
-        MovieControlRaiseCall(MOVIE, "exitAndSave", refused[i]);
+        MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", refused[i]);
         ASSERT_TRUE(RunToDone()) << i;
         m_menu.Quit();
         EXPECT_TRUE(SameRecord(before, save)) << i;
@@ -187,7 +187,7 @@ TEST_F(BonusMenuTest, AnIncompleteReportOnlyLeavesTheMenu)
     }
     // The next visit still takes a full report.
     Enter();
-    MovieControlRaiseCall(MOVIE, "exitAndSave", NoFlags(400.0));
+    MovieControlRaiseCall(BONUS_MOVIE, "exitAndSave", NoFlags(400.0));
     ASSERT_TRUE(RunToDone());
     EXPECT_EQ(400u, save.money);
     EXPECT_EQ(1, m_saveGame.saves);

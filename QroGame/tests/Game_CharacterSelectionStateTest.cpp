@@ -35,7 +35,7 @@ using Game::CharacterSelectionState;
 using GameScreenTest::ScreenFixture;
 typedef CharacterSelectionState::PassColorInterpolator Fade;
 
-const char* const MOVIE = "GUI_Spielcharacter_waehlen.gfx";
+const char* const SELECTION_MOVIE = "GUI_Spielcharacter_waehlen.gfx";
 constexpr u32 STAR = CharacterManager::CHARACTER_ZARN;
 
 // ---- the computations ----
@@ -288,7 +288,7 @@ protected:
     }
     void Confirm()
     {
-        MovieControlRaiseCall(MOVIE, "WeiterSelected", {});
+        MovieControlRaiseCall(SELECTION_MOVIE, "WeiterSelected", {});
         Step();
     }
     bool RunToQuit()
@@ -410,7 +410,7 @@ TEST_F(CharacterSelectionStateTest, TheFirstBackTakesBackTheClickTheSecondCancel
     EXPECT_EQ(m_state->GetSelectedCharacter(), CharacterSelectionState::NONE);
 
     // The movie's back with nothing clicked cancels: every player loses the character.
-    MovieControlRaiseCall(MOVIE, "BackSelected", {});
+    MovieControlRaiseCall(SELECTION_MOVIE, "BackSelected", {});
     ASSERT_TRUE(RunToQuit());
     EXPECT_TRUE(m_state->GetBackButton());
     EXPECT_TRUE(StepUntil([this] { return m_state->IsUnloaded(); }));
@@ -425,7 +425,7 @@ TEST_F(CharacterSelectionStateTest, TheFirstBackTakesBackTheClickTheSecondCancel
     Confirm();
     ASSERT_EQ(PlayerType(0), 5u);
     Back();
-    MovieControlRaiseCall(MOVIE, "BackSelected", {});
+    MovieControlRaiseCall(SELECTION_MOVIE, "BackSelected", {});
     ASSERT_TRUE(RunToQuit());
     EXPECT_FALSE(m_state->GetBackButton());
     EXPECT_TRUE(StepUntil([this] { return m_state->SelectionComplete(); }));

@@ -255,7 +255,7 @@ struct Placed
     float x, y;
 };
 
-struct ScoringCase
+struct CurlingScoringCase
 {
     const char* name;
     std::vector<Placed> rocks;
@@ -264,13 +264,14 @@ struct ScoringCase
     size_t remaining;     // rocks left after the end's removals
 };
 
-class CurlingScoringTable : public CurlingSimulationTest, public ::testing::WithParamInterface<ScoringCase>
+class CurlingScoringTable : public CurlingSimulationTest,
+                            public ::testing::WithParamInterface<CurlingScoringCase>
 {
 };
 
 TEST_P(CurlingScoringTable, TheEndScoresAsTheRulesSay)
 {
-    const ScoringCase& c = GetParam();
+    const CurlingScoringCase& c = GetParam();
     std::vector<CurlingRock*> rocks;
     for (const Placed& p : c.rocks)
         rocks.push_back(m_simulation.PlaceRock(p.player, p.x, p.y));
@@ -287,24 +288,32 @@ TEST_P(CurlingScoringTable, TheEndScoresAsTheRulesSay)
 INSTANTIATE_TEST_SUITE_P(
     Ends, CurlingScoringTable,
     ::testing::Values(
-        ScoringCase{"NoRockNearEnough", {{0, 0.0f, 15.0f}, {1, 1.3f, 17.75f}}, -1, 0, 1},
+        CurlingScoringCase{"NoRockNearEnough", {{0, 0.0f, 15.0f}, {1, 1.3f, 17.75f}}, -1, 0, 1},
         // d^2 1.69 counts for points but cannot win; the nearer rock of the same player won.
-        ScoringCase{"OuterRockCountsButCannotWin", {{0, 1.3f, 17.75f}, {0, 0.0f, 17.5f}}, 1, 2, 2},
-        ScoringCase{"OuterRockAloneWinsNothing", {{0, 1.3f, 17.75f}}, -1, 0, 1},
+        CurlingScoringCase{"OuterRockCountsButCannotWin", {{0, 1.3f, 17.75f}, {0, 0.0f, 17.5f}}, 1, 2, 2},
+        CurlingScoringCase{"OuterRockAloneWinsNothing", {{0, 1.3f, 17.75f}}, -1, 0, 1},
         // d^2 1.9: inside the house, scores with the winner of the same player.
-        ScoringCase{"RockAtD2Of19Scores", {{0, 0.0f, 17.75f - std::sqrt(1.9f)}, {0, 0.2f, 17.75f}}, 1, 2, 2},
-        ScoringCase{"FourRocksInsideTheInnerRadius",
-                    {{0, 0.0f, 17.75f}, {0, 0.4f, 17.75f}, {0, -0.4f, 17.75f}, {0, 0.0f, 18.3f}, {1, 0.0f, 14.5f}},
-                    0, 4, 4},
+        CurlingScoringCase{
+            "RockAtD2Of19Scores", {{0, 0.0f, 17.75f - std::sqrt(1.9f)}, {0, 0.2f, 17.75f}}, 1, 2, 2},
+        CurlingScoringCase{
+            "FourRocksInsideTheInnerRadius",
+            {{0, 0.0f, 17.75f}, {0, 0.4f, 17.75f}, {0, -0.4f, 17.75f}, {0, 0.0f, 18.3f}, {1, 0.0f, 14.5f}},
+            0,
+            4,
+            4},
         // Equal distance: the one put on the sheet first wins; the other player's rock is the
         // runner-up and everything farther goes.
-        ScoringCase{"TieGoesToTheFirstOnTheSheet",
-                    {{1, 0.5f, 17.75f}, {0, -0.5f, 17.75f}, {1, 0.9f, 17.75f}, {0, 0.0f, 18.8f}},
-                    0, 1, 2},
-        ScoringCase{"OnlyRocksNearerThanTheRunnerUpScore",
-                    {{0, 0.1f, 17.75f}, {1, 0.5f, 17.75f}, {0, 0.3f, 17.75f}, {0, 0.6f, 17.75f}},
-                    0, 2, 3}),
-    [](const ::testing::TestParamInfo<ScoringCase>& info) { return std::string(info.param.name); });
+        CurlingScoringCase{"TieGoesToTheFirstOnTheSheet",
+                           {{1, 0.5f, 17.75f}, {0, -0.5f, 17.75f}, {1, 0.9f, 17.75f}, {0, 0.0f, 18.8f}},
+                           0,
+                           1,
+                           2},
+        CurlingScoringCase{"OnlyRocksNearerThanTheRunnerUpScore",
+                           {{0, 0.1f, 17.75f}, {1, 0.5f, 17.75f}, {0, 0.3f, 17.75f}, {0, 0.6f, 17.75f}},
+                           0,
+                           2,
+                           3}),
+    [](const ::testing::TestParamInfo<CurlingScoringCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CurlingSimulationTest, TheZoneKeepsARockAt139AndRemovesOneAt138)
 {

@@ -27,9 +27,10 @@
 #include <map>
 #include <vector>
 
+namespace GameSkillGameBench
+{
 namespace
 {
-using namespace GameSkillGameBench;
 using Game::Curling;
 using Game::CurlingAi;
 using Game::CurlingAiMove;
@@ -588,3 +589,4 @@ TEST_F(CurlingBench, TheGameLoadsAgainAfterAnEndHasMadeItsRocks)
     }
 }
 } // namespace
+} // namespace GameSkillGameBench

@@ -27,9 +27,10 @@
 #include <limits>
 #include <sstream>
 
+namespace GameSkillGameBench
+{
 namespace
 {
-using namespace GameSkillGameBench;
 using Game::Dice;
 using Game::DiceCup;
 using Game::MiniGameFlow;
@@ -395,16 +396,16 @@ TEST_P(DiceRoundEnd, OnlyTheStateAtARoundsLastTurnDecides)
         EXPECT_EQ(c.out[i], m_gameServices.players[i].GetCurrentGameCompleted() != 0) << "player " << i;
 }
 
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long DICE_NONE = Game::MiniGame::NO_PLAYER;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiceRoundEnd,
     ::testing::Values(
         RoundEndCase{"LeaderAtFiftyMidRound", false, {55, 0, 0}, false, false, 0, {}},
         RoundEndCase{"SingleLeaderAtARoundsEnd", true, {30, 55, 0}, true, false, 1, {}},
         RoundEndCase{
-            "TieAtFiftyPutsThoseBelowOut", true, {52, 52, 30}, false, true, NONE, {false, false, true}},
+            "TieAtFiftyPutsThoseBelowOut", true, {52, 52, 30}, false, true, DICE_NONE, {false, false, true}},
         RoundEndCase{"BelowFiftyGoesOn", true, {40, 45, 10}, false, false, 1, {}},
-        RoundEndCase{"TieBelowFiftyChangesNothing", true, {30, 30, 10}, false, false, NONE, {}}),
+        RoundEndCase{"TieBelowFiftyChangesNothing", true, {30, 30, 10}, false, false, DICE_NONE, {}}),
     [](const ::testing::TestParamInfo<RoundEndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DiceBench, ATieAtTheTopIsPlayedOutInSuddenDeathAmongTheTied)
@@ -417,7 +418,7 @@ TEST_F(DiceBench, ATieAtTheTopIsPlayedOutInSuddenDeathAmongTheTied)
     // During the first round no leader is determined before its last turn.
     ASSERT_TRUE(Until([this] { return InTryRun() && Game().GetFlow().GetRemainingTurns() == 2; }));
     ASSERT_TRUE(Until([this] { return Game().IsTryOver(); }));
-    EXPECT_EQ(NONE, Game().GetGameWinner());
+    EXPECT_EQ(DICE_NONE, Game().GetGameWinner());
     ASSERT_TRUE(Until([this] { return Game().IsSuddenDeath(); }, 20000));
     for (unsigned long i = 0; i < 3; ++i)
         EXPECT_EQ(Dice::WINNING_SCORE, Game().GetScoreSaved(i));
@@ -762,3 +763,4 @@ INSTANTIATE_TEST_SUITE_P(
         WholeGame{"TwoHumansSharingARemote", {false, false}, Game::CM_SINGLE_CONTROL, Game::D_EASY}),
     [](const ::testing::TestParamInfo<WholeGame>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameSkillGameBench

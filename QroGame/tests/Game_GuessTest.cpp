@@ -11,12 +11,13 @@
 #include <climits>
 #include <cmath>
 
+namespace GameKnowledgeBench
+{
 namespace
 {
-using namespace GameKnowledgeBench;
 using Game::Guess;
 
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long GUESS_NONE = Game::MiniGame::NO_PLAYER;
 
 TEST(GuessRules, TheUniqueClosestEstimateWins)
 {
@@ -30,11 +31,11 @@ TEST(GuessRules, TheUniqueClosestEstimateWins)
     const Case cases[] = {
         {"distances 5, 5, 3", {105, 95, 103}, 100, 2},
         {"distances 3, 5, 5", {103, 105, 95}, 100, 0},
-        {"equal smallest", {90, 110, 130}, 100, NONE},
-        {"equal smallest, a third further", {101, 99, 100 + 50}, 100, NONE},
+        {"equal smallest", {90, 110, 130}, 100, GUESS_NONE},
+        {"equal smallest, a third further", {101, 99, 100 + 50}, 100, GUESS_NONE},
         {"0 wins", {100, 99}, 100, 0},
         {"0 wins after others", {7, 1000, 42}, 42, 2},
-        {"above and below tie", {1989, 1991}, 1990, NONE},
+        {"above and below tie", {1989, 1991}, 1990, GUESS_NONE},
         {"distances beyond an int", {INT_MIN, INT_MAX}, INT_MAX, 1},
         {"one player", {0}, 99999, 0},
     };
@@ -157,3 +158,4 @@ TEST_F(GuessBench, TheComputerDialsANearMissDigitByDigit)
     EXPECT_EQ(clicks, Calls("_root.kIButtonPress").size());
 }
 } // namespace
+} // namespace GameKnowledgeBench

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace GameKnowledgeBench
+{
 namespace
 {
-using namespace GameKnowledgeBench;
 using GameBench::ScopedTunable;
 
 struct KnowledgeRow
@@ -296,3 +297,4 @@ TEST_P(KnowledgeBadRecordTest, IsPassedOverNamingItAndTheGamePlaysOnWithTheOther
 INSTANTIATE_TEST_SUITE_P(KnowledgeGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BAD_RECORD_ROWS),
                          [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameKnowledgeBench

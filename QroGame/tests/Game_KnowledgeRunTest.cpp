@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+namespace QroGameRun
+{
 namespace
 {
-using namespace QroGameRun;
 
 constexpr long GAME_FROM = PRELUDE_INTRO_FRAME + 60;
 
@@ -125,3 +126,4 @@ TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
     }
 }
 } // namespace
+} // namespace QroGameRun

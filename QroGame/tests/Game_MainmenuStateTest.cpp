@@ -9,7 +9,7 @@ namespace
 using GameGuiTest::Call;
 using GameScreenTest::ScreenFixture;
 
-const char* const MOVIE = "GUI_Hauptmenue.gfx";
+const char* const MAINMENU_MOVIE = "GUI_Hauptmenue.gfx";
 
 class MainmenuStateTest : public ScreenFixture
 {
@@ -51,7 +51,7 @@ TEST_F(MainmenuStateTest, EachCallSelectsItsChoiceAndOnlyTheGameModesChangeTheMo
         Enter();
         EXPECT_FALSE(m_menu.IsSelectionValid());
         EXPECT_EQ(-1, m_menu.GetSelection());
-        MovieControlRaiseCall(MOVIE, c.call, {});
+        MovieControlRaiseCall(MAINMENU_MOVIE, c.call, {});
         Frame([this] { Update(); });
         EXPECT_TRUE(m_menu.IsSelectionValid()) << c.call;
         EXPECT_EQ(c.selection, m_menu.GetSelection()) << c.call;
@@ -67,13 +67,13 @@ TEST_F(MainmenuStateTest, TheLaterOfTwoCallsInOneFrameWinsButTheArenaModeIsStore
 {
     m_options.SetGameMode(Game::GM_DUELL);
     Enter();
-    MovieControlRaiseCall(MOVIE, "StartScreenArena", {});
-    MovieControlRaiseCall(MOVIE, "Exit", {});
+    MovieControlRaiseCall(MAINMENU_MOVIE, "StartScreenArena", {});
+    MovieControlRaiseCall(MAINMENU_MOVIE, "Exit", {});
     Frame([this] { Update(); });
     EXPECT_EQ(Game::MainmenuState::SELECTION_EXIT, m_menu.GetSelection());
     EXPECT_EQ(Game::GM_ARENA, m_options.GetGameMode());
     // Calls other than the six are not the menu's.
-    MovieControlRaiseCall(MOVIE, "StartScreenSomething", {});
+    MovieControlRaiseCall(MAINMENU_MOVIE, "StartScreenSomething", {});
     Frame([this] { Update(); });
     EXPECT_EQ(Game::MainmenuState::SELECTION_EXIT, m_menu.GetSelection());
 }
@@ -82,7 +82,7 @@ TEST_F(MainmenuStateTest, TheValuesAreRetriedUntilAcceptedAndSentOncePerVisit)
 {
     m_options.SetJackpot(250000);
     m_options.GetSaveData().money = 1200;
-    MovieControlSetInvokeAnswer(MOVIE, "_root.setValues", false);
+    MovieControlSetInvokeAnswer(MAINMENU_MOVIE, "_root.setValues", false);
     Enter();
     MovieControlClearRecords();
     for (int i = 0; i < 3; ++i)
@@ -90,7 +90,7 @@ TEST_F(MainmenuStateTest, TheValuesAreRetriedUntilAcceptedAndSentOncePerVisit)
     const Call values{"_root.setValues", {250000.0, 1200.0}};
     EXPECT_EQ(std::vector<Call>(3, values), CallsOf("_root.setValues"));
 
-    MovieControlSetInvokeAnswer(MOVIE, "_root.setValues", true);
+    MovieControlSetInvokeAnswer(MAINMENU_MOVIE, "_root.setValues", true);
     for (int i = 0; i < 3; ++i)
         Frame([this] { Update(); });
     EXPECT_EQ(std::vector<Call>(4, values), CallsOf("_root.setValues"));
@@ -98,7 +98,7 @@ TEST_F(MainmenuStateTest, TheValuesAreRetriedUntilAcceptedAndSentOncePerVisit)
     EXPECT_EQ(1u, static_cast<unsigned long>(m_players.GetActivePlayerPointers()));
 
     // The bonus menu spent money: the next visit shows the new total, once.
-    MovieControlRaiseCall(MOVIE, "StartScreenBonus", {});
+    MovieControlRaiseCall(MAINMENU_MOVIE, "StartScreenBonus", {});
     Frame([this] { Update(); });
     m_menu.Quit();
     m_options.GetSaveData().money = 200;

@@ -13,9 +13,10 @@
 #include <algorithm>
 #include <memory>
 
+namespace GameMiniGameTest
+{
 namespace
 {
-using namespace GameMiniGameTest;
 using Flow = Game::MiniGameFlow;
 using S = Game::AudioCommentsManager;
 
@@ -381,3 +382,4 @@ TEST_F(MiniGameFlowTest, EveryFrameSignalsLatchTheLastTryAndRaiseSuddenDeathOnce
     EXPECT_TRUE(Raised(S::S_MODE_PARALLEL));
 }
 } // namespace
+} // namespace GameMiniGameTest

@@ -24,9 +24,10 @@
 #include <memory>
 #include <sstream>
 
+namespace GameMiniGameTest
+{
 namespace
 {
-using namespace GameMiniGameTest;
 
 class MiniGameLoadTest : public ::testing::Test
 {
@@ -112,3 +113,4 @@ TEST_F(MiniGameLoadTest, TheLoadHidesTheMarkersBuildsTheCamerasAndStartsTheSeque
     EXPECT_EQ(Sys::STATE_NONE, game.GetFlow().GetCurrentState());
 }
 } // namespace
+} // namespace GameMiniGameTest

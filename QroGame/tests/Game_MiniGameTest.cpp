@@ -13,10 +13,11 @@
 #include <memory>
 #include <set>
 
+namespace GameMiniGameTest
+{
 namespace
 {
-using namespace GameMiniGameTest;
-using Gui = Game::MiniGameBaseGui;
+using MiniGui = Game::MiniGameBaseGui;
 
 using GameGuiTest::Call;
 using GameGuiTest::Invokes;
@@ -28,7 +29,7 @@ protected:
     {
         GuiFixture::SetUp();
         StartRemotes();
-        m_gui.reset(new Gui(nullptr));
+        m_gui.reset(new MiniGui(nullptr));
         m_gui->Init(TEST_MINIGAME_MOVIE, "Scaleform");
         ASSERT_TRUE(LoadAsync(*m_gui));
         ASSERT_NE(nullptr, m_gui->GetMoveview());
@@ -44,40 +45,42 @@ protected:
         GuiFixture::TearDown();
     }
 
-    std::unique_ptr<Gui> m_gui;
+    std::unique_ptr<MiniGui> m_gui;
 };
 
 TEST_F(MiniGameGuiTest, EveryOperationIsOneCallNumberingPlayerSlotsFromOne)
 {
     struct Case
     {
-        std::function<void(Gui&)> operation;
+        std::function<void(MiniGui&)> operation;
         std::vector<Call> calls;
     };
     const double d = 0; // keeps the numbers below doubles
     const Case cases[] = {
-        {[](Gui& g) { g.InitGui(31, 3, 1); }, {{"_root.initGui", {d + 31, d + 3, d + 1}}}},
-        {[](Gui& g) { g.SetPlayer(0, 7, "Ann"); }, {{"_root.setPlayer", {d + 1, d + 7, "Ann"}}}},
-        {[](Gui& g) { g.SetActiveState(3, Gui::AS_BUZZING); }, {{"_root.setActiveState", {d + 4, d + 3}}}},
-        {[](Gui& g) { g.SetPoints(2, 150); }, {{"_root.setPoints", {d + 3, d + 150}}}},
-        {[](Gui& g) { g.SetScore(1, 25u); }, {{"_root.setScore", {d + 2, "25"}}}},
-        {[](Gui& g) { g.SetScore(0, "1:02"); }, {{"_root.setScore", {d + 1, "1:02"}}}},
-        {[](Gui& g) { g.ShowLeader(1); }, {{"_root.showLeader", {d + 2}}}},
-        {[](Gui& g) { g.HideLeader(2); }, {{"_root.hideLeader", {d + 3}}}},
-        {[](Gui& g) { g.SetTimer(0, 5); }, {{"_root.setTimer", {d + 1, d + 5}}}},
-        {[](Gui& g) { g.ResetTimer(0); }, {{"_root.restorePlayer", {d + 1}}}},
-        {[](Gui& g) { g.SetPlayerEnabled(3, 0); }, {{"_root.playerIsOut", {d + 4, true}}}},
-        {[](Gui& g) { g.SetPlayerEnabled(0, 1); }, {{"_root.playerIsOut", {d + 1, false}}}},
-        {[](Gui& g) { g.SetTestGameEnabled(2); }, {{"_root.setProbespiel", {true}}}},
-        {[](Gui& g) { g.ShowReadyPopup(2, 9); }, {{"_root.showReadyPopup", {d + 2, d + 9}}}},
-        {[](Gui& g) { g.ShowReadyPopup("Bea", Gui::READY_TWO_LINES_SUDDENDEATH, Gui::READY_PLAYER_WINS); },
+        {[](MiniGui& g) { g.InitGui(31, 3, 1); }, {{"_root.initGui", {d + 31, d + 3, d + 1}}}},
+        {[](MiniGui& g) { g.SetPlayer(0, 7, "Ann"); }, {{"_root.setPlayer", {d + 1, d + 7, "Ann"}}}},
+        {[](MiniGui& g) { g.SetActiveState(3, MiniGui::AS_BUZZING); },
+         {{"_root.setActiveState", {d + 4, d + 3}}}},
+        {[](MiniGui& g) { g.SetPoints(2, 150); }, {{"_root.setPoints", {d + 3, d + 150}}}},
+        {[](MiniGui& g) { g.SetScore(1, 25u); }, {{"_root.setScore", {d + 2, "25"}}}},
+        {[](MiniGui& g) { g.SetScore(0, "1:02"); }, {{"_root.setScore", {d + 1, "1:02"}}}},
+        {[](MiniGui& g) { g.ShowLeader(1); }, {{"_root.showLeader", {d + 2}}}},
+        {[](MiniGui& g) { g.HideLeader(2); }, {{"_root.hideLeader", {d + 3}}}},
+        {[](MiniGui& g) { g.SetTimer(0, 5); }, {{"_root.setTimer", {d + 1, d + 5}}}},
+        {[](MiniGui& g) { g.ResetTimer(0); }, {{"_root.restorePlayer", {d + 1}}}},
+        {[](MiniGui& g) { g.SetPlayerEnabled(3, 0); }, {{"_root.playerIsOut", {d + 4, true}}}},
+        {[](MiniGui& g) { g.SetPlayerEnabled(0, 1); }, {{"_root.playerIsOut", {d + 1, false}}}},
+        {[](MiniGui& g) { g.SetTestGameEnabled(2); }, {{"_root.setProbespiel", {true}}}},
+        {[](MiniGui& g) { g.ShowReadyPopup(2, 9); }, {{"_root.showReadyPopup", {d + 2, d + 9}}}},
+        {[](MiniGui& g)
+         { g.ShowReadyPopup("Bea", MiniGui::READY_TWO_LINES_SUDDENDEATH, MiniGui::READY_PLAYER_WINS); },
          {{"_root.showReadyPopup2", {"Bea", d + 2, d + 2}}}},
-        {[](Gui& g) { g.HideReadyPopup(); }, {{"_root.hideReadyPopup", {}}}},
-        {[](Gui& g) { g.ShowProceedPopup(2); }, {{"_root.showProceedPopup", {d + 2}}}},
-        {[](Gui& g) { g.HideProceedPopup(4); }, {{"_root.hideProceedPopup", {d + 4}}}},
-        {[](Gui& g) { g.ShowErrorPopup("no disc"); }, {{"_root.showErrorPopup", {"no disc"}}}},
-        {[](Gui& g) { g.HideErrorPopup(); }, {{"_root.hideErrorPopup", {}}}},
-        {[](Gui& g) { g.SetActiveStates(Sys::Bitfield<unsigned long>(4)); },
+        {[](MiniGui& g) { g.HideReadyPopup(); }, {{"_root.hideReadyPopup", {}}}},
+        {[](MiniGui& g) { g.ShowProceedPopup(2); }, {{"_root.showProceedPopup", {d + 2}}}},
+        {[](MiniGui& g) { g.HideProceedPopup(4); }, {{"_root.hideProceedPopup", {d + 4}}}},
+        {[](MiniGui& g) { g.ShowErrorPopup("no disc"); }, {{"_root.showErrorPopup", {"no disc"}}}},
+        {[](MiniGui& g) { g.HideErrorPopup(); }, {{"_root.hideErrorPopup", {}}}},
+        {[](MiniGui& g) { g.SetActiveStates(Sys::Bitfield<unsigned long>(4)); },
          {{"_root.setActiveState", {d + 1, d + 1}},
           {"_root.setActiveState", {d + 2, d + 1}},
           {"_root.setActiveState", {d + 3, d + 2}},
@@ -89,8 +92,8 @@ TEST_F(MiniGameGuiTest, EveryOperationIsOneCallNumberingPlayerSlotsFromOne)
         c.operation(*m_gui);
         EXPECT_EQ(c.calls, Invokes());
     }
-    EXPECT_EQ(Gui::AS_INACTIVE, m_gui->GetActiveState(3));
-    EXPECT_EQ(Gui::AS_ACTIVATING, m_gui->GetActiveState(2));
+    EXPECT_EQ(MiniGui::AS_INACTIVE, m_gui->GetActiveState(3));
+    EXPECT_EQ(MiniGui::AS_ACTIVATING, m_gui->GetActiveState(2));
 }
 
 TEST_F(MiniGameGuiTest, TheHasSelectedMarkSendsOnlyChanges)
@@ -112,16 +115,16 @@ TEST_F(MiniGameGuiTest, TheHasSelectedMarkSendsOnlyChanges)
 
 TEST_F(MiniGameGuiTest, AMissingMovieLeavesTheDisplayWithoutAView)
 {
-    Gui missing(nullptr);
+    MiniGui missing(nullptr);
     missing.Init("GUI_NoSuchMiniGame.gfx", "Scaleform");
     missing.BeginLoad();
     FramesUntil([&missing] { return missing.IsLoaded(); });
     EXPECT_EQ(nullptr, missing.GetMoveview());
     MovieControlClearRecords();
     missing.ShowLeader(0);
-    missing.SetActiveState(1, Gui::AS_INACTIVE);
+    missing.SetActiveState(1, MiniGui::AS_INACTIVE);
     EXPECT_TRUE(Invokes().empty());
-    EXPECT_EQ(Gui::AS_INACTIVE, missing.GetActiveState(1));
+    EXPECT_EQ(MiniGui::AS_INACTIVE, missing.GetActiveState(1));
     missing.Unload();
 }
 
@@ -142,7 +145,7 @@ protected:
     std::unique_ptr<TestMiniGame> m_game;
 };
 
-Game::MiniGame* CreateNothing(WeakPtr<Game::MiniGameConfig>)
+Game::MiniGame* CreateNoMiniGame(WeakPtr<Game::MiniGameConfig>)
 {
     return nullptr;
 }
@@ -157,7 +160,7 @@ TEST_F(MiniGameBaseTest, TheRegistryFindsTheLatestDescriptorOfAnIdentifier)
     for (int id : {0, 5, 20})
         EXPECT_EQ(nullptr, Game::MiniGame::Descriptor::GetByID(static_cast<Game::Options::MiniGames>(id))) << id;
     {
-        Game::MiniGame::Descriptor later(TEST_MINIGAME_ID, &CreateNothing, nullptr, "Later", "voice");
+        Game::MiniGame::Descriptor later(TEST_MINIGAME_ID, &CreateNoMiniGame, nullptr, "Later", "voice");
         EXPECT_EQ(&later, Game::MiniGame::Descriptor::GetHead());
         EXPECT_EQ(&later, Game::MiniGame::Descriptor::GetByID(TEST_MINIGAME_ID));
         EXPECT_EQ(nullptr, later.Create(nullptr));
@@ -288,7 +291,7 @@ TEST_F(MiniGameBaseTest, TheReadyPopupNamesThePlayerOrEverybody)
     m_services.controlMode = Game::CM_MULTIPLE_CONTROLS;
     Make(2);
     m_game->supportParallel = true;
-    m_game->ShowCurrentPlayerPopup(0, Gui::READY_ONE_LINE, Gui::READY_SHOW_PLAYER);
+    m_game->ShowCurrentPlayerPopup(0, MiniGui::READY_ONE_LINE, MiniGui::READY_SHOW_PLAYER);
     EXPECT_TRUE(m_game->CurrentPlayerPopupVisible());
     m_game->HideCurrentPlayerPopup();
     m_game->HideCurrentPlayerPopup();
@@ -397,3 +400,4 @@ TEST_F(MiniGameBaseTest, TheControlModeFollowsTheReachableRemotesAndTellsTheRunn
     }
 }
 } // namespace
+} // namespace GameMiniGameTest

@@ -18,18 +18,19 @@
 #include <functional>
 #include <sstream>
 
+namespace GameSkillGameBench
+{
 namespace
 {
-using namespace GameSkillGameBench;
 using Game::MiniGameFlow;
 using Game::MiniGolf;
 
 constexpr Game::Options::MiniGames GOLF = Game::Options::MINIGAME_MINIGOLF;
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long GOLF_NONE = Game::MiniGame::NO_PLAYER;
 
 // A human's stroke on remote `remote` from `from`: A (button 2) held while the remote swings to
 // an acceleration of `g` along x, let go `hold` frames later; once every `cycle` frames.
-std::string Putter(int remote, int from, int frames, float g = 2.72f, int hold = 40, int cycle = 420)
+std::string GolfPutter(int remote, int from, int frames, float g = 2.72f, int hold = 40, int cycle = 420)
 {
     std::ostringstream script;
     for (int start = from; start < from + frames; start += cycle)
@@ -140,7 +141,7 @@ TEST_F(GolfBench, NoStrokeBeforeASwingHasArmedTheMeter)
     // A strong swing that is not sideways, then a sideways one.
     Script("300 remote 1 buttons A\n300 remote 1 accel 0.5 3.3 0\n340 remote 1 buttons none\n"
            "360 remote 1 accel 0 1 0\n" +
-           Putter(1, 800, 400));
+           GolfPutter(1, 800, 400));
     BenchSetup setup;
     setup.cpu = {false};
     ASSERT_TRUE(Start(setup));
@@ -269,8 +270,8 @@ TEST_P(GolfLeader, TheUniqueHighestTotalLeadsAndTheRoundsBestAreItsWinners)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GolfLeader,
     ::testing::Values(LeaderCase{"UniqueLeader", {30, 22, 10}, {10, 12, 0}, 0, {1}},
-                      LeaderCase{"TieAtTheTop", {30, 30, 10}, {6, 6, 6}, NONE, {0, 1, 2}},
-                      LeaderCase{"AllZero", {0, 0, 0}, {0, 0, 0}, NONE, {0, 1, 2}}),
+                      LeaderCase{"TieAtTheTop", {30, 30, 10}, {6, 6, 6}, GOLF_NONE, {0, 1, 2}},
+                      LeaderCase{"AllZero", {0, 0, 0}, {0, 0, 0}, GOLF_NONE, {0, 1, 2}}),
     [](const ::testing::TestParamInfo<LeaderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GolfBench, TheDeveloperSwitchEndsTheFirstRoundInSuddenDeathWhichEndsWithASingleLeader)
@@ -312,7 +313,7 @@ TEST_P(GolfWhole, PlaysToASingleWinnerWithTheHighestTotal)
             continue;
         const int remote = c.control == Game::CM_MULTIPLE_CONTROLS ? static_cast<int>(i) + 1 : 1;
         // Each remote its own strength, so that humans do not tie for ever.
-        scripts.push_back(Putter(remote, 200 + 37 * static_cast<int>(i), 60000, 2.9f + 0.2f * remote));
+        scripts.push_back(GolfPutter(remote, 200 + 37 * static_cast<int>(i), 60000, 2.9f + 0.2f * remote));
         if (c.control == Game::CM_SINGLE_CONTROL)
             break;
     }
@@ -344,3 +345,4 @@ INSTANTIATE_TEST_SUITE_P(
                                     Game::D_NORMAL}),
     [](const ::testing::TestParamInfo<GolfWholeGame>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameSkillGameBench

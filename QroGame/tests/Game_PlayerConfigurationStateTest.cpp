@@ -18,7 +18,7 @@ using Game::PlayerConfigurationState;
 using GameGuiTest::Call;
 using GameScreenTest::ScreenFixture;
 
-const char* const MOVIE = "GUI_Spieleranzahl.gfx";
+const char* const PLAYER_COUNT_MOVIE = "GUI_Spieleranzahl.gfx";
 
 class PlayerConfigurationStateTest : public ScreenFixture
 {
@@ -121,7 +121,7 @@ TEST_F(PlayerConfigurationStateTest, TheMoviesChoiceIsStoredWithTheDifficultyMap
     {
         m_options.SetDifficulty(c.code == 2 ? Game::D_EASY : Game::D_HARD);
         Enter();
-        MovieControlRaiseCall(MOVIE, "playerAmountSelected", {3.0, c.code, 0.0});
+        MovieControlRaiseCall(PLAYER_COUNT_MOVIE, "playerAmountSelected", {3.0, c.code, 0.0});
         Frame([this] { Update(); });
         EXPECT_EQ(c.difficulty, m_options.GetDifficulty()) << c.code;
         EXPECT_EQ(3u, m_options.GetNumPlayer());
@@ -150,7 +150,7 @@ TEST_F(PlayerConfigurationStateTest, EnteringTellsPlatformDifficultyLocksAndMode
         ASSERT_GE(calls.size(), 3u);
         calls.resize(3);
         EXPECT_EQ(expected, calls) << hard;
-        MovieControlRaiseCall(MOVIE, "backSelected", {});
+        MovieControlRaiseCall(PLAYER_COUNT_MOVIE, "backSelected", {});
         Frame([this] { Update(); });
         ASSERT_TRUE(RunToQuit());
         m_state.Quit();
@@ -190,7 +190,7 @@ TEST_F(PlayerConfigurationRemotesTest, RemoteStatesReachTheMovieInTheFrameOfACha
 TEST_F(PlayerConfigurationStateTest, BackAndAChoiceInOneVisitAreBothReported)
 {
     Enter();
-    MovieControlRaiseCall(MOVIE, "playerAmountSelected", {2.0, 1.0, 0.0});
+    MovieControlRaiseCall(PLAYER_COUNT_MOVIE, "playerAmountSelected", {2.0, 1.0, 0.0});
     Frame([this] { Update(); }, true); // the right button in the same frame
     ASSERT_TRUE(RunToQuit());
     EXPECT_TRUE(m_state.ConfigurationComplete());
@@ -219,7 +219,7 @@ TEST_F(PlayerConfigurationStateTest, APlayerCountOutsideOneToFourIsIgnoredAndThe
     const std::vector<std::vector<MovieValue>> bad = {
         {0.0, 3.0, 0.0}, {5.0, 3.0, 0.0}, {-1.0, 3.0, 0.0}, {1e12, 3.0, 0.0}, {}, {"2", 3.0, 0.0}};
     for (const std::vector<MovieValue>& args : bad)
-        MovieControlRaiseCall(MOVIE, "playerAmountSelected", args);
+        MovieControlRaiseCall(PLAYER_COUNT_MOVIE, "playerAmountSelected", args);
     Frame([this] { Update(); });
     Frame([this] { Update(); });
     EXPECT_EQ(3u, m_options.GetNumPlayer());
@@ -231,7 +231,7 @@ TEST_F(PlayerConfigurationStateTest, APlayerCountOutsideOneToFourIsIgnoredAndThe
     EXPECT_FALSE(m_state.ConfigurationComplete());
 
     m_options.SetUseOnlyOneController(0);
-    MovieControlRaiseCall(MOVIE, "playerAmountSelected", {1.0, 3.0, 0.0});
+    MovieControlRaiseCall(PLAYER_COUNT_MOVIE, "playerAmountSelected", {1.0, 3.0, 0.0});
     Frame([this] { Update(); });
     ASSERT_TRUE(RunToQuit());
     EXPECT_TRUE(m_state.ConfigurationComplete());

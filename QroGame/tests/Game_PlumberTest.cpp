@@ -25,14 +25,15 @@
 #include <functional>
 #include <sstream>
 
+namespace GameSkillGameBench
+{
 namespace
 {
-using namespace GameSkillGameBench;
 using Game::MiniGameFlow;
 using Game::Plumber;
 
 constexpr Game::Options::MiniGames PLUMBER = Game::Options::MINIGAME_PLUMBER;
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long PLUMBER_NONE = Game::MiniGame::NO_PLAYER;
 
 // A string tunable set for the lifetime of the object.
 class ScopedText
@@ -51,7 +52,7 @@ private:
 
 // A human's throws on remote `remote` from `from`: A held while the remote swings to a power of
 // 0.5 (acceleration 2.72 of 3.4 along x), let go after `hold` frames, once every `cycle` frames.
-std::string Thrower(int remote, int from, int frames, int hold = 40, int cycle = 420)
+std::string PlumberThrower(int remote, int from, int frames, int hold = 40, int cycle = 420)
 {
     std::ostringstream script;
     for (int start = from; start < from + frames; start += cycle)
@@ -99,7 +100,7 @@ protected:
     }
 };
 
-struct BandCase
+struct PlumberBandCase
 {
     const char* name;
     float power;
@@ -110,13 +111,13 @@ struct BandCase
     float powerAfter;
 };
 
-class PlumberBands : public ::testing::TestWithParam<BandCase>
+class PlumberBands : public ::testing::TestWithParam<PlumberBandCase>
 {
 };
 
 TEST_P(PlumberBands, ThePowerGivesTheBandAndTheHeightTheFlightEndsAt)
 {
-    const BandCase c = GetParam();
+    const PlumberBandCase c = GetParam();
     const Plumber::ValueRange interval{0.2f, 0.8f};
     const int scores[] = {6, 7, 8, 9, 10, 9, 8, 7, 6};
     EXPECT_EQ(c.band, Plumber::Band(c.power, interval));
@@ -128,12 +129,12 @@ TEST_P(PlumberBands, ThePowerGivesTheBandAndTheHeightTheFlightEndsAt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlumberBands,
-    ::testing::Values(BandCase{"AtTheMinimum", 0.2f, 1, 7, 20.0f - 5.0f, 0.2f},
-                      BandCase{"AtTheMaximum", 0.8f, 8, 6, 160.0f - 5.0f, 0.8f},
-                      BandCase{"InTheMiddle", 0.5f, 4, 10, 20.0f + 70.0f - 5.0f, 0.5f},
-                      BandCase{"JustBelowTakesTheFootOfTheBoard", 0.19f, 0, 6, -5.0f, 0.0f},
-                      BandCase{"AboveTakesTheTopOfTheBoard", 0.95f, 8, 6, 180.0f - 5.0f, 1.0f}),
-    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(PlumberBandCase{"AtTheMinimum", 0.2f, 1, 7, 20.0f - 5.0f, 0.2f},
+                      PlumberBandCase{"AtTheMaximum", 0.8f, 8, 6, 160.0f - 5.0f, 0.8f},
+                      PlumberBandCase{"InTheMiddle", 0.5f, 4, 10, 20.0f + 70.0f - 5.0f, 0.5f},
+                      PlumberBandCase{"JustBelowTakesTheFootOfTheBoard", 0.19f, 0, 6, -5.0f, 0.0f},
+                      PlumberBandCase{"AboveTakesTheTopOfTheBoard", 0.95f, 8, 6, 180.0f - 5.0f, 1.0f}),
+    [](const ::testing::TestParamInfo<PlumberBandCase>& info) { return std::string(info.param.name); });
 
 TEST(PlumberBandsDegenerate, AnIntervalOfNoWidthNeitherDividesByZeroNorLeavesTheBands)
 {
@@ -398,7 +399,7 @@ TEST_F(PlumberBench, ATieAtTheTopAfterTheLastRoundStartsSuddenDeathOnTheThirdTar
     Game().SetRoundScore(0, 9);
     Game().SetRoundScore(1, 9);
     ASSERT_TRUE(Until([this] { return Game().GetFlow().GetCurrentState() == MiniGameFlow::S_TURN_QUIT; }, 2000));
-    EXPECT_EQ(NONE, Game().GetGameWinner());
+    EXPECT_EQ(PLUMBER_NONE, Game().GetGameWinner());
     EXPECT_TRUE(Game().IsSuddenDeath());
     // Both round winners, the first of them the round's winner.
     EXPECT_EQ(2u, Game().GetNumRoundWinner());
@@ -439,7 +440,7 @@ TEST_P(PlumberWhole, PlaysToASingleWinnerWithTheHighestTotal)
         if (c.cpu[i])
             continue;
         const int remote = c.control == Game::CM_MULTIPLE_CONTROLS ? static_cast<int>(i) + 1 : 1;
-        scripts.push_back(Thrower(remote, 200 + 37 * static_cast<int>(i), 40000));
+        scripts.push_back(PlumberThrower(remote, 200 + 37 * static_cast<int>(i), 40000));
         if (c.control == Game::CM_SINGLE_CONTROL)
             break;
     }
@@ -473,3 +474,4 @@ INSTANTIATE_TEST_SUITE_P(
         PlumberWholeGame{"ComputerAndHumanOwnRemotes", {true, false}, Game::CM_MULTIPLE_CONTROLS, Game::D_NORMAL}),
     [](const ::testing::TestParamInfo<PlumberWholeGame>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameSkillGameBench

@@ -22,7 +22,7 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using DbBytes = std::vector<uint8_t>;
 using QuestionDb::Record;
 
 Record MakeRecord(std::initializer_list<std::pair<QDatabaseFields, const char*>> fields)
@@ -36,29 +36,29 @@ Record MakeRecord(std::initializer_list<std::pair<QDatabaseFields, const char*>>
 // A view over its own copy of the image.
 struct View
 {
-    explicit View(Bytes bytes) : image(std::move(bytes)) { db.Init(image.data()); }
-    Bytes image;
+    explicit View(DbBytes bytes) : image(std::move(bytes)) { db.Init(image.data()); }
+    DbBytes image;
     Game::QuestionDatabase db;
 };
 
-size_t OffsetIn(const Bytes& image, const char* text)
+size_t OffsetIn(const DbBytes& image, const char* text)
 {
     return static_cast<size_t>(reinterpret_cast<const uint8_t*>(text) - image.data());
 }
 
-uint32_t ReadU32(const Bytes& image, size_t at)
+uint32_t ReadDbU32(const DbBytes& image, size_t at)
 {
     return (uint32_t(image[at]) << 24) | (uint32_t(image[at + 1]) << 16) | (uint32_t(image[at + 2]) << 8) |
            image[at + 3];
 }
 
-void PutU32(Bytes& image, size_t at, uint32_t v)
+void PutDbU32(DbBytes& image, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         image[at + i] = uint8_t(v >> (24 - 8 * i));
 }
 
-void PutU16(Bytes& image, size_t at, uint16_t v)
+void PutU16(DbBytes& image, size_t at, uint16_t v)
 {
     image[at] = uint8_t(v >> 8);
     image[at + 1] = uint8_t(v);
@@ -84,7 +84,7 @@ TEST(QuestionDatabase, PresentFieldsFollowEachOtherFromTheRecordsAbsoluteOffset)
 
     // Offsets count from the first byte of the file: the first texts follow the table directly.
     const size_t tableEnd = 4 + 20 * 3;
-    EXPECT_EQ(tableEnd, ReadU32(view.image, 4 + 20 * 1));
+    EXPECT_EQ(tableEnd, ReadDbU32(view.image, 4 + 20 * 1));
     Game::QuestionDatabase::Question q;
     q.field[QDBF_AUDIO] = "stale"; // cleared by the fetch
     view.db.GetQuestion(1, q);
@@ -109,7 +109,7 @@ TEST(QuestionDatabase, PresentFieldsFollowEachOtherFromTheRecordsAbsoluteOffset)
 TEST(QuestionDatabase, ADatabaseWithoutRecordsIsValidAndEmpty)
 {
     View view(QuestionDb::Build({}));
-    EXPECT_EQ((Bytes{0, 0, 0, 0}), view.image);
+    EXPECT_EQ((DbBytes{0, 0, 0, 0}), view.image);
     std::string error;
     EXPECT_TRUE(Game::QuestionDatabase::Check(view.image.data(), view.image.size(), error)) << error;
     EXPECT_EQ(0u, view.db.GetNumQuestions());
@@ -176,7 +176,7 @@ TEST(QuestionDatabase, HasFieldsAsksForEveryFieldOfTheMaskAndASolutionThatNamesA
 TEST(QuestionDatabaseCheck, EveryTruncationIsRefused)
 {
     const std::vector<Record> records = {TWO_RECORDS[0], Record(), TWO_RECORDS[1]};
-    const Bytes image = QuestionDb::Build(records);
+    const DbBytes image = QuestionDb::Build(records);
     std::string error;
     ASSERT_TRUE(Game::QuestionDatabase::Check(image.data(), image.size(), error)) << error;
     for (size_t size = 0; size < image.size(); ++size)
@@ -192,41 +192,41 @@ TEST(QuestionDatabaseCheck, EveryTruncationIsRefused)
 
 TEST(QuestionDatabaseCheck, BadOffsetsLengthsAndTerminatorsAreRefusedNamingRecordAndOffset)
 {
-    const Bytes good = QuestionDb::Build(TWO_RECORDS);
+    const DbBytes good = QuestionDb::Build(TWO_RECORDS);
     const size_t entry1 = 4 + 20; // the second record's table entry
-    const uint32_t texts1 = ReadU32(good, entry1);
+    const uint32_t texts1 = ReadDbU32(good, entry1);
     const struct
     {
         const char* what;
-        std::function<void(Bytes&)> damage;
+        std::function<void(DbBytes&)> damage;
         const char* expected; // a part of the message
     } cases[] = {
-        {"count beyond the table", [](Bytes& b) { PutU32(b, 0, 4); }, "table of 4 records"},
-        {"count that overflows 32 bits", [](Bytes& b) { PutU32(b, 0, 0xFFFFFFFFu); },
+        {"count beyond the table", [](DbBytes& b) { PutDbU32(b, 0, 4); }, "table of 4 records"},
+        {"count that overflows 32 bits", [](DbBytes& b) { PutDbU32(b, 0, 0xFFFFFFFFu); },
          "table of 4294967295 records"},
-        {"offset beyond the file", [&](Bytes& b) { PutU32(b, entry1, static_cast<uint32_t>(b.size())); },
+        {"offset beyond the file", [&](DbBytes& b) { PutDbU32(b, entry1, static_cast<uint32_t>(b.size())); },
          "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 69 runs with its zero "
          "byte "
          "beyond the end of the file"},
-        {"offset near 4 GiB", [&](Bytes& b) { PutU32(b, entry1, 0xFFFFFFFEu); },
+        {"offset near 4 GiB", [&](DbBytes& b) { PutDbU32(b, entry1, 0xFFFFFFFEu); },
          "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 4294967294 runs"},
-        {"offset into the table", [&](Bytes& b) { PutU32(b, entry1, 8); },
+        {"offset into the table", [&](DbBytes& b) { PutDbU32(b, entry1, 8); },
          "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 8 lies before the texts "
          "(texts from byte offset 44"},
-        {"length past the end", [&](Bytes& b) { PutU16(b, entry1 + 4 + 2 * QDBF_ANSWER4, 0xFFFF); },
+        {"length past the end", [&](DbBytes& b) { PutU16(b, entry1 + 4 + 2 * QDBF_ANSWER4, 0xFFFF); },
          "record 1 (table entry at byte offset 24): answer 4 of 65535 bytes at byte offset 64 runs"},
-        {"missing terminator", [&](Bytes& b) { b[texts1 + 5] = 'X'; },
+        {"missing terminator", [&](DbBytes& b) { b[texts1 + 5] = 'X'; },
          "record 1 (table entry at byte offset 24): audio of 5 bytes at byte offset 58 is not ended by a "
          "zero "
          "byte (texts from byte offset 44, zero byte expected at 63"},
-        {"length one short", [&](Bytes& b) { PutU16(b, 4 + 4 + 2 * QDBF_QUESTION, 3); },
+        {"length one short", [&](DbBytes& b) { PutU16(b, 4 + 4 + 2 * QDBF_QUESTION, 3); },
          "record 0 (table entry at byte offset 4): question of 3 bytes at byte offset 44 is not ended by a "
          "zero "
          "byte (texts from byte offset 44, zero byte expected at 47, file of 69 bytes)"},
     };
     for (const auto& c : cases)
     {
-        Bytes bad = good;
+        DbBytes bad = good;
         c.damage(bad);
         std::string error;
         EXPECT_FALSE(Game::QuestionDatabase::Check(bad.data(), bad.size(), error)) << c.what;
@@ -249,12 +249,12 @@ protected:
         const struct
         {
             const char* name;
-            Bytes bytes;
+            DbBytes bytes;
         } files[] = {{"good.qdb", QuestionDb::Build(TWO_RECORDS)},
                      {"empty.qdb", QuestionDb::Build({})},
                      {"cut.qdb", []
                       {
-                          Bytes b = QuestionDb::Build(TWO_RECORDS);
+                          DbBytes b = QuestionDb::Build(TWO_RECORDS);
                           b.pop_back();
                           return b;
                       }()}};
@@ -311,7 +311,7 @@ TEST_F(QuestionDatabaseResourceTest, LoadingBindsTheViewAndUnloadingFreesTheImag
     Game::QuestionDatabaseResourcePtr resource = Create("good.qdb");
     resource->load();
     ASSERT_TRUE(resource->isLoaded());
-    const Bytes expected = QuestionDb::Build(TWO_RECORDS);
+    const DbBytes expected = QuestionDb::Build(TWO_RECORDS);
     EXPECT_EQ(expected.size(), resource->getSize());
     ASSERT_EQ(2u, m_db.GetNumQuestions());
     EXPECT_STREQ("Sie", m_db.GetQuestion(0).field[QDBF_ANSWER2]);

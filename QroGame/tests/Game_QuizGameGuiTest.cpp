@@ -17,12 +17,12 @@ using Game::QuizGameGui;
 using GameGuiTest::Call;
 using GameGuiTest::Invokes;
 
-const char* const MOVIE = "GUI_TestMiniGame.gfx";
+const char* const QUIZ_GUI_MOVIE = "GUI_TestMiniGame.gfx";
 
 class Display : public QuizGameGui
 {
 public:
-    Display() : QuizGameGui(this) { Init(MOVIE, "Scaleform"); }
+    Display() : QuizGameGui(this) { Init(QUIZ_GUI_MOVIE, "Scaleform"); }
     ~Display() override
     {
         if (GetLoadState() != LS_UNLOADED)

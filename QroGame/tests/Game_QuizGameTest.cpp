@@ -21,16 +21,17 @@
 #include <map>
 #include <set>
 
+namespace GameQuizBench
+{
 namespace
 {
-using namespace GameQuizBench;
 using GameGuiTest::Call;
 using GameGuiTest::Invokes;
 using Quiz = Game::QuizGame;
 using QuizPlayer = Game::QuizGamePlayer;
-using Gui = Game::QuizGameGui;
+using QuizGui = Game::QuizGameGui;
 
-constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr unsigned long QUIZ_NONE = Game::MiniGame::NO_PLAYER;
 const double d = 0; // keeps the numbers of expected calls doubles
 
 class QuizGameTest : public QuizBench
@@ -88,11 +89,11 @@ TEST_F(QuizGameTest, TheRoundEndsTheGameForAUniqueLeaderAtTheTargetAndBeginsSudd
     const Case cases[] = {
         {"a unique leader at the target", {5, 3}, 0, 5, 0, false, 0x3, 0},
         {"a unique leader above the target", {2, 7, 6}, 0, 5, 0, false, 0x7, 1},
-        {"a tie at the top", {5, 5, 2}, 0, 5, 4, true, 0x3, NONE},
-        {"a tie of three, the fourth out", {6, 1, 6, 6}, 0, 5, 4, true, 0xD, NONE},
+        {"a tie at the top", {5, 5, 2}, 0, 5, 4, true, 0x3, QUIZ_NONE},
+        {"a tie of three, the fourth out", {6, 1, 6, 6}, 0, 5, 4, true, 0xD, QUIZ_NONE},
         {"a leader below the target", {4, 2}, 0, 5, 3, false, 0x3, 0},
-        {"a tie below the target", {3, 3}, 0, 5, 3, false, 0x3, NONE},
-        {"all at 0", {0, 0, 0}, 0, 5, 3, false, 0x7, NONE},
+        {"a tie below the target", {3, 3}, 0, 5, 3, false, 0x3, QUIZ_NONE},
+        {"all at 0", {0, 0, 0}, 0, 5, 3, false, 0x7, QUIZ_NONE},
         {"a player out of the game does not count", {9, 4, 3}, 0x1, 5, 3, false, 0x6, 1},
     };
     for (const Case& c : cases)
@@ -123,7 +124,7 @@ TEST_F(QuizGameTest, SuddenDeathStaysOnAndTheWinnerIsRecomputedAtEveryTurnEnd)
     game.ProcessRoundQuitWithScore(5);
     ASSERT_TRUE(game.IsSuddenDeath());
     EXPECT_EQ(2u, game.GetRemainingRounds());
-    EXPECT_EQ(NONE, static_cast<unsigned long>(game.GetGameWinner()));
+    EXPECT_EQ(QUIZ_NONE, static_cast<unsigned long>(game.GetGameWinner()));
     // Player 2 has left: a later score of theirs does not lead.
     SetScores(game, {5, 6, 9});
     game.ProcessTurnQuitWinner();
@@ -146,7 +147,7 @@ TEST_F(QuizGameTest, RoundWinnersAreThePlayersWhoseScoreChangedInTheTurn)
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 2, 0}, 0, {1}, 1},
-        {{1, 1, 0}, {2, 1, 2}, 0, {0, 2}, NONE},
+        {{1, 1, 0}, {2, 1, 2}, 0, {0, 2}, QUIZ_NONE},
         {{3, 1, 0}, {3, 1, 0}, 0, {}, 0},
         // A slot out of the game still counts as a round winner, not as the leader.
         {{0, 0, 0}, {4, 1, 0}, 0x1, {0, 1}, 1},
@@ -237,8 +238,10 @@ TEST_F(QuizGameTest, TheTurnEndScoresOnlyGamesWithATargetAndWithoutCrosses)
         unsigned int target;
         unsigned long winner;
     };
-    const Case cases[] = {
-        {Quiz::ST_SCORE, 5, 1}, {Quiz::ST_POINTS, 5, 1}, {Quiz::ST_CROSS, 5, NONE}, {Quiz::ST_SCORE, Quiz::NO_TARGET, NONE}};
+    const Case cases[] = {{Quiz::ST_SCORE, 5, 1},
+                          {Quiz::ST_POINTS, 5, 1},
+                          {Quiz::ST_CROSS, 5, QUIZ_NONE},
+                          {Quiz::ST_SCORE, Quiz::NO_TARGET, QUIZ_NONE}};
     for (const Case& c : cases)
     {
         QuizTestGame& game = Unloaded(2, c.target);
@@ -341,12 +344,13 @@ TEST_F(QuizGameTest, TheDoubleMarkerIsShownOnceWonWithThePreliminaryScoreAndLost
     const Step take = [](QuizPlayer& p) { p.SetDoubleBonus(1); };
     const Step drop = [](QuizPlayer& p) { p.SetDoubleBonus(0); };
     const Case cases[] = {
-        {"taken twice", {take, take}, {Gui::DBM_SHOW}, 1, 0},
+        {"taken twice", {take, take}, {QuizGui::DBM_SHOW}, 1, 0},
         {"given up without one", {drop}, {}, 0, 0},
-        {"taken and given up", {take, drop}, {Gui::DBM_SHOW, Gui::DBM_LOST}, 0, 0},
+        {"taken and given up", {take, drop}, {QuizGui::DBM_SHOW, QuizGui::DBM_LOST}, 0, 0},
         {"preliminary score doubled",
-         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); }, [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
-         {Gui::DBM_SHOW, Gui::DBM_WON},
+         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); },
+          [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
+         {QuizGui::DBM_SHOW, QuizGui::DBM_WON},
          0,
          6},
         {"preliminary score without the marker",
@@ -355,12 +359,17 @@ TEST_F(QuizGameTest, TheDoubleMarkerIsShownOnceWonWithThePreliminaryScoreAndLost
          0,
          3},
         {"discarded",
-         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); }, [](QuizPlayer& p) { p.DiscardPreliminaryScore(); },
+         {take, [](QuizPlayer& p) { p.SetPreliminaryScore(3); },
+          [](QuizPlayer& p) { p.DiscardPreliminaryScore(); },
           [](QuizPlayer& p) { p.ApplyPreliminaryScore(); }},
-         {Gui::DBM_SHOW, Gui::DBM_LOST},
+         {QuizGui::DBM_SHOW, QuizGui::DBM_LOST},
          0,
          0},
-        {"converted", {take, [](QuizPlayer& p) { p.ConvertDoubleBonusToScore(4); }}, {Gui::DBM_SHOW, Gui::DBM_WON}, 0, 4},
+        {"converted",
+         {take, [](QuizPlayer& p) { p.ConvertDoubleBonusToScore(4); }},
+         {QuizGui::DBM_SHOW, QuizGui::DBM_WON},
+         0,
+         4},
         {"converted without one", {[](QuizPlayer& p) { p.ConvertDoubleBonusToScore(4); }}, {}, 0, 0},
     };
     QuizTestGame& game = Loaded();
@@ -389,15 +398,15 @@ TEST_F(QuizGameTest, TheDoubleMarkerIsShownOnceWonWithThePreliminaryScoreAndLost
 
 TEST_F(QuizGameTest, TheCombinedActionsSetTheNameTagAndTheAnswerTimer)
 {
-    using Gui = Game::MiniGameBaseGui;
+    using QuizGui = Game::MiniGameBaseGui;
     using Action = std::function<void(QuizPlayer&)>;
     struct Case
     {
         const char* what;
         Action action;
-        Gui::ActiveState before;
+        QuizGui::ActiveState before;
         int timerBefore;
-        Gui::ActiveState after;
+        QuizGui::ActiveState after;
         int timerAfter;
     };
     const Action buzz = [](QuizPlayer& p) { p.ActionBuzz(); };
@@ -408,19 +417,19 @@ TEST_F(QuizGameTest, TheCombinedActionsSetTheNameTagAndTheAnswerTimer)
     const Action chill = [](QuizPlayer& p) { p.ActionChillOut(); };
     const Action finish = [](QuizPlayer& p) { p.ActionFinishAnswering(); };
     const Case cases[] = {
-        {"buzz", buzz, Gui::AS_INACTIVE, 1, Gui::AS_BUZZING, 1},
-        {"buzz", buzz, Gui::AS_ACTIVE, 0, Gui::AS_BUZZING, 0},
-        {"wrong", wrong, Gui::AS_BUZZING, 1, Gui::AS_ACTIVE, 0},
-        {"correct", correct, Gui::AS_INACTIVE, 1, Gui::AS_ACTIVE, 0},
-        {"prepare", prepare, Gui::AS_INACTIVE, 1, Gui::AS_ACTIVATING, 0},
-        {"prepare", prepare, Gui::AS_ACTIVE, 0, Gui::AS_ACTIVE, 0},
-        {"prepare", prepare, Gui::AS_BUZZING, 0, Gui::AS_BUZZING, 0},
-        {"begin", begin, Gui::AS_INACTIVE, 0, Gui::AS_ACTIVATING, 1},
-        {"begin", begin, Gui::AS_ACTIVE, 0, Gui::AS_ACTIVATING, 1},
-        {"begin", begin, Gui::AS_ACTIVATING, 0, Gui::AS_ACTIVATING, 1},
-        {"begin", begin, Gui::AS_BUZZING, 1, Gui::AS_BUZZING, 1},
-        {"chill", chill, Gui::AS_ACTIVE, 1, Gui::AS_INACTIVE, 0},
-        {"finish", finish, Gui::AS_BUZZING, 1, Gui::AS_INACTIVE, 0},
+        {"buzz", buzz, QuizGui::AS_INACTIVE, 1, QuizGui::AS_BUZZING, 1},
+        {"buzz", buzz, QuizGui::AS_ACTIVE, 0, QuizGui::AS_BUZZING, 0},
+        {"wrong", wrong, QuizGui::AS_BUZZING, 1, QuizGui::AS_ACTIVE, 0},
+        {"correct", correct, QuizGui::AS_INACTIVE, 1, QuizGui::AS_ACTIVE, 0},
+        {"prepare", prepare, QuizGui::AS_INACTIVE, 1, QuizGui::AS_ACTIVATING, 0},
+        {"prepare", prepare, QuizGui::AS_ACTIVE, 0, QuizGui::AS_ACTIVE, 0},
+        {"prepare", prepare, QuizGui::AS_BUZZING, 0, QuizGui::AS_BUZZING, 0},
+        {"begin", begin, QuizGui::AS_INACTIVE, 0, QuizGui::AS_ACTIVATING, 1},
+        {"begin", begin, QuizGui::AS_ACTIVE, 0, QuizGui::AS_ACTIVATING, 1},
+        {"begin", begin, QuizGui::AS_ACTIVATING, 0, QuizGui::AS_ACTIVATING, 1},
+        {"begin", begin, QuizGui::AS_BUZZING, 1, QuizGui::AS_BUZZING, 1},
+        {"chill", chill, QuizGui::AS_ACTIVE, 1, QuizGui::AS_INACTIVE, 0},
+        {"finish", finish, QuizGui::AS_BUZZING, 1, QuizGui::AS_INACTIVE, 0},
     };
     QuizTestGame& game = Loaded();
     QuizPlayer& player = *game.GetPlayer(0);
@@ -917,3 +926,4 @@ TEST_F(QuizGameTest, ALoadWaitingOnASoundNeverBoundNamesIt)
     EXPECT_TRUE(GuiFixture::FramesUntil([this] { return m_game->IsLoaded(); }, 60));
 }
 } // namespace
+} // namespace GameQuizBench

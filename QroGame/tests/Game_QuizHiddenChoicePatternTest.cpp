@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
+namespace GameQuizBench
+{
 namespace
 {
-using namespace GameQuizBench;
 using HiddenChoice = Game::QuizQuestionAnswerHiddenChoice;
 
 constexpr Game::Options::MiniGames QUIZ_HIDDEN_CHOICE_PATTERN_TEST_ID = static_cast<Game::Options::MiniGames>(24);
-constexpr unsigned int NONE = HiddenChoice::NO_ANSWER;
+constexpr unsigned int NO_CHOICE = HiddenChoice::NO_ANSWER;
 
 // Questions whose correct choices are A, B, A, ... (the solution field holds 0 or 1), one a round.
 class HiddenChoicePatternTestGame : public PatternTestGame<HiddenChoice>
@@ -120,7 +121,7 @@ protected:
     }
     HiddenChoicePatternTestGame& Game() { return dynamic_cast<HiddenChoicePatternTestGame&>(*m_game); }
 
-    // Plays until the `n`th result (1-based) with each player's answer from `answers` (NONE for no
+    // Plays until the `n`th result (1-based) with each player's answer from `answers` (NO_CHOICE for no
     // answer) given in the question's first update.
     bool PlayQuestion(int n, std::vector<unsigned int> answers)
     {
@@ -129,7 +130,8 @@ protected:
         {
             for (unsigned int i = 0; i < answers.size(); ++i)
             {
-                if (answers[i] != NONE && g.GetPlayer(i)->IsPlaying() && g.GetPlayer(i)->IsPlayingThisTurn())
+                if (answers[i] != NO_CHOICE && g.GetPlayer(i)->IsPlaying() &&
+                    g.GetPlayer(i)->IsPlayingThisTurn())
                     g.SetPlayerAnswer(i, answers[i]);
             }
         };
@@ -176,10 +178,10 @@ TEST_F(QuizHiddenChoicePatternTest, AMissingAnswerEarnsACrossAndShowsNoChoice)
     HiddenChoicePatternTestGame& game = Start(PARTY_OWN_REMOTES, 3);
     ASSERT_TRUE(game.IsMultipleControls());
     // The first question's answer is A: player 0 right, player 1 wrong, player 2 silent.
-    ASSERT_TRUE(PlayQuestion(1, {A, B, NONE}));
+    ASSERT_TRUE(PlayQuestion(1, {A, B, NO_CHOICE}));
     EXPECT_EQ((std::vector<unsigned int>{0, 1, 1}), Crosses(3));
     EXPECT_EQ(2, Count("_root.setPlayerChoice"));
-    EXPECT_EQ(NONE, game.GetPlayerAnswer(2));
+    EXPECT_EQ(NO_CHOICE, game.GetPlayerAnswer(2));
     EXPECT_EQ(1, m_gameServices.applause);
     EXPECT_EQ(1, Signals(RIGHT));
     EXPECT_EQ(0, Signals(WRONG));
@@ -201,7 +203,7 @@ TEST_F(QuizHiddenChoicePatternTest, TwoAtThreeCrossesAnsweringWrongLeaveAndTheTh
 TEST_F(QuizHiddenChoicePatternTest, TwoLastPlayersGoingOutTogetherGiveSuddenDeathThenTheWrongOneLeaves)
 {
     HiddenChoicePatternTestGame& game = Start(DUEL_TWO_REMOTES, 2, {3, 3});
-    ASSERT_TRUE(PlayQuestion(1, {B, NONE}));
+    ASSERT_TRUE(PlayQuestion(1, {B, NO_CHOICE}));
     EXPECT_EQ((std::vector<unsigned int>{4, 4}), Crosses(2));
     EXPECT_EQ((std::vector<int>{1, 1}), Playing(2));
     EXPECT_TRUE(game.IsSuddenDeath());
@@ -241,7 +243,7 @@ TEST_F(QuizHiddenChoicePatternTest, TwoComputersAnswerAlike)
     game.GetAI().SetMaxAnswerTime(0.0f);
     ASSERT_TRUE(PlayQuestion(1, {A, B}));
     ASSERT_FALSE(game.answerUpdates.empty());
-    EXPECT_NE(NONE, game.answerUpdates[0][2]);
+    EXPECT_NE(NO_CHOICE, game.answerUpdates[0][2]);
     EXPECT_EQ(game.answerUpdates[0][2], game.answerUpdates[0][3]);
 
     game.GetAI().SetMaxAnswerTime(0.8f);
@@ -252,7 +254,7 @@ TEST_F(QuizHiddenChoicePatternTest, TwoComputersAnswerAlike)
         int first[2] = {-1, -1};
         for (int update = 0; update < static_cast<int>(game.answerUpdates.size()); ++update)
             for (int p : {0, 1})
-                if (first[p] < 0 && game.answerUpdates[update][2 + p] != NONE)
+                if (first[p] < 0 && game.answerUpdates[update][2 + p] != NO_CHOICE)
                     first[p] = update;
         ASSERT_GE(first[0], 0) << question;
         EXPECT_LE(first[1], first[0]);
@@ -382,3 +384,4 @@ INSTANTIATE_TEST_SUITE_P(
                          {4, Game::PM_MULTIPLAYER, Game::GM_PARTY, {false, false, true, true}, 4, true}, 1, false}),
     [](const ::testing::TestParamInfo<RemoteChoiceCase>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameQuizBench

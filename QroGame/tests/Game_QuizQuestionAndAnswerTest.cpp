@@ -9,11 +9,12 @@
 
 #include <algorithm>
 
+namespace GameQuizBench
+{
 namespace
 {
-using namespace GameQuizBench;
-using Gameplay = Game::QuizGameQuestionAndAnswer::Gameplay;
-using Comments = Game::AudioCommentsManager;
+using QaGameplay = Game::QuizGameQuestionAndAnswer::Gameplay;
+using QaComments = Game::AudioCommentsManager;
 
 class QuizQuestionAndAnswerTest : public QuizBench
 {
@@ -51,9 +52,9 @@ protected:
     // Until the question phase is open.
     void ToQuestion()
     {
-        for (int i = 0; i < 10 && State() != Gameplay::S_SHOW_QUESTION; ++i)
+        for (int i = 0; i < 10 && State() != QaGameplay::S_SHOW_QUESTION; ++i)
             Game().OnTryRunUpdate();
-        ASSERT_EQ(Gameplay::S_SHOW_QUESTION, State());
+        ASSERT_EQ(QaGameplay::S_SHOW_QUESTION, State());
     }
 };
 
@@ -69,7 +70,7 @@ TEST_F(QuizQuestionAndAnswerTest, WithoutCommentaryWaitsTheQuestionOpensOnTheFif
     // The question phase raises both question signals in each of its updates.
     m_gameServices.signals.clear();
     TryRun(1);
-    EXPECT_EQ((std::set<unsigned int>{Comments::S_STATE_SHOW_QUESTION, Comments::S_STATE_SHOW_ANSWERS}),
+    EXPECT_EQ((std::set<unsigned int>{QaComments::S_STATE_SHOW_QUESTION, QaComments::S_STATE_SHOW_ANSWERS}),
               m_gameServices.signals);
 }
 
@@ -99,12 +100,12 @@ TEST_F(QuizQuestionAndAnswerTest, WithoutTimeOutTheQuestionLastsUntilEveryoneHas
     ToQuestion();
     // Far beyond the question time.
     TryRun(240);
-    EXPECT_EQ(Gameplay::S_SHOW_QUESTION, State());
+    EXPECT_EQ(QaGameplay::S_SHOW_QUESTION, State());
     EXPECT_FLOAT_EQ(0.0f, game.GetGameplay().GetTimer());
     for (unsigned int i = 0; i < 3; ++i)
         game.Answer(i, 2);
     TryRun(1);
-    EXPECT_EQ(Gameplay::S_SHOW_QUESTION, State());
+    EXPECT_EQ(QaGameplay::S_SHOW_QUESTION, State());
     game.Answer(3, 1);
     // Turn evaluation, then the result of the round in the try.
     EXPECT_EQ((std::vector<uint32_t>{5, 7}), TryRun(2));
@@ -132,22 +133,23 @@ TEST_P(QuizQuestionAndAnswerParallelTest, TheResultFollowsTheQuestionAlsoAfterAT
         ToQuestion();
         // Nobody answers: 0.5 s are 30 updates, the 30th finds the time run out.
         const std::vector<uint32_t> states = TryRun(30);
-        EXPECT_EQ(29, std::count(states.begin(), states.end(), Gameplay::S_SHOW_QUESTION)) << SetupName(setup);
-        EXPECT_EQ(Gameplay::S_TURN_EVALUATION, states.back()) << SetupName(setup);
+        EXPECT_EQ(29, std::count(states.begin(), states.end(), QaGameplay::S_SHOW_QUESTION))
+            << SetupName(setup);
+        EXPECT_EQ(QaGameplay::S_TURN_EVALUATION, states.back()) << SetupName(setup);
         EXPECT_EQ((std::vector<uint32_t>{7}), TryRun(1)) << SetupName(setup);
         EXPECT_FALSE(game.IsTryOver());
         // The result lasts its wait (15 updates, give or take the rounding of the sum); leaving it
         // ends the try.
         TryRun(14);
-        EXPECT_EQ(Gameplay::S_SHOW_RESULT_IN_TRY_RUN, State()) << SetupName(setup);
-        TryRun(State() == Gameplay::S_SHOW_RESULT_IN_TRY_RUN ? 1 : 0);
-        TryRun(State() == Gameplay::S_SHOW_RESULT_IN_TRY_RUN ? 1 : 0);
-        EXPECT_EQ(Gameplay::S_SHOW_RESULT_IN_TRY_QUIT, State()) << SetupName(setup);
+        EXPECT_EQ(QaGameplay::S_SHOW_RESULT_IN_TRY_RUN, State()) << SetupName(setup);
+        TryRun(State() == QaGameplay::S_SHOW_RESULT_IN_TRY_RUN ? 1 : 0);
+        TryRun(State() == QaGameplay::S_SHOW_RESULT_IN_TRY_RUN ? 1 : 0);
+        EXPECT_EQ(QaGameplay::S_SHOW_RESULT_IN_TRY_QUIT, State()) << SetupName(setup);
         EXPECT_TRUE(game.IsTryOver()) << SetupName(setup);
         // The result stays on through the try quit until the round ends.
         game.GameplayOnTryRunLeave();
         game.OnTryQuitUpdate();
-        EXPECT_EQ(Gameplay::S_SHOW_RESULT_IN_TRY_QUIT, State());
+        EXPECT_EQ(QaGameplay::S_SHOW_RESULT_IN_TRY_QUIT, State());
         game.OnRoundQuitEnter();
         EXPECT_EQ(Sys::STATE_NONE, State());
         const std::vector<std::string> tail(game.hooks.end() - 4, game.hooks.end());
@@ -174,10 +176,10 @@ TEST_P(QuizQuestionAndAnswerByTurnsTest, ATimedOutTurnEndsTheTryAndTheResultWait
         // Player 1's time (6 updates, give or take the rounding) runs out while they still play
         // the turn: the try ends without a result.
         TryRun(5);
-        EXPECT_EQ(Gameplay::S_SHOW_QUESTION, State());
-        for (int i = 0; i < 2 && State() == Gameplay::S_SHOW_QUESTION; ++i)
+        EXPECT_EQ(QaGameplay::S_SHOW_QUESTION, State());
+        for (int i = 0; i < 2 && State() == QaGameplay::S_SHOW_QUESTION; ++i)
             TryRun(1);
-        EXPECT_EQ(Gameplay::S_TURN_EVALUATION, State());
+        EXPECT_EQ(QaGameplay::S_TURN_EVALUATION, State());
         EXPECT_EQ((std::vector<uint32_t>{6}), TryRun(1)) << SetupName(setup);
         EXPECT_TRUE(game.IsTryOver());
         EXPECT_EQ(0u, game.IsLastShowQuestion());
@@ -185,7 +187,7 @@ TEST_P(QuizQuestionAndAnswerByTurnsTest, ATimedOutTurnEndsTheTryAndTheResultWait
         game.GameplayOnTryRunLeave();
         EXPECT_FALSE(game.IsTryOver());
         game.OnTryQuitUpdate();
-        EXPECT_EQ(Gameplay::S_WAIT_FOR_NEXT_TRY, State());
+        EXPECT_EQ(QaGameplay::S_WAIT_FOR_NEXT_TRY, State());
         game.SetCurrentPlayer(1);
         EXPECT_EQ((std::vector<uint32_t>{3, 4}), TryRun(2)) << SetupName(setup);
         EXPECT_FALSE(game.IsTryOver());
@@ -303,7 +305,7 @@ TEST_F(QuizQuestionAndAnswerGameTest, ByTurnsOnOneRemoteEachPlayerAnswersAQuesti
 TEST_F(QuizQuestionAndAnswerGameTest, ForceFinishInTheQuestionPhaseLeavesIt)
 {
     QuestionAndAnswerTestGame& game = Play(PARTY_OWN_REMOTES, {});
-    ASSERT_TRUE(FramesUntil([this] { return State() == Gameplay::S_SHOW_QUESTION; }, 1000));
+    ASSERT_TRUE(FramesUntil([this] { return State() == QaGameplay::S_SHOW_QUESTION; }, 1000));
     game.ForceFinish();
     EXPECT_EQ("QuestionLeave", game.hooks.back());
     EXPECT_EQ(Sys::STATE_NONE, State());
@@ -311,3 +313,4 @@ TEST_F(QuizQuestionAndAnswerGameTest, ForceFinishInTheQuestionPhaseLeavesIt)
     EXPECT_EQ(1, std::count(game.hooks.begin(), game.hooks.end(), "QuestionLeave"));
 }
 } // namespace
+} // namespace GameQuizBench

@@ -11,11 +11,12 @@
 
 #include <algorithm>
 
+namespace GameQuizBench
+{
 namespace
 {
-using namespace GameQuizBench;
-using Gameplay = Game::GameplayQuestionThenAnswer;
-using Comments = Game::AudioCommentsManager;
+using QtaGameplay = Game::GameplayQuestionThenAnswer;
+using QtaComments = Game::AudioCommentsManager;
 using Hooks = std::vector<std::string>;
 using Answers = std::vector<std::pair<unsigned int, unsigned int>>;
 
@@ -42,7 +43,7 @@ protected:
         return game;
     }
     QuestionThenAnswerTestGame& Game() { return dynamic_cast<QuestionThenAnswerTestGame&>(*m_game); }
-    Gameplay& Play() { return Game().GetGameplay(); }
+    QtaGameplay& Play() { return Game().GetGameplay(); }
     uint32_t State() { return Play().GetCurrentState(); }
     // Updates of the try run, a frame of 1/60 s each; the states after each.
     std::vector<uint32_t> Run(int updates)
@@ -98,20 +99,20 @@ TEST_F(QuizQuestionThenAnswerTest, ABuzzOpensTheAnswerAndACorrectAnswerTheResult
 {
     QuestionThenAnswerTestGame& game = Started(PARTY_OWN_REMOTES);
     Times(5.0f, 3.0f, 4.0f, 1.0f);
-    RunUntil(Gameplay::S_SHOW_QUESTION);
+    RunUntil(QtaGameplay::S_SHOW_QUESTION);
     EXPECT_FLOAT_EQ(1.0f, Play().GetTimerPhase());
     Run(30);
     EXPECT_NEAR(0.9f, Play().GetTimerPhase(), 1e-4f);
-    EXPECT_EQ(Comments::S_STATE_SHOW_QUESTION, *m_gameServices.signals.begin());
+    EXPECT_EQ(QtaComments::S_STATE_SHOW_QUESTION, *m_gameServices.signals.begin());
     game.Buzz(2);
     EXPECT_EQ((std::vector<uint32_t>{4}), Run(1));
     EXPECT_FLOAT_EQ(3.0f, Play().GetTimerState());
     EXPECT_EQ(0, game.IsAnyPlayerCorrect());
     m_gameServices.signals.clear();
     Run(90);
-    EXPECT_EQ(Gameplay::S_SHOW_ANSWERS, State());
+    EXPECT_EQ(QtaGameplay::S_SHOW_ANSWERS, State());
     EXPECT_NEAR(0.5f, Play().GetTimerPhase(), 1e-4f);
-    EXPECT_EQ((std::set<unsigned int>{Comments::S_STATE_SHOW_ANSWERS}), m_gameServices.signals);
+    EXPECT_EQ((std::set<unsigned int>{QtaComments::S_STATE_SHOW_ANSWERS}), m_gameServices.signals);
     // "Frage 1": 2 is right. The judgement's hooks run inside the call.
     game.Answer(2, 2);
     EXPECT_EQ((Hooks{"AnswersCorrect", "CommonCorrect"}), Hooks(game.hooks.end() - 2, game.hooks.end()));
@@ -120,7 +121,7 @@ TEST_F(QuizQuestionThenAnswerTest, ABuzzOpensTheAnswerAndACorrectAnswerTheResult
     EXPECT_EQ(0.0f, Play().GetTimerPhase() - 1.0f); // the result's full second
     Run(59);
     EXPECT_FALSE(game.IsTryOver());
-    RunUntil(Gameplay::S_QUIT, 2);
+    RunUntil(QtaGameplay::S_QUIT, 2);
     EXPECT_TRUE(game.IsTryOver());
     EXPECT_EQ((Hooks{"PreRoundEnter", "PreRoundLeave", "QuestionEnter", "QuestionLeave", "AnswersEnter",
                      "AnswersCorrect", "CommonCorrect", "ResultEnter", "ResultLeave"}),
@@ -137,19 +138,19 @@ TEST_F(QuizQuestionThenAnswerTest, WithoutRetryAWrongAnswerOrNoneInTimeGoesToThe
     QuestionThenAnswerTestGame& game = Started(PARTY_ONE_REMOTE);
     Times(5.0f, 1.0f, 4.0f, 1.0f);
     game.SetAnswerRetryEnabled(0);
-    RunUntil(Gameplay::S_SHOW_QUESTION);
+    RunUntil(QtaGameplay::S_SHOW_QUESTION);
     game.Buzz(0);
     Run(1);
     game.Answer(0, 3);
     EXPECT_EQ((std::vector<uint32_t>{5, 8}), Run(2));
     EXPECT_EQ(0, game.IsAnyPlayerCorrect());
     // No answer in time.
-    RunUntil(Gameplay::S_QUIT);
+    RunUntil(QtaGameplay::S_QUIT);
     NextTry();
-    RunUntil(Gameplay::S_SHOW_QUESTION);
+    RunUntil(QtaGameplay::S_SHOW_QUESTION);
     game.Buzz(1);
     Run(1);
-    RunUntil(Gameplay::S_SHOW_ANSWERS_DELEGATE_FAIL, 61);
+    RunUntil(QtaGameplay::S_SHOW_ANSWERS_DELEGATE_FAIL, 61);
     EXPECT_EQ((std::vector<uint32_t>{8}), Run(1));
     EXPECT_EQ(0, std::count(game.hooks.begin(), game.hooks.end(), "RetryEnter"));
     EXPECT_EQ(0, std::count(game.hooks.begin(), game.hooks.end(), "PopupEnter"));
@@ -199,7 +200,7 @@ TEST_F(QuizQuestionThenAnswerTest, OnASharedRemoteTheRetryWaitsForAConfirmOfAPla
     Times(5.0f, 3.0f, 4.0f, 1.0f);
     // By turns the current and the next player may buzz.
     EXPECT_EQ(0x3ul, static_cast<unsigned long>(game.GetAllPlayingThisTurn()));
-    RunUntil(Gameplay::S_SHOW_QUESTION);
+    RunUntil(QtaGameplay::S_SHOW_QUESTION);
     EXPECT_EQ(1, game.gui.GetQuestionVisible());
     game.Buzz(0);
     Run(1);
@@ -209,7 +210,7 @@ TEST_F(QuizQuestionThenAnswerTest, OnASharedRemoteTheRetryWaitsForAConfirmOfAPla
     EXPECT_TRUE(game.CurrentPlayerPopupVisible());
     EXPECT_EQ(0, game.gui.GetQuestionVisible());
     Run(120);
-    EXPECT_EQ(Gameplay::S_SHOW_ANSWERS_RETRY_POPUP, State());
+    EXPECT_EQ(QtaGameplay::S_SHOW_ANSWERS_RETRY_POPUP, State());
     // Player 1 is out of the turn: their confirm counts for nothing.
     m_gameServices.Release(0, Game::MiniGameServices::BUTTON_CONFIRM);
     EXPECT_EQ((std::vector<uint32_t>{6}), Run(1));
@@ -218,7 +219,7 @@ TEST_F(QuizQuestionThenAnswerTest, OnASharedRemoteTheRetryWaitsForAConfirmOfAPla
     m_gameServices.Release(1, Game::MiniGameServices::BUTTON_CONFIRM);
     EXPECT_EQ((std::vector<uint32_t>{7}), Run(1));
     m_gameServices.releases.clear();
-    EXPECT_EQ(1u, m_gameServices.signals.count(Comments::S_GAME_WRONG_ANSWER_PLAYER));
+    EXPECT_EQ(1u, m_gameServices.signals.count(QtaComments::S_GAME_WRONG_ANSWER_PLAYER));
     EXPECT_FALSE(game.CurrentPlayerPopupVisible());
     EXPECT_EQ(1, game.gui.GetQuestionVisible());
     EXPECT_FLOAT_EQ(4.0f, Play().GetTimerState());
@@ -233,7 +234,7 @@ TEST_F(QuizQuestionThenAnswerTest, ARetryEndsAtOnceWhenTheGameClearsEveryFlag)
 {
     QuestionThenAnswerTestGame& game = Started(PARTY_OWN_REMOTES);
     Times(5.0f, 3.0f, 4.0f, 1.0f);
-    RunUntil(Gameplay::S_SHOW_QUESTION);
+    RunUntil(QtaGameplay::S_SHOW_QUESTION);
     game.Buzz(3);
     Run(1);
     game.Answer(3, 1);
@@ -266,7 +267,7 @@ TEST_F(QuizQuestionThenAnswerTest, OnlyTheRoundsFirstQuestionHasThePreRoundAndWa
     EXPECT_EQ((std::vector<uint32_t>{2, 2}), Run(2));
     m_gameServices.voiceOverPlaying = false;
     EXPECT_EQ((std::vector<uint32_t>{3}), Run(1));
-    RunUntil(Gameplay::S_QUIT);
+    RunUntil(QtaGameplay::S_QUIT);
     // The second question of the round goes straight to the question.
     NextTry();
     EXPECT_EQ((std::vector<uint32_t>{0, 3}), Run(2));
@@ -289,9 +290,9 @@ TEST_F(QuizQuestionThenAnswerTest, AnAnswerInTheUpdateInWhichTheTimeRunsOutCount
         int answer; // 0: none
         uint32_t after;
     };
-    const Case cases[] = {{"right", 2, Gameplay::S_SHOW_RESULT},
-                          {"wrong", 3, Gameplay::S_SHOW_ANSWERS_DELEGATE_FAIL},
-                          {"none", 0, Gameplay::S_SHOW_ANSWERS_DELEGATE_FAIL}};
+    const Case cases[] = {{"right", 2, QtaGameplay::S_SHOW_RESULT},
+                          {"wrong", 3, QtaGameplay::S_SHOW_ANSWERS_DELEGATE_FAIL},
+                          {"none", 0, QtaGameplay::S_SHOW_ANSWERS_DELEGATE_FAIL}};
     QuestionThenAnswerTestGame& game = Started(PARTY_OWN_REMOTES);
     Times(5.0f, 0.5f, 4.0f, 1.0f);
     for (const Case& c : cases)
@@ -300,7 +301,7 @@ TEST_F(QuizQuestionThenAnswerTest, AnAnswerInTheUpdateInWhichTheTimeRunsOutCount
         game.SetPlayingThisTurn(game.GetAvailablePlayers());
         for (unsigned int i = 0; i < 4; ++i)
             game.GetPlayer(i)->SetScore(0);
-        RunUntil(Gameplay::S_SHOW_QUESTION);
+        RunUntil(QtaGameplay::S_SHOW_QUESTION);
         game.Buzz(0);
         Run(1);
         int judged = 0;
@@ -310,7 +311,7 @@ TEST_F(QuizQuestionThenAnswerTest, AnAnswerInTheUpdateInWhichTheTimeRunsOutCount
                 g.Answer(0, static_cast<unsigned int>(c.answer));
         };
         RunUntil(c.after, 60);
-        RunUntil(Gameplay::S_QUIT);
+        RunUntil(QtaGameplay::S_QUIT);
         EXPECT_EQ(c.answer == 2 ? 1 : 0, game.IsAnyPlayerCorrect()) << c.name;
         // A right answer is paid once and opens no retry.
         EXPECT_EQ(c.answer == 2 ? 1u : 0u, game.GetPlayer(0)->GetScore()) << c.name;
@@ -348,7 +349,7 @@ TEST_F(QuizQuestionThenAnswerTest, AGameOfThreeQuestionsOnOwnRemotes)
     ASSERT_TRUE(FramesUntil(
         [&game, &retried]
         {
-            if (game.GetGameplay().GetCurrentState() == Gameplay::S_SHOW_ANSWERS_RETRY && !retried++)
+            if (game.GetGameplay().GetCurrentState() == QtaGameplay::S_SHOW_ANSWERS_RETRY && !retried++)
             {
                 game.Answer(2, 1);
                 game.SetPlayingThisTurn(0);
@@ -390,21 +391,22 @@ TEST_F(QuizQuestionThenAnswerTest, TheComputerBuzzesAndAnswersThroughThePattern)
         game.answers.clear();
         game.GetPlayer(1)->SetScore(0);
         game.computer.SetCorrectSelectionChance(c.chance);
-        RunUntil(Gameplay::S_SHOW_ANSWERS, 200);
+        RunUntil(QtaGameplay::S_SHOW_ANSWERS, 200);
         EXPECT_EQ(1ul, game.answering);
         EXPECT_GE(game.computerBuzzTime, 1.0f - 1e-3f);
         EXPECT_LE(game.computerBuzzTime, 2.0f + 1e-3f);
         // The pick comes after 0.5 to 1 s of the answer time.
         Run(29);
         EXPECT_TRUE(game.answers.empty());
-        RunUntil(c.retries ? Gameplay::S_SHOW_ANSWERS_RETRY : Gameplay::S_SHOW_RESULT, 33);
+        RunUntil(c.retries ? QtaGameplay::S_SHOW_ANSWERS_RETRY : QtaGameplay::S_SHOW_RESULT, 33);
         ASSERT_EQ(1u, game.answers.size());
         EXPECT_EQ(c.chance > 0.5f, game.answers[0].second == game.Solution()) << c.chance;
         EXPECT_EQ(c.score, game.GetPlayer(1)->GetScore());
         EXPECT_EQ(c.retries, std::count(game.hooks.begin(), game.hooks.end(), "RetryEnter"));
         EXPECT_EQ(0, std::count(game.hooks.begin(), game.hooks.end(), "PopupEnter"));
-        RunUntil(Gameplay::S_QUIT);
+        RunUntil(QtaGameplay::S_QUIT);
         NextTry();
     }
 }
 } // namespace
+} // namespace GameQuizBench

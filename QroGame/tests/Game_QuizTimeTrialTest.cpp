@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace GameQuizBench
+{
 namespace
 {
-using namespace GameQuizBench;
 using TimeTrial = Game::QuizGameTimeTrial;
 
 constexpr Game::Options::MiniGames QUIZ_TIME_TRIAL_TEST_ID = static_cast<Game::Options::MiniGames>(25);
@@ -382,3 +383,4 @@ TEST_F(QuizTimeTrialTest, EqualBestScoresAddARoundAndScoresAddUp)
     }
 }
 } // namespace
+} // namespace GameQuizBench

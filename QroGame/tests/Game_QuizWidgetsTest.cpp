@@ -29,7 +29,7 @@ using Game::QuizShowAnswerWidget;
 using GameGuiTest::Call;
 using GameGuiTest::Invokes;
 
-const char* const MOVIE = "GUI_TestMiniGame.gfx";
+const char* const WIDGETS_MOVIE = "GUI_TestMiniGame.gfx";
 
 // The smallest quiz: its own display on the tests' movie, parallel play as a test sets it.
 class WidgetGame : public Game::QuizGame
@@ -37,7 +37,7 @@ class WidgetGame : public Game::QuizGame
 public:
     explicit WidgetGame(WeakPtr<Game::MiniGameConfig> config) : QuizGame(config, 7), display(this)
     {
-        display.Init(MOVIE, "Scaleform");
+        display.Init(WIDGETS_MOVIE, "Scaleform");
     }
     bool SupportParallelPlaying() const override { return parallel; }
     void UpdateControllerConfig() override {}
@@ -77,7 +77,7 @@ protected:
     // The movie calls "AnswerSelected" with `args`; the display delivers it in its update.
     void Select(const std::vector<MovieValue>& args)
     {
-        MovieControlRaiseCall(MOVIE, "AnswerSelected", args);
+        MovieControlRaiseCall(WIDGETS_MOVIE, "AnswerSelected", args);
         m_game->display.Update(1.0f / 60.0f);
     }
 
@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<WidgetGame> m_game;
 };
 
-Sys::Bitfield<unsigned long> Players(std::initializer_list<unsigned int> slots)
+Sys::Bitfield<unsigned long> WidgetPlayers(std::initializer_list<unsigned int> slots)
 {
     unsigned long bits = 0;
     for (unsigned int s : slots)
@@ -113,7 +113,7 @@ TEST_F(QuizWidgetsTest, TheShuffleIsAPermutationAndAnswersComeBackInTheGamesOrde
         OSSrand(seed);
         QuizShowAnswerWidget widget(m_game.get());
         MovieControlClearRecords();
-        widget.Init(Players({0}), answers);
+        widget.Init(WidgetPlayers({0}), answers);
         // Each answer on exactly one button, the one the widget names for it.
         const std::vector<Call> texts = CallsOf("_root.setAnswerText");
         ASSERT_EQ(4u, texts.size());
@@ -144,11 +144,11 @@ TEST_F(QuizWidgetsTest, TheShuffleIsAPermutationAndAnswersComeBackInTheGamesOrde
     const char* const partial[] = {"yes", nullptr, "no", nullptr};
     OSSrand(7);
     QuizShowAnswerWidget first(m_game.get());
-    first.Init(Players({0}), partial);
+    first.Init(WidgetPlayers({0}), partial);
     OSSrand(7);
     QuizShowAnswerWidget second(m_game.get());
     MovieControlClearRecords();
-    second.Init(Players({0}), partial);
+    second.Init(WidgetPlayers({0}), partial);
     for (unsigned int answer = 1; answer <= 4; ++answer)
         EXPECT_EQ(first.GetButtonOfAnswer(answer), second.GetButtonOfAnswer(answer));
     const std::vector<Call> texts = CallsOf("_root.setAnswerText");
@@ -156,7 +156,7 @@ TEST_F(QuizWidgetsTest, TheShuffleIsAPermutationAndAnswersComeBackInTheGamesOrde
     EXPECT_EQ(MovieValue(""), texts[1].args[1]);
     QuizShowAnswerWidget none(m_game.get());
     MovieControlClearRecords();
-    none.Init(Players({0}), nullptr);
+    none.Init(WidgetPlayers({0}), nullptr);
     for (const Call& c : CallsOf("_root.setAnswerText"))
         EXPECT_EQ(MovieValue(""), c.args[1]);
 }
@@ -194,7 +194,7 @@ TEST_F(QuizWidgetsTest, AnswerSelectedGoesToTheFirstActivePlayerItCanBelongTo)
         m_game->parallel = c.parallel;
         m_config.controlMode = c.control;
         QuizShowAnswerWidget widget(m_game.get());
-        widget.InitCommon(Players(c.players)); // the buttons in the game's order
+        widget.InitCommon(WidgetPlayers(c.players)); // the buttons in the game's order
         widget.SetVisible(1);
         Sys::DebugControl::ScopedAssertionRecorder reports;
         Select(c.args);
@@ -204,7 +204,7 @@ TEST_F(QuizWidgetsTest, AnswerSelectedGoesToTheFirstActivePlayerItCanBelongTo)
             EXPECT_EQ(expected, widget.GetPlayerAnswer(slot)) << c.what << ", slot " << slot;
         }
         // The one who answered has left the active players.
-        unsigned long active = Players(c.players);
+        unsigned long active = WidgetPlayers(c.players);
         if (c.answering != NOBODY)
             active &= ~(1ul << c.answering);
         EXPECT_EQ(active, static_cast<unsigned long>(widget.GetActivePlayers())) << c.what;
@@ -216,7 +216,7 @@ TEST_F(QuizWidgetsTest, ASecondSelectionFromTheSameRemoteGoesToTheNextMatchingPl
 {
     // One remote per player: the second press of remote 1 finds player 0 done.
     QuizShowAnswerWidget widget(m_game.get());
-    widget.InitCommon(Players({0, 1}));
+    widget.InitCommon(WidgetPlayers({0, 1}));
     widget.SetVisible(1);
     Select({2.0, 0.0});
     Select({3.0, 0.0});
@@ -224,16 +224,16 @@ TEST_F(QuizWidgetsTest, ASecondSelectionFromTheSameRemoteGoesToTheNextMatchingPl
     EXPECT_EQ(0u, widget.GetPlayerAnswer(1));
     // One shared remote: the players answer in turn.
     m_config.controlMode = Game::CM_SINGLE_CONTROL;
-    widget.InitCommon(Players({0, 1}));
+    widget.InitCommon(WidgetPlayers({0, 1}));
     Select({2.0, 0.0});
     Select({3.0, 0.0});
     Select({4.0, 0.0});
     EXPECT_EQ(2u, widget.GetPlayerAnswer(0));
     EXPECT_EQ(3u, widget.GetPlayerAnswer(1));
-    EXPECT_TRUE(widget.HavePlayersAnswered(Players({0, 1})));
-    EXPECT_FALSE(widget.HavePlayersAnswered(Players({0, 2})));
+    EXPECT_TRUE(widget.HavePlayersAnswered(WidgetPlayers({0, 1})));
+    EXPECT_FALSE(widget.HavePlayersAnswered(WidgetPlayers({0, 2})));
     // Hidden or quit, the widget hears nothing.
-    widget.InitCommon(Players({0, 1}));
+    widget.InitCommon(WidgetPlayers({0, 1}));
     widget.SetVisible(0);
     Select({1.0});
     EXPECT_FALSE(widget.HasPlayerAnswered(0));
@@ -248,11 +248,11 @@ TEST_F(QuizWidgetsTest, ThePointersOfTheHumansStillToAnswerAreTakenOverAndHanded
     m_services.players[2].SetCpuPlayer(1);
     m_services.activePointers = 0x8; // what the game showed before
     QuizShowAnswerWidget widget(m_game.get());
-    widget.InitCommon(Players({0, 1, 2}));
+    widget.InitCommon(WidgetPlayers({0, 1, 2}));
     EXPECT_TRUE(m_services.pointerSets.empty()) << "not visible yet";
     widget.SetVisible(1);
     widget.SetPlayerAnswered(0, 4);
-    widget.SetPlayers(Players({1, 3}));
+    widget.SetPlayers(WidgetPlayers({1, 3}));
     widget.SetVisible(0); // hands back
     widget.SetVisible(0);
     widget.SetVisible(1); // takes over again
@@ -274,7 +274,7 @@ TEST_F(QuizWidgetsTest, ADestroyedWidgetHandsBackWhatItHolds)
     m_services.activePointers = 0x1;
     {
         QuizShowAnswerWidget widget(m_game.get());
-        widget.InitCommon(Players({1}));
+        widget.InitCommon(WidgetPlayers({1}));
         widget.SetVisible(1);
         EXPECT_EQ(0x2ul, m_services.activePointers);
     }
@@ -288,7 +288,7 @@ TEST_F(QuizWidgetsTest, TheTimerRunsWhilePlayersAreLeftAndResultsShowOnTheirButt
     const char* const answers[] = {"a", "b", "c", "d"};
     QuizShowAnswerWidget widget(m_game.get());
     EXPECT_FLOAT_EQ(-1.0f, widget.GetTimer());
-    widget.Init(Players({0, 1}), answers);
+    widget.Init(WidgetPlayers({0, 1}), answers);
     EXPECT_FLOAT_EQ(5.0f, widget.GetTimer());
     widget.Update(1.5f);
     EXPECT_FLOAT_EQ(3.5f, widget.GetTimer());

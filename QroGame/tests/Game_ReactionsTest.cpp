@@ -333,12 +333,19 @@ TEST(AudioCommentsTest, DebugCheckPassesOnTheSampleDisc)
     OgreWiiTest::Root();
     GameTest::AddFolderGroup("CommentsDisc", GameTest::Disc::Root() + "/Data/Common");
     GameTest::AddFolderGroup("CommentsModerator", GameTest::Disc::Root() + "/Data/ModeratorAudio");
-    Game::AudioCommentsManager comments;
-    comments.Init("VoiceOver.asm", "CommentsDisc", nullptr, Base::AudioManager::ST_SPEECH, "CommentsModerator",
-                  Game::AudioCommentsManager::ms_signalNames, Game::AudioCommentsManager::NUM_SIGNAL_NAMES);
-    Sys::DebugControl::ScopedAssertionRecorder recorder;
-    EXPECT_TRUE(comments.RunDebugChecks());
-    EXPECT_EQ(0u, recorder.Count());
+    {
+        Game::AudioCommentsManager comments;
+        comments.Init("VoiceOver.asm", "CommentsDisc", nullptr, Base::AudioManager::ST_SPEECH,
+                      "CommentsModerator", Game::AudioCommentsManager::ms_signalNames,
+                      Game::AudioCommentsManager::NUM_SIGNAL_NAMES);
+        Sys::DebugControl::ScopedAssertionRecorder recorder;
+        EXPECT_TRUE(comments.RunDebugChecks());
+        EXPECT_EQ(0u, recorder.Count());
+    }
+    // The common folder's materials belong to the group that declared them first: later tests
+    // declare them in groups of their own.
+    for (const char* group : {"CommentsDisc", "CommentsModerator"})
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(group);
 }
 
 TEST(AudioCommentsTest, DebugCheckReportsMissingSoundsAndSingleSignals)

@@ -16,7 +16,7 @@ using Game::ScreenOptions;
 using GameGuiTest::Call;
 using GameScreenTest::ScreenFixture;
 
-const char* const MOVIE = "GUI_Optionsmenue.gfx";
+const char* const OPTIONS_MOVIE = "GUI_Optionsmenue.gfx";
 
 class ScreenOptionsTest : public ScreenFixture
 {
@@ -114,7 +114,7 @@ TEST_F(ScreenOptionsTest, SoundFadesToExactlyNothingWhileLoadingAndComesBackOnTh
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(init[0].args[i].number, call.args[i].number, 1e-5) << i;
 
-        MovieControlRaiseCall(MOVIE, "discuss", {});
+        MovieControlRaiseCall(OPTIONS_MOVIE, "discuss", {});
         ASSERT_TRUE(RunToDone());
         m_screen.Quit();
         EXPECT_EQ(1.5f, m_audio.GetDefaultMusicFadeTime());
@@ -126,15 +126,15 @@ TEST_F(ScreenOptionsTest, DiscardKeepsAndAppliesTheSavedVolumesWithoutSaving)
 {
     const std::vector<float> before = Saved();
     Enter();
-    MovieControlRaiseCall(MOVIE, "musikValue", {2.0});
-    MovieControlRaiseCall(MOVIE, "stimmenValue", {3.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "musikValue", {2.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "stimmenValue", {3.0});
     Frame([this] { Update(); });
     EXPECT_FLOAT_EQ(0.2f, m_screen.GetVolume(Options::VG_MUSIC));
     const int music = m_screen.GetSampleHandle(Options::VG_MUSIC);
     EXPECT_NE(-1, music);
     const int applied = m_screenServices.audioOptionsApplied;
 
-    MovieControlRaiseCall(MOVIE, "discuss", {});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "discuss", {});
     Frame([this] { Update(); });
     EXPECT_EQ(ScreenOptions::S_QUIT, m_screen.GetCurrentState());
     EXPECT_EQ(nullptr, m_screen.GetGui().GetMoveview());
@@ -153,7 +153,7 @@ TEST_F(ScreenOptionsTest, ConfirmStoresTheVolumesAndSavesEvenWithoutMovesAndWait
     const std::vector<float> before = Saved();
     m_saveGame.holdSaves = true;
     Enter();
-    MovieControlRaiseCall(MOVIE, "engarde", {});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "engarde", {});
     Frame([this] { Update(); });
     EXPECT_EQ(ScreenOptions::S_QUIT, m_screen.GetCurrentState());
     EXPECT_EQ(1, m_saveGame.saves);
@@ -168,9 +168,9 @@ TEST_F(ScreenOptionsTest, ConfirmStoresTheVolumesAndSavesEvenWithoutMovesAndWait
     // A second visit with moves: the new volumes are saved and applied.
     m_saveGame.holdSaves = false;
     Enter();
-    MovieControlRaiseCall(MOVIE, "effekteValue", {5.0});
-    MovieControlRaiseCall(MOVIE, "ambienceValue", {10.0});
-    MovieControlRaiseCall(MOVIE, "engarde", {});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "effekteValue", {5.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "ambienceValue", {10.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "engarde", {});
     Frame([this] { Update(); });
     ASSERT_TRUE(RunToDone());
     EXPECT_EQ(2, m_saveGame.saves);
@@ -181,7 +181,7 @@ TEST_F(ScreenOptionsTest, ConfirmStoresTheVolumesAndSavesEvenWithoutMovesAndWait
 TEST_F(ScreenOptionsTest, ASliderSetsItsSamplesVolumeWithoutRestartingIt)
 {
     Enter();
-    MovieControlRaiseCall(MOVIE, "musikValue", {5.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "musikValue", {5.0});
     Frame([this] { Update(); });
     const int handle = m_screen.GetSampleHandle(Options::VG_MUSIC);
     ASSERT_NE(-1, handle);
@@ -193,7 +193,7 @@ TEST_F(ScreenOptionsTest, ASliderSetsItsSamplesVolumeWithoutRestartingIt)
     ASSERT_TRUE(AudioControlGetChannel(handle, &before));
     EXPECT_GT(before.positionFrames, 0u);
 
-    MovieControlRaiseCall(MOVIE, "musikValue", {8.0});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "musikValue", {8.0});
     Frame([this] { Update(); });
     EXPECT_EQ(handle, m_screen.GetSampleHandle(Options::VG_MUSIC));
     AudioControlChannel after;
@@ -211,7 +211,7 @@ TEST_F(ScreenOptionsTest, SliderCallsWithoutANumberAreIgnoredAndValuesStayOnTheS
     Enter();
     const std::vector<std::vector<MovieValue>> refused = {{}, {"7"}, {true}};
     for (const std::vector<MovieValue>& args : refused)
-        MovieControlRaiseCall(MOVIE, "effekteValue", args);
+        MovieControlRaiseCall(OPTIONS_MOVIE, "effekteValue", args);
     Frame([this] { Update(); });
     EXPECT_EQ(-1, m_screen.GetSampleHandle(Options::VG_EFFECT));
     EXPECT_FLOAT_EQ(0.9f, m_screen.GetVolume(Options::VG_EFFECT));
@@ -231,11 +231,11 @@ TEST_F(ScreenOptionsTest, SliderCallsWithoutANumberAreIgnoredAndValuesStayOnTheS
     };
     for (const Case& c : cases)
     {
-        MovieControlRaiseCall(MOVIE, c.call, {c.slider});
+        MovieControlRaiseCall(OPTIONS_MOVIE, c.call, {c.slider});
         Frame([this] { Update(); });
         EXPECT_FLOAT_EQ(c.volume, m_screen.GetVolume(c.group)) << c.call;
     }
-    MovieControlRaiseCall(MOVIE, "engarde", {});
+    MovieControlRaiseCall(OPTIONS_MOVIE, "engarde", {});
     ASSERT_TRUE(RunToDone());
     EXPECT_EQ((std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}), Saved());
     // The record is one the next start accepts.

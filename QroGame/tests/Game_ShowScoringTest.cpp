@@ -12,7 +12,7 @@ namespace
 {
 using Game::MiniGameState;
 using Signals = std::vector<unsigned int>;
-constexpr unsigned int NONE = Game::Options::NO_WINNER;
+constexpr unsigned int SCORING_NONE = Game::Options::NO_WINNER;
 
 class ShowScoringTest : public ::testing::Test
 {
@@ -20,7 +20,7 @@ protected:
     void Record(const std::vector<unsigned int>& winners)
     {
         for (unsigned int g = 0; g < Game::Options::NUM_ORDER_SLOTS; ++g)
-            m_options.SetMiniGameResult(g, g < winners.size() ? winners[g] : NONE);
+            m_options.SetMiniGameResult(g, g < winners.size() ? winners[g] : SCORING_NONE);
     }
     // The show-winner test after each game, in order.
     std::vector<int> WinnerAfterEach(Game::GameMode mode, unsigned int players, size_t games)
@@ -66,10 +66,11 @@ TEST_F(ShowScoringTest, ADuelIsWonByPassingTheTiePointsOnly)
          std::vector<unsigned int>(11, 1),
          {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2}},
         {"games without winner give nothing",
-         {0, NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, SCORING_NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1}},
         {"60:60 after fifteen, the sixteenth decides", then({1}), expect({2})},
-        {"60:60, no winner in the sixteenth, the seventeenth decides", then({NONE, 0}), expect({-1, 1})},
+        {"60:60, no winner in the sixteenth, the seventeenth decides", then({SCORING_NONE, 0}),
+         expect({-1, 1})},
     };
     for (const DuelCase& c : cases)
     {
@@ -81,7 +82,7 @@ TEST_F(ShowScoringTest, ADuelIsWonByPassingTheTiePointsOnly)
 TEST_F(ShowScoringTest, APartyIsWonByTheFirstToReachTheVictoryPoints)
 {
     m_options.SetVictoryPoints(3);
-    Record({0, 1, NONE, 2, 1, 0, 1, 0});
+    Record({0, 1, SCORING_NONE, 2, 1, 0, 1, 0});
     EXPECT_EQ(WinnerAfterEach(Game::GM_PARTY, 3, 8), (std::vector<int>{-1, -1, -1, -1, -1, -1, 2, 2}));
     // The finale shortcut answers player 0 at once, in every mode.
     EXPECT_EQ(MiniGameState::ShowWinnerAfter(m_options, Game::GM_DUELL, 2, 0, true), 1);
@@ -90,7 +91,7 @@ TEST_F(ShowScoringTest, APartyIsWonByTheFirstToReachTheVictoryPoints)
 
 TEST_F(ShowScoringTest, TheStandingsWeighGamesByPositionInDuelAndPartyAndStayEmptyInArena)
 {
-    Record({0, 1, NONE, 1});
+    Record({0, 1, SCORING_NONE, 1});
     MiniGameState::Ranking ranking;
     MiniGameState::ShowRankingAfter(m_options, Game::GM_PARTY, 3, 4, &ranking);
     const std::vector<std::pair<float, unsigned long>> party(ranking.begin(), ranking.end());
@@ -132,11 +133,11 @@ TEST_F(ShowScoringTest, TheStandingsCommentsFollowTheModeTheLeaderAndTheLastGame
          {A::S_STATE_SHOW_RESULT, BEST + 3, FIRST + 3, A::S_SHOW_SCORE_BEST_CHANGED}},
         {"duel, first game without winner: a tie",
          Game::GM_DUELL,
-         {NONE},
+         {SCORING_NONE},
          -1,
          true,
          0,
-         NONE,
+         SCORING_NONE,
          {A::S_STATE_SHOW_RESULT, A::S_SHOW_SCORE_TIE, A::S_GAME_RANK_TIE_MULTIPLE}},
         {"duel: the leader stays",
          Game::GM_DUELL,
@@ -165,7 +166,7 @@ TEST_F(ShowScoringTest, TheStandingsCommentsFollowTheModeTheLeaderAndTheLastGame
         // Party: players 1 and 2 have one victory each after three games, player 2 more points.
         {"party: equal victories are a tie, whatever the points",
          Game::GM_PARTY,
-         {1, NONE, 2},
+         {1, SCORING_NONE, 2},
          -1,
          true,
          1,
@@ -175,7 +176,7 @@ TEST_F(ShowScoringTest, TheStandingsCommentsFollowTheModeTheLeaderAndTheLastGame
         // leader stays player 1 (2 against 1), so the lead has not changed.
         {"party: the lead follows the victories",
          Game::GM_PARTY,
-         {1, 1, NONE, 2},
+         {1, 1, SCORING_NONE, 2},
          -1,
          true,
          1,

@@ -14,9 +14,10 @@
 #include <limits>
 #include <set>
 
+namespace GameKnowledgeBench
+{
 namespace
 {
-using namespace GameKnowledgeBench;
 using Game::QuizGameGui;
 using Game::Term;
 using GameBench::ScopedTunable;
@@ -197,3 +198,4 @@ TEST_F(TermBench, ATieAtTheTargetGoesToSuddenDeath)
     EXPECT_EQ(6u, Game().GetPlayer(1)->GetScore());
 }
 } // namespace
+} // namespace GameKnowledgeBench

@@ -9,9 +9,10 @@
 #include <cmath>
 #include <limits>
 
+namespace GameKnowledgeBench
+{
 namespace
 {
-using namespace GameKnowledgeBench;
 using Game::WheresWhat;
 using Game::WheresWhatAI;
 using GameBench::ScopedTunable;
@@ -347,3 +348,4 @@ TEST_F(WheresWhatBench, PauseHidesTheMapAndCursorPacksAreSwappedAndRestored)
     EXPECT_EQ(nullptr, m_gameServices.cursorPacks.back());
 }
 } // namespace
+} // namespace GameKnowledgeBench

@@ -91,18 +91,18 @@ TEST_F(MeterTest, TheTimersExpiryDropsThePowerToZeroWhateverTheMeasurement)
     EXPECT_EQ(0.0f, meter.GetTimer());
 }
 
-struct BandCase
+struct MeterBandCase
 {
     float clampMin, clampMax, clamped, expected;
 };
 
-class MeterBandTest : public MeterTest, public ::testing::WithParamInterface<BandCase>
+class MeterBandTest : public MeterTest, public ::testing::WithParamInterface<MeterBandCase>
 {
 };
 
 TEST_P(MeterBandTest, TheBandRemapsTheClampedPowerAndKeepsTheResult)
 {
-    const BandCase c = GetParam();
+    const MeterBandCase c = GetParam();
     WiiMiniGameController meter;
     // Rising straight to the measurement in one frame (fast up speed, no dead band, no rest).
     meter.Init(0.0f, 100.0f, 1.0f, 0.0f, 2.0f, c.clampMin, c.clampMax);
@@ -113,10 +113,11 @@ TEST_P(MeterBandTest, TheBandRemapsTheClampedPowerAndKeepsTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, MeterBandTest,
-                         ::testing::Values(BandCase{0.25f, 0.75f, 0.9f, 0.5f},
-                                           BandCase{0.25f, 0.75f, 0.2f, 0.0f},
-                                           BandCase{0.1f, 0.9f, 0.9f, 3.2f}, BandCase{0.0f, 1.0f, 0.7f, 0.7f},
-                                           BandCase{0.0f, 2.0f, 1.5f, 1.0f}));
+                         ::testing::Values(MeterBandCase{0.25f, 0.75f, 0.9f, 0.5f},
+                                           MeterBandCase{0.25f, 0.75f, 0.2f, 0.0f},
+                                           MeterBandCase{0.1f, 0.9f, 0.9f, 3.2f},
+                                           MeterBandCase{0.0f, 1.0f, 0.7f, 0.7f},
+                                           MeterBandCase{0.0f, 2.0f, 1.5f, 1.0f}));
 
 TEST_F(MeterTest, ResetKeepsTheTimerAndTheBandAndZeroesTheConfiguration)
 {

@@ -62,7 +62,7 @@ std::string HomeFile(const char* name)
     return NANDControlHostPath(std::string(NANDControlHomeDir()) + "/" + name);
 }
 
-std::vector<u8> Bytes(const std::string& s)
+std::vector<u8> SaveBytes(const std::string& s)
 {
     return std::vector<u8>(s.begin(), s.end());
 }
@@ -219,14 +219,14 @@ TEST_F(SaveGameTest, FirstStartOnEmptyMemoryAsksThenCreatesBothFilesWithTheDefau
     save.GetToken("other", 5, &text, &length);
     EXPECT_EQ("missing_text", std::string(text, length));
 
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
     ASSERT_EQ(800u, file.size());
     EXPECT_EQ(SaveFileOf(m_default), file);
     EXPECT_TRUE(std::all_of(file.begin() + 784, file.end(), [](u8 b) { return b == 0; }));
     Game::Options::SaveData read;
     EXPECT_TRUE(W::ReadSaveFile(file.data(), 800, read));
 
-    const std::vector<u8> banner = Bytes(QroTest::ReadFile(HomeFile(W::BANNER_FILE)));
+    const std::vector<u8> banner = SaveBytes(QroTest::ReadFile(HomeFile(W::BANNER_FILE)));
     ASSERT_EQ(61600u, banner.size());
     const NANDBanner* record = reinterpret_cast<const NANDBanner*>(banner.data());
     EXPECT_EQ(0x57, record->signature[0]);
@@ -267,7 +267,7 @@ TEST_F(SaveGameTest, ADamagedSaveFileOffersToEraseItAndEraseWritesAFreshOne)
     {
         SCOPED_TRACE(bad.what);
         WriteGoodFiles(777);
-        std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+        std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
         if (bad.refusedRecord)
         {
             Game::Options::SaveData record = m_options->GetSaveData();
@@ -290,7 +290,7 @@ TEST_F(SaveGameTest, ADamagedSaveFileOffersToEraseItAndEraseWritesAFreshOne)
         EXPECT_NE(777u, m_options->GetSaveData().money);
         Press("button1"); // erase
         ASSERT_TRUE(RunTo(W::S_WAITFORCOMMAND));
-        EXPECT_EQ(SaveFileOf(m_options->GetSaveData()), Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE))));
+        EXPECT_EQ(SaveFileOf(m_options->GetSaveData()), SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE))));
         EXPECT_TRUE(save.IsSaveEnabled());
     }
 }
@@ -314,7 +314,7 @@ TEST_F(SaveGameTest, AMissingBannerAloneIsRecreatedSilentlyAndTheRecordStays)
     EXPECT_EQ(4321u, m_options->GetSaveData().money);
     EXPECT_EQ(61600u, QroTest::ReadFile(HomeFile(W::BANNER_FILE)).size());
     Game::Options::SaveData read;
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
     ASSERT_TRUE(W::ReadSaveFile(file.data(), static_cast<u32>(file.size()), read));
     EXPECT_EQ(4321u, read.money);
 }
@@ -432,7 +432,7 @@ TEST_F(SaveGameTest, ASaveShowsItsStatusForTwoSecondsBeforeItWrites)
     EXPECT_GE(frames, 119); // 2 s at 60 frames a second
     ASSERT_TRUE(RunTo(W::S_WAITFORCOMMAND));
     Game::Options::SaveData read;
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
     ASSERT_TRUE(W::ReadSaveFile(file.data(), static_cast<u32>(file.size()), read));
     EXPECT_EQ(20u, read.money);
 }
@@ -450,7 +450,7 @@ TEST_F(SaveGameTest, QuitWhileASaveWaitsWritesItFirst)
     save.Quit();
     EXPECT_TRUE(save.IsFinished());
     Game::Options::SaveData read;
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
     ASSERT_TRUE(W::ReadSaveFile(file.data(), static_cast<u32>(file.size()), read));
     EXPECT_EQ(55u, read.money);
 }
@@ -475,7 +475,7 @@ TEST_F(SaveGameTest, ASaveAskedForWhileAJobRunsIsHeldAndWrittenAfterIt)
     ASSERT_TRUE(RunTo(W::S_SAVE_WAIT, 5));
     ASSERT_TRUE(RunTo(W::S_WAITFORCOMMAND));
     Game::Options::SaveData read;
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::SAVE_FILE)));
     ASSERT_TRUE(W::ReadSaveFile(file.data(), static_cast<u32>(file.size()), read));
     EXPECT_EQ(66u, read.money);
 }
@@ -584,7 +584,7 @@ TEST_F(SaveGameTest, BadBannerImagesAreReportedAndLeftBlankWhileTheSaveGoesOn)
     ASSERT_EQ(W::S_INIT_POPUP_CREATE, RunInit());
     Press("button1");
     ASSERT_TRUE(RunTo(W::S_WAITFORCOMMAND));
-    const std::vector<u8> file = Bytes(QroTest::ReadFile(HomeFile(W::BANNER_FILE)));
+    const std::vector<u8> file = SaveBytes(QroTest::ReadFile(HomeFile(W::BANNER_FILE)));
     ASSERT_EQ(61600u, file.size());
     const NANDBanner* record = reinterpret_cast<const NANDBanner*>(file.data());
     EXPECT_TRUE(std::all_of(record->bannerTexture, record->bannerTexture + NAND_BANNER_TEXTURE_SIZE,

@@ -15,7 +15,7 @@ namespace
 using Game::ZarnSelectionState;
 using GameScreenTest::ScreenFixture;
 
-const char* const MOVIE = "GUI_Werspieltzarn.gfx";
+const char* const ZARN_MOVIE = "GUI_Werspieltzarn.gfx";
 
 // The pose of a node and the group of an entity when they go.
 struct PoseAtDestruction : public Ogre::Node::Listener, public Ogre::MovableObject::Listener
@@ -110,7 +110,7 @@ TEST_F(ZarnSelectionStateTest, TheStarStandsBeforeTheCameraOverTheStudioAndGoesB
     PoseAtDestruction pose;
     star->GetNode()->setListener(&pose);
     entity->setListener(&pose);
-    MovieControlRaiseCall(MOVIE, "player1", {});
+    MovieControlRaiseCall(ZARN_MOVIE, "player1", {});
     NextFrame();
     Update();
     // The star's node went with its initial pose; its entity has its old group back.
@@ -129,8 +129,8 @@ TEST_F(ZarnSelectionStateTest, TheStarStandsBeforeTheCameraOverTheStudioAndGoesB
 TEST_F(ZarnSelectionStateTest, PlayerTwoThenBackInOneFrameLeavesBackWithPlayerTwoKept)
 {
     Enter();
-    MovieControlRaiseCall(MOVIE, "player2", {});
-    MovieControlRaiseCall(MOVIE, "back", {});
+    MovieControlRaiseCall(ZARN_MOVIE, "player2", {});
+    MovieControlRaiseCall(ZARN_MOVIE, "back", {});
     Frame([this] { Update(); });
     ASSERT_TRUE(RunToQuit());
     EXPECT_TRUE(m_state.GetBackButton());

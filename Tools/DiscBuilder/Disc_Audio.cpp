@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr u32 RATE = 32000;
+constexpr u32 AUDIO_RATE = 32000;
 
 struct BankSpec
 {
@@ -219,7 +219,7 @@ std::vector<uint8_t> CompileVoiceOver(const char* source, std::vector<std::strin
 std::vector<uint8_t> Bank(float seconds, float tone, bool loop)
 {
     const std::vector<u8> bank =
-        AudioControlMakeBank({AudioControlMakeTone(RATE, seconds, tone, 12000, loop)});
+        AudioControlMakeBank({AudioControlMakeTone(AUDIO_RATE, seconds, tone, 12000, loop)});
     return std::vector<uint8_t>(bank.begin(), bank.end());
 }
 

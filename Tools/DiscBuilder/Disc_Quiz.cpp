@@ -17,7 +17,7 @@
 namespace
 {
 const char* const SOURCES = QRO_DISC_TEXTS_DIR "/quiz";
-constexpr u32 RATE = 32000;
+constexpr u32 QUIZ_RATE = 32000;
 constexpr uint16_t PICTURE_SIZE = 64;
 
 const char* const RECORDINGS[] = {
@@ -56,7 +56,7 @@ std::vector<uint8_t> Picture()
 std::vector<uint8_t> Recording()
 {
     const std::vector<u8> bank =
-        AudioControlMakeBank({AudioControlMakeTone(RATE, 0.6f, 240.0f, 12000, false)});
+        AudioControlMakeBank({AudioControlMakeTone(QUIZ_RATE, 0.6f, 240.0f, 12000, false)});
     return std::vector<uint8_t>(bank.begin(), bank.end());
 }
 

@@ -251,7 +251,7 @@ std::string DigitalDisplayScene()
     return text + "    </nodes>\n</scene>\n";
 }
 
-std::string Numbered(const char* format, int n)
+std::string SceneNumbered(const char* format, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -288,7 +288,7 @@ std::string StudioScene()
     for (const char* name : {"Circle01", "Spielerpult_2", "Spielerpult_4", "char_pos_quizmaster_01"})
         text += MarkerNode(name, x += 1.0f);
     for (int i = 1; i <= 12; ++i)
-        text += MarkerNode(Numbered("char_sel_pos_%i", i), x += 1.0f);
+        text += MarkerNode(SceneNumbered("char_sel_pos_%i", i), x += 1.0f);
     // The character selection's overview faces the row of places from the front, its centre on
     // the place of type 5 (unlocked from the start); the quiz master's view looks on from aside.
     text += "        <node name=\"char_selection_cam_01\"><position x=\"10\" y=\"0.8\" z=\"12\" /></node>\n"
@@ -297,25 +297,25 @@ std::string StudioScene()
     text += "        <node name=\"intro_teaser_cam_01\"><position x=\"0\" y=\"4\" z=\"14\" />" +
             SwayAnimation("anim_intro_teaser_cam_01", 0.0f) + "</node>\n";
     for (int i = 1; i <= 9; ++i)
-        text += MarkerNode(Numbered("char_spotlight_%i", i), x += 1.0f);
+        text += MarkerNode(SceneNumbered("char_spotlight_%i", i), x += 1.0f);
     for (int i = 1; i <= 8; ++i)
-        text += MarkerNode(Numbered("spectator_%02i", i), 3.0f * i - 13.5f);
+        text += MarkerNode(SceneNumbered("spectator_%02i", i), 3.0f * i - 13.5f);
     for (int i = 1; i <= 4; ++i)
     {
-        const std::string spot = Numbered("bg_studio_Fspot_%02i", i);
+        const std::string spot = SceneNumbered("bg_studio_Fspot_%02i", i);
         x += 1.0f;
         text += "        <node name=\"" + spot + "_node\"><position x=\"" + std::to_string(x) +
                 "\" y=\"8\" z=\"0\" /><light name=\"" + spot + "\" type=\"spot\" />" +
                 SwayAnimation("anim_" + spot, x) + "</node>\n";
-        const std::string light = Numbered("minigame_light_%02i", i);
+        const std::string light = SceneNumbered("minigame_light_%02i", i);
         text += "        <node name=\"" + light + "_node\"><position x=\"" + std::to_string(x) +
                 "\" y=\"9\" z=\"0\" /><light name=\"" + light + "\" type=\"point\" /></node>\n";
     }
     std::vector<std::string> effects;
     for (int i = 1; i <= 5; ++i)
-        effects.push_back(Numbered("fx_lichtflecken_%02i", i));
+        effects.push_back(SceneNumbered("fx_lichtflecken_%02i", i));
     for (int i = 1; i <= 5; ++i)
-        effects.push_back(Numbered("fx_lichtstrahlen_%02i", i));
+        effects.push_back(SceneNumbered("fx_lichtstrahlen_%02i", i));
     effects.push_back("fx_stage_stairs_a");
     effects.push_back("fx_stage_stairs_b");
     for (const std::string& effect : effects)
@@ -325,7 +325,7 @@ std::string StudioScene()
     }
     for (int i : {1, 4, 5, 6, 7, 8, 11})
     {
-        const std::string spot = Numbered("spot_stage_%02i", i);
+        const std::string spot = SceneNumbered("spot_stage_%02i", i);
         x += 1.0f;
         text += "        <node name=\"" + spot + "\"><position x=\"" + std::to_string(x) +
                 "\" y=\"7\" z=\"0\" />" + SwayAnimation("anim_" + spot, x) + "</node>\n";
@@ -340,8 +340,8 @@ std::string TestMiniGameScene()
     std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
     for (int i = 1; i <= 4; ++i)
     {
-        text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
-        text += MarkerNode(Numbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
+        text += MarkerNode(SceneNumbered("char_pos_player_%i", i), 2.0f * i);
+        text += MarkerNode(SceneNumbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
     }
     // In the minigame's scene: the finale's scene has a place of this name too.
     text += MarkerNode("char_pos_quizmaster", 0.5f);
@@ -360,11 +360,12 @@ std::string QuizScene()
     std::string text = "<scene formatVersion=\"2.0\" minOgreVersion=\"1.7.0\" upAxis=\"y\">\n    <nodes>\n";
     for (int i = 1; i <= 4; ++i)
     {
-        text += MarkerNode(Numbered("char_pos_player_%i", i), 2.0f * i);
-        text += MarkerNode(Numbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
+        text += MarkerNode(SceneNumbered("char_pos_player_%i", i), 2.0f * i);
+        text += MarkerNode(SceneNumbered("char_pos_player_%i_b", i), 2.0f * i + 1.0f);
         for (const char* suffix : {"", "_b"})
-            text += "        <node name=\"" + Numbered("minigame_cam_03_%i", i) + suffix + "\"><position x=\"" +
-                    std::to_string(2.0f * i) + "\" y=\"2\" z=\"" + (*suffix ? "3" : "4") + "\" /></node>\n";
+            text += "        <node name=\"" + SceneNumbered("minigame_cam_03_%i", i) + suffix +
+                    "\"><position x=\"" + std::to_string(2.0f * i) + "\" y=\"2\" z=\"" +
+                    (*suffix ? "3" : "4") + "\" /></node>\n";
     }
     text += MarkerNode("minigame_cam_01_pfad", 0.0f);
     text += "        <node name=\"minigame_cam_01\"><position x=\"0\" y=\"2\" z=\"10\" />" +

@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string Numbered(const char* format, int n)
+std::string ShowNumbered(const char* format, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -127,7 +127,7 @@ void WriteTeaser(const std::string& folder)
     for (const char* code : STICKERS)
         DiscBuilder::WriteBytes(folder + "/text_" + code + ".psd", PlaqueTexture(shade += 11, 200));
     for (int n = 1; n <= NUM_GAME_NUMBERS; ++n)
-        DiscBuilder::WriteBytes(folder + Numbered("/text_spiel_%02i.psd", n),
+        DiscBuilder::WriteBytes(folder + ShowNumbered("/text_spiel_%02i.psd", n),
                                 PlaqueTexture(200, static_cast<uint8_t>(n * 8)));
     DiscBuilder::WriteBytes(folder + "/text.psd", PlaqueTexture(255, 255));
 }
@@ -151,12 +151,12 @@ std::string FinaleScene()
             LiftAnimation("anim_show_finale_cam_01", 8.0f, 0.0f, 1.0f, true) + "</node>\n";
     for (int i = 1; i <= NUM_GLITTER; ++i)
     {
-        const std::string glitter = Numbered("show_finale_glitter_%02i", i);
+        const std::string glitter = ShowNumbered("show_finale_glitter_%02i", i);
         text += BoxNode(glitter, 2.0f * i - 5.0f, 4.0f,
                         LiftAnimation("anim_" + glitter, 1.0f + 0.25f * i, 2.0f * i - 5.0f, 0.5f, true));
     }
     for (int i = 1; i <= NUM_MONEY_CASES; ++i)
-        text += BoxNode(Numbered("show_finale_koffer_%02i", i), 0.3f * (i - 1) - 4.5f, -0.5f);
+        text += BoxNode(ShowNumbered("show_finale_koffer_%02i", i), 0.3f * (i - 1) - 4.5f, -0.5f);
     return text + "    </nodes>\n</scene>\n";
 }
 

@@ -37,7 +37,7 @@ struct CupAnimation
 };
 const CupAnimation CUP_ANIMATIONS[] = {{"anheben", 0.5f}, {"idle", 1.0f}, {"shake", 0.4f}, {"werfen", 0.9f}};
 
-std::string Numbered(const char* format, int n)
+std::string DiceNumbered(const char* format, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -55,7 +55,7 @@ std::string FacePose(int face)
                "<rotation angleX=\"" + std::to_string(angles[face - 1][0]) + "\" angleY=\"" +
                std::to_string(angles[face - 1][1]) + "\" angleZ=\"" + std::to_string(angles[face - 1][2]) +
                "\" /></keyframe>";
-    return "<animation name=\"" + Numbered("anim_wuerfeln_wuerfel_%i", face) +
+    return "<animation name=\"" + DiceNumbered("anim_wuerfeln_wuerfel_%i", face) +
            "\" length=\"0.2\" enable=\"false\" loop=\"false\">" + key + "</animation>";
 }
 
@@ -65,17 +65,19 @@ std::string DiceScene()
     // Small table for one or two players, large table for three or four, each with its chairs.
     text += SceneEntityNode("wuerfeln_tisch_1u2", FURNITURE_MESH, 0, 0, 0);
     for (int i = 1; i <= 2; ++i)
-        text +=
-            SceneEntityNode(Numbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH, i == 1 ? -1.0f : 1.0f, 0, 1.0f);
+        text += SceneEntityNode(DiceNumbered("wuerfeln_stuhl_1u2_%i", i), FURNITURE_MESH,
+                                i == 1 ? -1.0f : 1.0f, 0, 1.0f);
     text += SceneEntityNode("wuerfeln_tisch_3u4", FURNITURE_MESH, 0, 0, -0.5f);
     for (int i = 1; i <= 4; ++i)
-        text += SceneEntityNode(Numbered("wuerfeln_stuhl_3u4_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 1.5f);
+        text += SceneEntityNode(DiceNumbered("wuerfeln_stuhl_3u4_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i,
+                                0, 1.5f);
     // The base's player markers (large table) and the small table's seats.
     for (int i = 1; i <= 4; ++i)
     {
-        text += SceneEntityNode(Numbered("char_pos_player_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0, 2.0f);
-        text += SceneEntityNode(Numbered("char_pos_player_%i_b", i), FURNITURE_MESH, i % 2 ? -1.0f : 1.0f, 0,
-                           1.5f + (i > 2 ? 1.0f : 0.0f));
+        text += SceneEntityNode(DiceNumbered("char_pos_player_%i", i), FURNITURE_MESH, -2.25f + 1.5f * i, 0,
+                                2.0f);
+        text += SceneEntityNode(DiceNumbered("char_pos_player_%i_b", i), FURNITURE_MESH, i % 2 ? -1.0f : 1.0f,
+                                0, 1.5f + (i > 2 ? 1.0f : 0.0f));
     }
     // The framework's cameras: intro flight with its path marker, game view and end view.
     text += SceneEntityNode("minigame_cam_01_pfad", FURNITURE_MESH, 0, 0, 8);
@@ -87,8 +89,8 @@ std::string DiceScene()
     // The turn result's views of each player, for the large and the small table.
     for (int i = 1; i <= 4; ++i)
     {
-        text += SceneEmptyNode(Numbered("minigame_cam_05_%i", i), -2.25f + 1.5f * i, 2, 5);
-        text += SceneEmptyNode(Numbered("minigame_cam_05_%i_b", i), i % 2 ? -1.0f : 1.0f, 2, 4);
+        text += SceneEmptyNode(DiceNumbered("minigame_cam_05_%i", i), -2.25f + 1.5f * i, 2, 5);
+        text += SceneEmptyNode(DiceNumbered("minigame_cam_05_%i_b", i), i % 2 ? -1.0f : 1.0f, 2, 4);
     }
     // The camera flights of a throw: to the cup, lifting, holding, throwing.
     text += SceneEmptyNode("minigame_cam_02_wuerfeln", 0, 3, 4,

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int32_t ONE = VC_ONE;
+constexpr int32_t WII_ONE = VC_ONE;
 
 class HardwareControllerWiiTest : public ::testing::Test
 {
@@ -63,7 +63,7 @@ TEST_F(HardwareControllerWiiTest, ButtonsAndReachability)
     EXPECT_TRUE(hc.GetDeviceObjectDown(1, 9));
     EXPECT_FALSE(hc.GetDeviceObjectDown(1, 7));
     EXPECT_FALSE(hc.GetDeviceObjectDown(1, 1));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(1, 6));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(1, 6));
     EXPECT_TRUE(hc.GetDeviceObjectDown(3, 12));
     EXPECT_TRUE(hc.GetDeviceIDReachable(3));
     EXPECT_TRUE(hc.GetDeviceIDReachable(13));
@@ -93,7 +93,7 @@ TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsKeepsItsLastData)
     hc.Init();
     EXPECT_EQ(MODE_RESULT_OK, hc.Update());
     EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(21, 0));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(21, 0));
     const int32_t pointerX = hc.GetDeviceObjectValue(11, 1);
     EXPECT_NE(0, pointerX);
     NextFrame();
@@ -103,9 +103,9 @@ TEST_F(HardwareControllerWiiTest, ARemoteThatDisappearsKeepsItsLastData)
     EXPECT_FALSE(hc.GetDeviceIDReachable(1));
     // the remote, its pointer and its Nunchuk answer from the last samples
     EXPECT_TRUE(hc.GetDeviceObjectDown(1, 7));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(1, 7));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(1, 7));
     EXPECT_EQ(pointerX, hc.GetDeviceObjectValue(11, 1));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(21, 0));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(21, 0));
     EXPECT_EQ(KPAD_BUTTON_B, hc.GetKPADStatus(0)->hold);
     NextFrame();
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, NextFrame()); // busy keeps the last probe
@@ -134,32 +134,32 @@ TEST_F(HardwareControllerWiiTest, MotionPointerAndNunchukValues)
         unsigned long device, object;
         int32_t value;
     } cases[] = {
-        {3, 15, ONE},
-        {3, 16, ONE},
+        {3, 15, WII_ONE},
+        {3, 16, WII_ONE},
         {3, 17, 0},
-        {3, 18, -ONE / 2},
-        {3, 19, ONE / 2},
+        {3, 18, -WII_ONE / 2},
+        {3, 19, WII_ONE / 2},
         {3, 20, 0},
         {3, 21, INT32_MAX}, // 8 g / 3.4 is above 2.0
         {3, 22, 0},
         {3, 23, INT32_MAX},
         {3, 25, INT32_MAX},
         {3, 28, INT32_MAX}, // 2.5 m saturates
-        {3, 33, ONE},
+        {3, 33, WII_ONE},
         {3, 13, 0},
         {3, 26, 0},
-        {13, 1, 0x56666600}, // x clamped to 1.5,
-                             // times 0.9 in single
-                             // precision
-        {13, 2, 0},          // -0.9 (y + 0.1)
-        {13, 3, -ONE / 4},   // horizon straight up: a quarter turn
+        {13, 1, 0x56666600},   // x clamped to 1.5,
+                               // times 0.9 in single
+                               // precision
+        {13, 2, 0},            // -0.9 (y + 0.1)
+        {13, 3, -WII_ONE / 4}, // horizon straight up: a quarter turn
         {13, 4, 0},
-        {23, 0, ONE / 2},
-        {23, 1, -ONE / 4},
-        {23, 2, ONE},
+        {23, 0, WII_ONE / 2},
+        {23, 1, -WII_ONE / 4},
+        {23, 2, WII_ONE},
         {23, 3, 0},
-        {23, 4, ONE},
-        {23, 6, -ONE},
+        {23, 4, WII_ONE},
+        {23, 6, -WII_ONE},
         {23, 9, 0},
         {33, 1, 0},
         {0, 6, 0},
@@ -178,16 +178,16 @@ TEST_F(HardwareControllerWiiTest, PointerLostAndRoll)
     hc.Init();
     hc.Update();
     EXPECT_TRUE(hc.GetDeviceObjectDown(11, 4));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(11, 4));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(11, 4));
     EXPECT_EQ(0, hc.GetDeviceObjectValue(1, 28)); // no distance without the pointer
     EXPECT_EQ(0, hc.GetDeviceObjectValue(11, 3)); // a zero horizon has no angle
     NextFrame();
     EXPECT_FALSE(hc.GetDeviceObjectDown(11, 4));
-    EXPECT_EQ(ONE, hc.GetDeviceObjectValue(1, 28));
-    EXPECT_EQ(ONE / 2, hc.GetDeviceObjectValue(11, 3));
+    EXPECT_EQ(WII_ONE, hc.GetDeviceObjectValue(1, 28));
+    EXPECT_EQ(WII_ONE / 2, hc.GetDeviceObjectValue(11, 3));
     EXPECT_EQ(VCFixedFromFloat(-0.9f * 0.1f), hc.GetDeviceObjectValue(11, 2));
     NextFrame();
-    EXPECT_EQ(ONE / 4, hc.GetDeviceObjectValue(11, 3));
+    EXPECT_EQ(WII_ONE / 4, hc.GetDeviceObjectValue(11, 3));
 }
 
 TEST_F(HardwareControllerWiiTest, CapabilitiesAndActivation)
@@ -206,13 +206,13 @@ TEST_F(HardwareControllerWiiTest, CapabilitiesAndActivation)
 
     ConfigurationWriter w;
     w.buttons.push_back({1, "a", 0, {MakeSlot(1, 6), MakeSlot(4, 7)}});
-    w.axes.push_back({2, "x", 0, -ONE, ONE, 0, 0, {MakeSlot(11, 1)}});
+    w.axes.push_back({2, "x", 0, -WII_ONE, WII_ONE, 0, 0, {MakeSlot(11, 1)}});
     LinkedController ok(w);
     ok.controller.AddHardwareController(&hc);
     EXPECT_TRUE(ok.controller.Activate());
     EXPECT_EQ(RUN_MODE_NORMAL, ok.controller.GetRunMode());
 
-    w.axes.push_back({3, "stick", 0, -ONE, ONE, 0, 0, {MakeSlot(21, 0)}});
+    w.axes.push_back({3, "stick", 0, -WII_ONE, WII_ONE, 0, 0, {MakeSlot(21, 0)}});
     LinkedController nunchuk(w);
     nunchuk.controller.AddHardwareController(&hc);
     EXPECT_FALSE(nunchuk.controller.Activate());
@@ -254,8 +254,8 @@ TEST_F(HardwareControllerWiiTest, DrivesAVirtualController)
            "3 remote 2 buttons none\n");
     hc.Init();
     ConfigurationWriter w;
-    w.buttons.push_back({13, "left", ONE / 2, {MakeSlot(2, 6)}});
-    w.axes.push_back({11, "x", 0, -ONE, ONE, 0, 0, {MakeSlot(12, 1)}});
+    w.buttons.push_back({13, "left", WII_ONE / 2, {MakeSlot(2, 6)}});
+    w.axes.push_back({11, "x", 0, -WII_ONE, WII_ONE, 0, 0, {MakeSlot(12, 1)}});
     LinkedController lc(w);
     lc.controller.AddHardwareController(&hc);
     hc.Update();

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int32_t ONE = VC_ONE;
+constexpr int32_t STEP_ONE = VC_ONE;
 constexpr long DT = 68; // one frame at 60 Hz in 1/4096 s
 
 // One controller with one button, one analog and one digital axis, a driver and a repeater
@@ -42,7 +42,7 @@ TEST_F(RunStepTest, ButtonTakesTheFirstInputReachingItsThreshold)
         size_t queries;
     } cases[] = {
         {0x13333333, 0, 0x13333333, false, 1},          // 0.3: pushed, not down
-        {-ONE / 2, 0, ONE / 2, true, 1},                // negative pushes as strongly
+        {-STEP_ONE / 2, 0, STEP_ONE / 2, true, 1},      // negative pushes as strongly
         {0x06666666, 0x39999999, 0x39999999, true, 2},  // 0.1 is below, 0.9 taken
         {0x10000000, 0x39999999, 0x10000000, false, 1}, // 0.25 taken, second not asked
         {0, 0, 0, false, 2},
@@ -72,8 +72,8 @@ TEST_F(RunStepTest, ButtonEdgesUseTheFixedDownLevel)
         bool typed, pressed, released;
     } steps[] = {
         {0, false, false, false},
-        {ONE, true, false, false},
-        {ONE, false, true, false},
+        {STEP_ONE, true, false, false},
+        {STEP_ONE, false, true, false},
         {VC_DOWN_LEVEL, false, true, false},
         {VC_DOWN_LEVEL - 1, false, false, true},
         {VC_DOWN_LEVEL, true, false, false},
@@ -109,36 +109,39 @@ TEST_P(AxisDeflectionTest, DeadZoneCurveAndClamp)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AxisDeflectionTest,
-    ::testing::Values(DeflectionCase{0x0CCCCCCD, -ONE, ONE, 0, 0x26666666, 0x1FFFFFFF}, // truncating rescale
-                      DeflectionCase{0x0CCCCCCD, -ONE, ONE, 1, 0x26666666, 0x0FFFFFFF}, // squared
-                      DeflectionCase{0x0CCCCCCD, -ONE, ONE, 1, -0x26666666, -0x0FFFFFFF}, // sign kept
-                      DeflectionCase{0x0CCCCCCD, -ONE, ONE, 0, 0x06666666, 0}, // inside the dead zone
-                      DeflectionCase{0x0CCCCCCD, -ONE, ONE, 0, -0x06666666, 0},
-                      DeflectionCase{0, -ONE / 2, ONE, 0, -ONE, -ONE / 2}, // scaled by the range
-                      DeflectionCase{0, -ONE, ONE / 4, 0, ONE / 2, ONE / 8},
-                      DeflectionCase{0, 0, ONE, 0, -0x39999999, 0},                   // min 0: negatives rest
-                      DeflectionCase{0, 0x10000000, ONE, 0, -0x39999999, 0x10000000}, // min above 0
-                      DeflectionCase{0, -ONE, ONE, 0, ONE + ONE / 2, ONE},            // clamp
-                      DeflectionCase{0, -ONE, ONE, 0, INT32_MIN, -ONE},
-                      DeflectionCase{0x0CCCCCCD, -ONE, ONE, 3, INT32_MAX, ONE}, // no overflow in the curve
-                      DeflectionCase{0, -ONE, ONE, 0, int64_t(INT32_MAX) * 4, ONE}, // wide input saturates
-                      DeflectionCase{ONE, -ONE, ONE, 0, ONE / 2, 0},                // dead zone of 1.0
-                      DeflectionCase{ONE, -ONE, ONE, 0, ONE + 1, ONE},              // beyond it: full scale
-                      DeflectionCase{ONE, -ONE, ONE, 0, -ONE - 1, -ONE},
-                      DeflectionCase{INT32_MAX, -ONE, ONE, 2, INT32_MAX, 0},
-                      DeflectionCase{0, -ONE, ONE, INT32_MAX, 0x3FFFFFFF, 0x3FFFEFFF}, // a huge exponent ends
-                      DeflectionCase{0, -ONE, ONE, INT32_MAX, ONE / 2, 0},
-                      DeflectionCase{0, -ONE, ONE, -5, ONE / 2, ONE / 2})); // no curve below 0
+    ::testing::Values(
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 0, 0x26666666, 0x1FFFFFFF},   // truncating rescale
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 1, 0x26666666, 0x0FFFFFFF},   // squared
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 1, -0x26666666, -0x0FFFFFFF}, // sign kept
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 0, 0x06666666, 0},            // inside the dead zone
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 0, -0x06666666, 0},
+        DeflectionCase{0, -STEP_ONE / 2, STEP_ONE, 0, -STEP_ONE, -STEP_ONE / 2}, // scaled by the range
+        DeflectionCase{0, -STEP_ONE, STEP_ONE / 4, 0, STEP_ONE / 2, STEP_ONE / 8},
+        DeflectionCase{0, 0, STEP_ONE, 0, -0x39999999, 0},                            // min 0: negatives rest
+        DeflectionCase{0, 0x10000000, STEP_ONE, 0, -0x39999999, 0x10000000},          // min above 0
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, 0, STEP_ONE + STEP_ONE / 2, STEP_ONE}, // clamp
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, 0, INT32_MIN, -STEP_ONE},
+        DeflectionCase{0x0CCCCCCD, -STEP_ONE, STEP_ONE, 3, INT32_MAX, STEP_ONE}, // no overflow in the curve
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, 0, int64_t(INT32_MAX) * 4, STEP_ONE}, // wide input saturates
+        DeflectionCase{STEP_ONE, -STEP_ONE, STEP_ONE, 0, STEP_ONE / 2, 0},           // dead zone of 1.0
+        DeflectionCase{STEP_ONE, -STEP_ONE, STEP_ONE, 0, STEP_ONE + 1, STEP_ONE},    // beyond it: full scale
+        DeflectionCase{STEP_ONE, -STEP_ONE, STEP_ONE, 0, -STEP_ONE - 1, -STEP_ONE},
+        DeflectionCase{INT32_MAX, -STEP_ONE, STEP_ONE, 2, INT32_MAX, 0},
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, INT32_MAX, 0x3FFFFFFF, 0x3FFFEFFF}, // a huge exponent ends
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, INT32_MAX, STEP_ONE / 2, 0},
+        DeflectionCase{0, -STEP_ONE, STEP_ONE, -5, STEP_ONE / 2, STEP_ONE / 2})); // no curve below 0
 
 TEST_F(RunStepTest, AnalogAxisTakesTheLargestMagnitude)
 {
     ConfigurationWriter w;
-    w.axes.push_back({1, "a", 0, -ONE, ONE, 0, 0, {MakeSlot(1, 15), MakeSlot(1, 18)}});
+    w.axes.push_back({1, "a", 0, -STEP_ONE, STEP_ONE, 0, 0, {MakeSlot(1, 15), MakeSlot(1, 18)}});
     Link(w);
     struct Case
     {
         int32_t first, second, expected;
-    } cases[] = {{-0x2CCCCCCC, ONE / 2, -0x2CCCCCCC}, {ONE / 2, -ONE / 2, ONE / 2}, {0, -ONE / 4, -ONE / 4}};
+    } cases[] = {{-0x2CCCCCCC, STEP_ONE / 2, -0x2CCCCCCC},
+                 {STEP_ONE / 2, -STEP_ONE / 2, STEP_ONE / 2},
+                 {0, -STEP_ONE / 4, -STEP_ONE / 4}};
     for (const Case& c : cases)
     {
         hc.Set(1, 15, c.first);
@@ -151,27 +154,34 @@ TEST_F(RunStepTest, AnalogAxisTakesTheLargestMagnitude)
 TEST_F(RunStepTest, DigitalAxisFollowsTheFirstDownSlot)
 {
     ConfigurationWriter w;
-    w.axes.push_back({1, "keep", 0, -ONE, ONE, 0, AXIS_FLAG_DIGITAL, {MakeSlot(1, 2), MakeSlot(1, 3)}});
     w.axes.push_back(
-        {2, "reset", 0, -ONE, ONE, 0, AXIS_FLAG_DIGITAL | AXIS_FLAG_RESET_ON_RELEASE, {MakeSlot(1, 2)}});
+        {1, "keep", 0, -STEP_ONE, STEP_ONE, 0, AXIS_FLAG_DIGITAL, {MakeSlot(1, 2), MakeSlot(1, 3)}});
+    w.axes.push_back({2,
+                      "reset",
+                      0,
+                      -STEP_ONE,
+                      STEP_ONE,
+                      0,
+                      AXIS_FLAG_DIGITAL | AXIS_FLAG_RESET_ON_RELEASE,
+                      {MakeSlot(1, 2)}});
     w.axes.push_back({3,
                       "rest at min",
                       0,
                       0x10000000,
-                      ONE,
+                      STEP_ONE,
                       0,
                       AXIS_FLAG_DIGITAL | AXIS_FLAG_RESET_ON_RELEASE,
                       {MakeSlot(1, 2)}});
     Link(w);
-    hc.Set(1, 2, ONE / 2, true);
-    hc.Set(1, 3, ONE, true);
+    hc.Set(1, 2, STEP_ONE / 2, true);
+    hc.Set(1, 3, STEP_ONE, true);
     vc().Update(DT);
-    EXPECT_EQ(ONE / 2, vc().GetAxisByID(1)->GetDeflection());
-    EXPECT_EQ(ONE / 2, vc().GetAxisByID(2)->GetDeflection());
-    hc.Set(1, 2, ONE / 2, false);
-    hc.Set(1, 3, ONE, false);
+    EXPECT_EQ(STEP_ONE / 2, vc().GetAxisByID(1)->GetDeflection());
+    EXPECT_EQ(STEP_ONE / 2, vc().GetAxisByID(2)->GetDeflection());
+    hc.Set(1, 2, STEP_ONE / 2, false);
+    hc.Set(1, 3, STEP_ONE, false);
     vc().Update(DT);
-    EXPECT_EQ(ONE / 2, vc().GetAxisByID(1)->GetDeflection());
+    EXPECT_EQ(STEP_ONE / 2, vc().GetAxisByID(1)->GetDeflection());
     EXPECT_EQ(0, vc().GetAxisByID(2)->GetDeflection());
     EXPECT_EQ(0x10000000, vc().GetAxisByID(3)->GetDeflection());
 }
@@ -179,8 +189,8 @@ TEST_F(RunStepTest, DigitalAxisFollowsTheFirstDownSlot)
 TEST_F(RunStepTest, DriversStepClampAndFadeBack)
 {
     ConfigurationWriter w;
-    w.axes.push_back({1, "plain", 0, -ONE, ONE, 0, 0, {}});
-    w.axes.push_back({2, "faded", 0, -ONE, ONE, 0, 0, {}});
+    w.axes.push_back({1, "plain", 0, -STEP_ONE, STEP_ONE, 0, 0, {}});
+    w.axes.push_back({2, "faded", 0, -STEP_ONE, STEP_ONE, 0, 0, {}});
     w.dsps.push_back({"plain", 1, 4096, 0, 0, {MakeDspSlot(1, 4, Dsp::DIRECTION_POSITIVE)}});
     w.dsps.push_back(
         {"faded",
@@ -193,24 +203,24 @@ TEST_F(RunStepTest, DriversStepClampAndFadeBack)
     Axis* plain = vc().GetAxisByID(1);
     Axis* faded = vc().GetAxisByID(2);
 
-    hc.Set(1, 4, ONE, true);
+    hc.Set(1, 4, STEP_ONE, true);
     vc().Update(DT);
     EXPECT_EQ(0x01100000, plain->GetDeflection());
     vc().Update(DT);
     EXPECT_EQ(0x02200000, plain->GetDeflection());
     for (int i = 0; i < 100; ++i)
         vc().Update(DT);
-    EXPECT_EQ(ONE, plain->GetDeflection());
-    EXPECT_EQ(ONE, faded->GetDeflection());
+    EXPECT_EQ(STEP_ONE, plain->GetDeflection());
+    EXPECT_EQ(STEP_ONE, faded->GetDeflection());
 
     // released: no fade-back keeps the value, fade-back returns at its own speed
     hc.Set(1, 4, 0, false);
     vc().Update(DT);
-    EXPECT_EQ(ONE, plain->GetDeflection());
-    EXPECT_EQ(ONE - 0x02200000, faded->GetDeflection());
+    EXPECT_EQ(STEP_ONE, plain->GetDeflection());
+    EXPECT_EQ(STEP_ONE - 0x02200000, faded->GetDeflection());
 
     // the opposite direction first fades back to 0, then drives
-    hc.Set(1, 5, ONE, true);
+    hc.Set(1, 5, STEP_ONE, true);
     int steps = 0;
     while (faded->GetDeflection() > 0 && steps < 100)
         vc().Update(DT), ++steps;
@@ -223,25 +233,25 @@ TEST_F(RunStepTest, DriversStepClampAndFadeBack)
 TEST_F(RunStepTest, DriverEdges)
 {
     ConfigurationWriter w;
-    w.axes.push_back({1, "a", 0, -ONE, ONE, 0, 0, {MakeSlot(1, 15)}});
-    w.axes.push_back({2, "b", 0, -ONE, ONE, 0, 0, {}});
+    w.axes.push_back({1, "a", 0, -STEP_ONE, STEP_ONE, 0, 0, {MakeSlot(1, 15)}});
+    w.axes.push_back({2, "b", 0, -STEP_ONE, STEP_ONE, 0, 0, {}});
     w.dsps.push_back({"add", 1, 4096, 0, 1, {MakeDspSlot(1, 4, Dsp::DIRECTION_POSITIVE)}});
     w.dsps.push_back({"fast", 2, INT32_MAX, INT32_MAX, 0, {MakeDspSlot(1, 5, Dsp::DIRECTION_NEGATIVE)}});
-    w.axes.push_back({3, "c", 0, -ONE, ONE, 0, 0, {}});
+    w.axes.push_back({3, "c", 0, -STEP_ONE, STEP_ONE, 0, 0, {}});
     w.dsps.push_back({"odd direction", 3, 4096, 0, 0, {MakeDspSlot(1, 6, 7)}});
     w.dsps.push_back({"no axis", 9, 4096, 0, 0, {MakeDspSlot(1, 4, Dsp::DIRECTION_POSITIVE)}});
     Link(w);
     // add mode starts from what the axis took from its own slot this step
-    hc.Set(1, 15, ONE / 2);
-    hc.Set(1, 4, ONE, true);
+    hc.Set(1, 15, STEP_ONE / 2);
+    hc.Set(1, 4, STEP_ONE, true);
     vc().Update(DT);
-    EXPECT_EQ(ONE / 2 + 0x01100000, vc().GetAxisByID(1)->GetDeflection());
+    EXPECT_EQ(STEP_ONE / 2 + 0x01100000, vc().GetAxisByID(1)->GetDeflection());
     // a long frame at full speed saturates instead of wrapping
-    hc.Set(1, 5, ONE, true);
+    hc.Set(1, 5, STEP_ONE, true);
     vc().Update(LONG_MAX);
-    EXPECT_EQ(-ONE, vc().GetAxisByID(2)->GetDeflection());
-    hc.Set(1, 6, ONE, true); // an unknown direction changes nothing
-    vc().GetAxisByID(3)->SetDeflection(ONE / 4);
+    EXPECT_EQ(-STEP_ONE, vc().GetAxisByID(2)->GetDeflection());
+    hc.Set(1, 6, STEP_ONE, true); // an unknown direction changes nothing
+    vc().GetAxisByID(3)->SetDeflection(STEP_ONE / 4);
     vc().Update(DT);
     EXPECT_EQ(0, vc().GetAxisByID(3)->GetDeflection()); // the driver's own running value
     EXPECT_EQ(0, vc().GetDspByIndex(2)->GetDeflection());
@@ -254,12 +264,12 @@ TEST_F(RunStepTest, RepeaterTypesOnceEachInterval)
     for (bool ownSlot : {false, true})
     {
         ConfigurationWriter w;
-        w.buttons.push_back({1, "b", ONE / 2, {MakeSlot(1, 6)}});
+        w.buttons.push_back({1, "b", STEP_ONE / 2, {MakeSlot(1, 6)}});
         w.brps.push_back({"r", 1, 2048, {MakeSlot(1, ownSlot ? 6 : 2)}});
         Link(w);
         Button* b = vc().GetButtonByID(1);
-        hc.Set(1, 6, ownSlot ? ONE : 0, ownSlot);
-        hc.Set(1, 2, ownSlot ? 0 : ONE, !ownSlot);
+        hc.Set(1, 6, ownSlot ? STEP_ONE : 0, ownSlot);
+        hc.Set(1, 2, ownSlot ? 0 : STEP_ONE, !ownSlot);
         std::vector<int> typedAt;
         for (int step = 1; step <= 93; ++step)
         {
@@ -284,10 +294,10 @@ TEST_F(RunStepTest, RunModes)
 {
     ConfigurationWriter w;
     w.buttons.push_back({1, "b", 0, {MakeSlot(1, 6)}});
-    w.axes.push_back({2, "a", 0, -ONE, ONE, 0, 0, {MakeSlot(1, 15)}});
+    w.axes.push_back({2, "a", 0, -STEP_ONE, STEP_ONE, 0, 0, {MakeSlot(1, 15)}});
     Link(w);
     Button* b = vc().GetButtonByID(1);
-    hc.Set(1, 6, ONE);
+    hc.Set(1, 6, STEP_ONE);
     EXPECT_EQ(MODE_RESULT_OK, vc().Update(DT));
     EXPECT_TRUE(b->GetTyped());
 
@@ -309,9 +319,9 @@ TEST_F(RunStepTest, RunModes)
     hc.reachable = true;
     EXPECT_TRUE(vc().Activate());
     hc.SetLastResult(MODE_RESULT_DEVICE_ID_UNREACHABLE);
-    hc.Set(1, 15, ONE / 2);
+    hc.Set(1, 15, STEP_ONE / 2);
     EXPECT_EQ(MODE_RESULT_DEVICE_ID_UNREACHABLE, vc().Update(DT));
-    EXPECT_EQ(ONE / 2, vc().GetAxisByID(2)->GetDeflection());
+    EXPECT_EQ(STEP_ONE / 2, vc().GetAxisByID(2)->GetDeflection());
 
     // a controller without hardware is reachable and reads nothing
     VirtualController alone;
@@ -341,12 +351,12 @@ TEST_F(RunStepTest, ResetAllClearsValues)
 {
     ConfigurationWriter w;
     w.buttons.push_back({1, "b", 0, {MakeSlot(1, 6)}});
-    w.axes.push_back({2, "a", 0, 0x10000000, ONE, 0, 0, {MakeSlot(1, 15)}});
+    w.axes.push_back({2, "a", 0, 0x10000000, STEP_ONE, 0, 0, {MakeSlot(1, 15)}});
     w.brps.push_back({"r", 1, 2048, {MakeSlot(1, 2)}});
     Link(w);
-    hc.Set(1, 6, ONE);
-    hc.Set(1, 15, ONE);
-    hc.Set(1, 2, ONE, true);
+    hc.Set(1, 6, STEP_ONE);
+    hc.Set(1, 15, STEP_ONE);
+    hc.Set(1, 2, STEP_ONE, true);
     vc().Update(2000);
     vc().Update(2000); // the repeater's interval is reached
     vc().ResetAll();

@@ -13,7 +13,7 @@ namespace Ogre
 {
 namespace
 {
-size_t RoundUp32(size_t n)
+size_t RoundUpSize32(size_t n)
 {
     return (n + 31) & ~size_t(31);
 }
@@ -25,9 +25,9 @@ GXHardwareVertexBuffer::GXHardwareVertexBuffer(HardwareBufferManagerBase* manage
       mpAligned(nullptr), mDynamic((usage & HBU_DYNAMIC) != 0), mLastToken(0), mTouched(0)
 {
     if (mDynamic)
-        mpData = static_cast<uint8*>(std::aligned_alloc(32, RoundUp32(mSizeInBytes + SLACK)));
+        mpData = static_cast<uint8*>(std::aligned_alloc(32, RoundUpSize32(mSizeInBytes + SLACK)));
     else
-        mpData = static_cast<uint8*>(GXAllocFromSecondArena(RoundUp32(mSizeInBytes) + SLACK, 32));
+        mpData = static_cast<uint8*>(GXAllocFromSecondArena(RoundUpSize32(mSizeInBytes) + SLACK, 32));
     if (!mpData)
         OGRE_EXCEPT(Exception::ERR_RENDERINGAPI_ERROR, "Out of memory for a vertex buffer",
                     "GXHardwareVertexBuffer::GXHardwareVertexBuffer");

@@ -7,6 +7,7 @@
 #include <OgreBlendMode.h>
 #include <OgreCommon.h>
 #include <OgreHardwareVertexBuffer.h>
+#include <OgreMatrix4.h>
 #include <OgrePixelFormat.h>
 #include <OgreRenderOperation.h>
 #include <OgreTextureUnitState.h>
@@ -43,4 +44,12 @@ public:
     static GXIndTexStageID getIndTexStageID(size_t n);
     static GXIndTexMtxID getIndirectMtx(size_t n);
 };
+
+// The top three rows of an engine matrix as a GX matrix.
+inline void ToGX34(const Matrix4& m, f32 out[3][4])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[r][c] = static_cast<f32>(m[r][c]);
+}
 } // namespace Ogre

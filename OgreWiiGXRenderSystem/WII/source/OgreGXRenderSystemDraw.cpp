@@ -30,15 +30,8 @@ u8 Channel(float c)
     return v >= 255.0f ? 255 : (v <= 0.0f ? 0 : static_cast<u8>(v));
 }
 
-void ToGX34(const Matrix4& m, f32 out[3][4])
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[r][c] = static_cast<f32>(m[r][c]);
-}
-
 // The fixed formats preset at initialisation, by attribute bits and component type.
-GXVtxFmt FixedFormat(uint32 bits, bool allFloat, bool allShort)
+GXVtxFmt FixedVertexFormat(uint32 bits, bool allFloat, bool allShort)
 {
     switch (bits)
     {
@@ -485,7 +478,7 @@ void GXRenderSystem::_render(const RenderOperation& op)
     desc[numDesc] = GXVtxDescList{GX_VA_NULL, GX_NONE};
     fmt[numDesc] = GXVtxAttrFmtList{GX_VA_NULL, GX_POS_XYZ, GX_F32, 0};
     mCurrentFormat = bits;
-    GXVtxFmt format = posThree ? FixedFormat(bits, allFloat, allShort) : GX_VTXFMT0;
+    GXVtxFmt format = posThree ? FixedVertexFormat(bits, allFloat, allShort) : GX_VTXFMT0;
     if (format == GX_VTXFMT0)
         GXSetVtxAttrFmtv(GX_VTXFMT0, fmt);
     GXSetVtxDescv(desc);

@@ -54,13 +54,6 @@ bool IsPowerOfTwo(uint32 n)
 const Matrix4 kSphereMatrix(0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0, 1, 0, 0, 0, 0, 1);
 // Clip space to image space for projective texturing.
 const Matrix4 kClipToImage(0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0, 1, 0, 0, 0, 0, 1);
-
-void ToGX34(const Matrix4& m, f32 out[3][4])
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[r][c] = static_cast<f32>(m[r][c]);
-}
 } // namespace
 
 GXTevKColorSel GXRenderSystem::manualBlendSelection(Real factor)

@@ -19,7 +19,7 @@ constexpr uintptr_t kGXAlign = 32; // everything the graphics processor reads is
 constexpr float kAspectWide = 16.0f / 9.0f;
 constexpr float kAspectNormal = 4.0f / 3.0f;
 
-void* RoundUp32(void* p)
+void* RoundUpAddress32(void* p)
 {
     return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(p) + kGXAlign - 1) & ~(kGXAlign - 1));
 }
@@ -164,11 +164,11 @@ void GXRenderWindow::_swapDisplayBuffers()
 
 void* GXRenderWindow::getCurrentWriteFrameBuffer() const
 {
-    return RoundUp32(mpCurrentWriteFrameBuffer);
+    return RoundUpAddress32(mpCurrentWriteFrameBuffer);
 }
 void* GXRenderWindow::getCurrentDisplayFrameBuffer() const
 {
-    return RoundUp32(mpCurrentDisplayFrameBuffer);
+    return RoundUpAddress32(mpCurrentDisplayFrameBuffer);
 }
 
 void GXRenderWindow::getCustomAttribute(const String& name, void* pData)

@@ -19,12 +19,12 @@ const char* const GXTexture::CUBE_FACE_SUFFIXES[6] = {"_rt", "_lf", "_up", "_dn"
 
 namespace
 {
-uint32 RoundUp32(uint32 n)
+uint32 RoundUpTextureSize32(uint32 n)
 {
     return (n + 31) & ~uint32(31);
 }
 
-void LogNormal(const String& message)
+void LogTextureNormal(const String& message)
 {
     if (LogManager* log = LogManager::getSingletonPtr())
         log->logMessage(message, LML_NORMAL);
@@ -135,7 +135,8 @@ GXTexture::LoadedFile GXTexture::loadTPLFromStream(DataStreamPtr& stream)
                     "Texture palette file '" + fileName + "' has no usable size",
                     "GXTexture::loadTPLFromStream");
     LoadedFile file{};
-    file.block = static_cast<uint8*>(GXAllocFromSecondArena(RoundUp32(static_cast<uint32>(size)), 32));
+    file.block =
+        static_cast<uint8*>(GXAllocFromSecondArena(RoundUpTextureSize32(static_cast<uint32>(size)), 32));
     if (!file.block)
         OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR, "Out of memory for texture '" + fileName + "'",
                     "GXTexture::loadTPLFromStream");
@@ -232,10 +233,10 @@ void GXTexture::createInternalResourcesImpl()
         // Every face has the same number of levels: the mipmap count plus the full size.
         for (uint32 level = 0; level <= mNumMipmaps; ++level)
         {
-            const uint32 offset =
-                level == 0 ? 0
-                           : RoundUp32(GXGetTexBufferSize(static_cast<u16>(mWidth), static_cast<u16>(mHeight),
-                                                          mGXFormat, GX_TRUE, static_cast<u8>(level)));
+            const uint32 offset = level == 0 ? 0
+                                             : RoundUpTextureSize32(GXGetTexBufferSize(
+                                                   static_cast<u16>(mWidth), static_cast<u16>(mHeight),
+                                                   mGXFormat, GX_TRUE, static_cast<u8>(level)));
             const uint32 width = std::max<uint32>(1, mWidth >> level);
             const uint32 height = std::max<uint32>(1, mHeight >> level);
             mSurfaceList.push_back(std::make_shared<GXHardwarePixelBuffer>(
@@ -244,14 +245,14 @@ void GXTexture::createInternalResourcesImpl()
     }
     mSrcWidth = mWidth;
     mSrcHeight = mHeight;
-    LogNormal("Texture: created " + mName + ". Fmt:" + formatName(mGXFormat) +
-              ", Mip:" + StringConverter::toString(mNumMipmaps) +
-              ", Size:" + StringConverter::toString(calculateSize()));
+    LogTextureNormal("Texture: created " + mName + ". Fmt:" + formatName(mGXFormat) +
+                     ", Mip:" + StringConverter::toString(mNumMipmaps) +
+                     ", Size:" + StringConverter::toString(calculateSize()));
 }
 
 void GXTexture::freeInternalResourcesImpl()
 {
-    LogNormal("Texture: freed " + mName + ", Size:" + StringConverter::toString(calculateSize()));
+    LogTextureNormal("Texture: freed " + mName + ", Size:" + StringConverter::toString(calculateSize()));
     mSurfaceList.clear();
     GXFreeToSecondArena(mpPixelData);
     mpPixelData = nullptr;

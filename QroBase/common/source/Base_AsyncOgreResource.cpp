@@ -9,7 +9,7 @@ namespace Base
 {
 namespace
 {
-Ogre::Wii::ResourceBackgroundQueue& Queue()
+Ogre::Wii::ResourceBackgroundQueue& ResourceQueue()
 {
     return Ogre::Wii::ResourceBackgroundQueue::getSingleton();
 }
@@ -69,7 +69,8 @@ void AsyncOgreResource::_GetResourcePtr() const
 void AsyncOgreResource::BeginLoadImpl()
 {
     _GetResourcePtr();
-    m_loadingTicket = Queue().load(m_type, m_name, m_group, false, nullptr, &m_nameValuePairs, nullptr);
+    m_loadingTicket =
+        ResourceQueue().load(m_type, m_name, m_group, false, nullptr, &m_nameValuePairs, nullptr);
 }
 
 void AsyncOgreResource::EndLoadImpl() {}
@@ -82,7 +83,7 @@ void AsyncOgreResource::BeginUnloadImpl()
     const long users = m_resource.use_count();
     m_resource.reset();
     if (users == SYSTEM_REFERENCES + 1)
-        m_loadingTicket = Queue().unloadUnreferencedResources();
+        m_loadingTicket = ResourceQueue().unloadUnreferencedResources();
 }
 
 void AsyncOgreResource::EndUnloadImpl()
@@ -93,11 +94,11 @@ void AsyncOgreResource::EndUnloadImpl()
 
 bool AsyncOgreResource::IsLoadedImpl()
 {
-    return Queue().isProcessComplete(m_loadingTicket);
+    return ResourceQueue().isProcessComplete(m_loadingTicket);
 }
 
 bool AsyncOgreResource::IsUnloadedImpl()
 {
-    return Queue().isProcessComplete(m_loadingTicket);
+    return ResourceQueue().isProcessComplete(m_loadingTicket);
 }
 } // namespace Base

@@ -11,8 +11,9 @@
 namespace
 {
 // Registered at start-up without bounds (a range whose minimum exceeds its maximum).
-Sys::TypedExternalVariable<bool> g_verbose("AudioManager_Verbose", "Set to true to activate vebose output",
-                                           false, Sys::Range<bool>(true, false));
+Sys::TypedExternalVariable<bool> g_audioVerbose("AudioManager_Verbose",
+                                                "Set to true to activate vebose output", false,
+                                                Sys::Range<bool>(true, false));
 Sys::TypedExternalVariable<float> g_defaultMusicFadeTime("AudioManager_DefaultMusicFadeTime",
                                                          "Default fade time for music (in + out)", 0.2f,
                                                          Sys::Range<float>(1.0f, 0.0f));
@@ -24,7 +25,7 @@ constexpr unsigned int FLAG_KIT_INIT_100 = 1; // bit of Init's flags selecting t
 #define AUDIO_TRACE(...)                                                                                     \
     do                                                                                                       \
     {                                                                                                        \
-        if (g_verbose)                                                                                       \
+        if (g_audioVerbose)                                                                                  \
             SYS_TRACE(Sys::Debug::CHANNEL_ALL, __VA_ARGS__);                                                 \
     } while (0)
 

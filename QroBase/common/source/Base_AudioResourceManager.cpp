@@ -16,7 +16,7 @@ namespace Base
 namespace
 {
 // After scripts and before meshes among the engine's own load orders.
-const Ogre::Real LOAD_ORDER = 150.0f;
+const Ogre::Real AUDIO_LOAD_ORDER = 150.0f;
 
 // Indexed by AudioManager::SoundType.
 const char* const SUBTYPES[AudioManager::ST_MAX] = {"Soundeffect", "Music",         "Jingle",
@@ -26,7 +26,7 @@ const char* const SUBTYPES[AudioManager::ST_MAX] = {"Soundeffect", "Music",     
 AudioResourceManager::AudioResourceManager(WeakPtr<AudioManager> manager) : m_manager(manager)
 {
     mResourceType = RESOURCE_TYPE;
-    mLoadOrder = LOAD_ORDER;
+    mLoadOrder = AUDIO_LOAD_ORDER;
     Ogre::ResourceGroupManager::getSingleton()._registerResourceManager(mResourceType, this);
 }
 

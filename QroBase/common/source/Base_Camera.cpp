@@ -12,8 +12,9 @@ namespace Base
 {
 namespace
 {
-Sys::TypedExternalVariable<bool> g_verbose("BASE_CAMERA_VERBOSE", "Switches debug messages regarding Base::Camera on/off",
-                                           false, Sys::Range<bool>(true, false));
+Sys::TypedExternalVariable<bool> g_cameraVerbose("BASE_CAMERA_VERBOSE",
+                                                 "Switches debug messages regarding Base::Camera on/off",
+                                                 false, Sys::Range<bool>(true, false));
 
 // The engine marks a camera's own pose calls deprecated; a camera without a node still needs them.
 #pragma GCC diagnostic push
@@ -107,7 +108,7 @@ void Camera::Start(Behavior& behaviour, float seconds)
     else
         m_source = &behaviour;
 
-    if (g_verbose.GetValue())
+    if (g_cameraVerbose.GetValue())
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "BaseCamera: Explicitly starting new Behaviour 0x%08x, duration %d",
                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(&behaviour)), static_cast<int>(seconds));
     behaviour.SetParent(this);
@@ -122,7 +123,7 @@ void Camera::Stop(const Behavior& behaviour)
                     "Transition-Behavior can not be unlinked!");
     if (&behaviour == &m_transition)
         return;
-    if (g_verbose.GetValue())
+    if (g_cameraVerbose.GetValue())
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "BaseCamera: Explicitly stopping Behaviour 0x%08x",
                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(&behaviour)));
     if (m_target == &behaviour)

@@ -9,7 +9,7 @@ namespace Base
 {
 namespace
 {
-Ogre::Wii::ResourceBackgroundQueue& Queue()
+Ogre::Wii::ResourceBackgroundQueue& EntityQueue()
 {
     return Ogre::Wii::ResourceBackgroundQueue::getSingleton();
 }
@@ -53,7 +53,8 @@ void MovableObjectLoader::BeginLoadImpl()
     // A request without a scene manager would stop the loader thread.
     m_loadingTicket = 0;
     if (HasSceneManager())
-        m_loadingTicket = Queue().createMovableObject(m_sceneManager, m_name, m_typeName, &m_params, nullptr);
+        m_loadingTicket =
+            EntityQueue().createMovableObject(m_sceneManager, m_name, m_typeName, &m_params, nullptr);
 }
 
 void MovableObjectLoader::EndLoadImpl() {}
@@ -62,19 +63,19 @@ void MovableObjectLoader::BeginUnloadImpl()
 {
     m_loadingTicket = 0;
     if (HasSceneManager())
-        m_loadingTicket = Queue().destroyMovableObject(m_sceneManager, m_name, m_typeName, nullptr);
+        m_loadingTicket = EntityQueue().destroyMovableObject(m_sceneManager, m_name, m_typeName, nullptr);
 }
 
 void MovableObjectLoader::EndUnloadImpl() {}
 
 bool MovableObjectLoader::IsLoadedImpl()
 {
-    return Queue().isProcessComplete(m_loadingTicket);
+    return EntityQueue().isProcessComplete(m_loadingTicket);
 }
 
 bool MovableObjectLoader::IsUnloadedImpl()
 {
-    return Queue().isProcessComplete(m_loadingTicket);
+    return EntityQueue().isProcessComplete(m_loadingTicket);
 }
 
 MeshComponentLoader::MeshComponentLoader() : m_loadingTicket(0) {}

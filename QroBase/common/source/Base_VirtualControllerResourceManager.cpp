@@ -8,13 +8,13 @@ namespace
 {
 const char* const RESOURCE_TYPE = "VirtualController";
 // After scripts and before meshes, among the engine's own load orders.
-const Ogre::Real LOAD_ORDER = 150.0f;
+const Ogre::Real CONTROLLER_LOAD_ORDER = 150.0f;
 } // namespace
 
 VirtualControllerResourceManager::VirtualControllerResourceManager()
 {
     mResourceType = RESOURCE_TYPE;
-    mLoadOrder = LOAD_ORDER;
+    mLoadOrder = CONTROLLER_LOAD_ORDER;
     Ogre::ResourceGroupManager::getSingleton()._registerResourceManager(mResourceType, this);
 }
 

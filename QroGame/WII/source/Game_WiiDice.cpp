@@ -18,7 +18,7 @@ constexpr long BUTTON_PICK = 1;
 constexpr long BUTTON_SAVE = 2;
 constexpr long AXIS_SHAKE = 1;
 // Deflections are 2.30 fixed point.
-constexpr float FIXED_ONE = 1073741824.0f;
+constexpr float DICE_FIXED_ONE = 1073741824.0f;
 // A swing above this deflection shakes the cup.
 constexpr float SHAKE_LIMIT = 0.35f;
 
@@ -47,7 +47,7 @@ void Dice::ProcessInput()
     }
     if (const Axis* axis = controller->GetAxisByID(AXIS_SHAKE))
     {
-        if (std::fabs(static_cast<float>(axis->GetDeflection()) / FIXED_ONE) > SHAKE_LIMIT)
+        if (std::fabs(static_cast<float>(axis->GetDeflection()) / DICE_FIXED_ONE) > SHAKE_LIMIT)
             m_diceCup.SetShakeImpulse();
     }
 }

@@ -19,7 +19,7 @@ Sys::TypedExternalVariable<bool> g_baseGuiVerbose("BaseGui_Verbose", "Set to tru
 
 BaseGui::SoundCuePlayer* g_soundCuePlayer = nullptr;
 
-Ogre::Wii::ResourceBackgroundQueue& Queue()
+Ogre::Wii::ResourceBackgroundQueue& GuiQueue()
 {
     return Ogre::Wii::ResourceBackgroundQueue::getSingleton();
 }
@@ -105,12 +105,12 @@ void BaseGui::operationCompletedInThread(Ticket ticket)
 
 void BaseGui::BeginLoadImpl()
 {
-    m_loadingTicket = Queue().listenThread(*this);
+    m_loadingTicket = GuiQueue().listenThread(*this);
 }
 
 bool BaseGui::IsLoadedImpl()
 {
-    return Queue().isProcessComplete(m_loadingTicket);
+    return GuiQueue().isProcessComplete(m_loadingTicket);
 }
 
 void BaseGui::EndLoadImpl()
@@ -139,7 +139,7 @@ void BaseGui::EndUnloadImpl()
 {
     DestroyView();
     m_movieDef.reset();
-    Queue().unloadUnreferencedResources();
+    GuiQueue().unloadUnreferencedResources();
 }
 
 void BaseGui::DestroyView()

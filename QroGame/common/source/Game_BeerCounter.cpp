@@ -57,11 +57,11 @@ std::string Numbered(const char* format, unsigned long n)
 }
 
 // Unbounded: the minimum above the maximum accepts every value.
-Sys::Range<float> AnyFloat()
+Sys::Range<float> BeerAnyFloat()
 {
     return Sys::Range<float>(FLT_MAX, FLT_MIN);
 }
-Sys::Range<int> AnyInt()
+Sys::Range<int> BeerAnyInt()
 {
     return Sys::Range<int>(INT_MAX, INT_MIN);
 }
@@ -74,32 +74,43 @@ int DrawBelow(int range)
 }
 } // namespace BeerCounterLocal
 
-using BeerCounterLocal::AnyFloat;
-using BeerCounterLocal::AnyInt;
+using BeerCounterLocal::BeerAnyFloat;
+using BeerCounterLocal::BeerAnyInt;
 
-Sys::TypedExternalVariable<float> BeerCounter::m_introDuration("BeerCounter_IntroDuration", "", 1.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_extroDuration("BeerCounter_ExtroDuration", "", 1.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_gravitation("BeerCounter_Gravitation", "", 9.81f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_fallDuration("BeerCounter_FallDuration", "", 0.5f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_minSpeed("BeerCounter_MinSpeed", "", 30.0f, AnyFloat());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuOffset("BeerCounter_CpuOffset", "", 0, AnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuRange("BeerCounter_CpuRange", "", 500, AnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuGoal("BeerCounter_CpuGoal", "", 500, AnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuFall("BeerCounter_CpuFall", "", 10, AnyInt());
-Sys::TypedExternalVariable<float> BeerCounter::m_maxSpeedLimit("BeerCounter_MaxSpeedLimit", "", 0.9f, AnyFloat());
-Sys::TypedExternalVariable<int> BeerCounter::m_guiTableEndOffset("BeerCounter_GuiTableEndOffset", "", 5, AnyInt());
-Sys::TypedExternalVariable<float> BeerCounter::m_cameraTrackingLimit("BeerCounter_CameraTrackingLimit", "", 200.0f,
-                                                                     AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputShakeThreshold("BeerCounter_InputShakeThreshold", "", 0.05f,
-                                                                     AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputUpSpeed("BeerCounter_InputUpSpeed", "", 5.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputDownAcceleration("BeerCounter_InputDownAcceleration", "",
-                                                                       1.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputStartAccelerationLimit(
-    "BeerCounter_InputStartAccelerationLimit", "", 0.3f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputDownTime("BeerCounter_InputDownTime", "", 2.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputMinLimit("BeerCounter_InputMinLimit", "", 0.0f, AnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_inputMaxLimit("BeerCounter_InputMaxLimit", "", 1.0f, AnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_introDuration("BeerCounter_IntroDuration", "", 1.0f,
+                                                               BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_extroDuration("BeerCounter_ExtroDuration", "", 1.0f,
+                                                               BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_gravitation("BeerCounter_Gravitation", "", 9.81f,
+                                                             BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_fallDuration("BeerCounter_FallDuration", "", 0.5f,
+                                                              BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_minSpeed("BeerCounter_MinSpeed", "", 30.0f, BeerAnyFloat());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuOffset("BeerCounter_CpuOffset", "", 0, BeerAnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuRange("BeerCounter_CpuRange", "", 500, BeerAnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuGoal("BeerCounter_CpuGoal", "", 500, BeerAnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuFall("BeerCounter_CpuFall", "", 10, BeerAnyInt());
+Sys::TypedExternalVariable<float> BeerCounter::m_maxSpeedLimit("BeerCounter_MaxSpeedLimit", "", 0.9f,
+                                                               BeerAnyFloat());
+Sys::TypedExternalVariable<int> BeerCounter::m_guiTableEndOffset("BeerCounter_GuiTableEndOffset", "", 5,
+                                                                 BeerAnyInt());
+Sys::TypedExternalVariable<float> BeerCounter::m_cameraTrackingLimit("BeerCounter_CameraTrackingLimit", "",
+                                                                     200.0f, BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputShakeThreshold("BeerCounter_InputShakeThreshold", "",
+                                                                     0.05f, BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputUpSpeed("BeerCounter_InputUpSpeed", "", 5.0f,
+                                                              BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputDownAcceleration("BeerCounter_InputDownAcceleration",
+                                                                       "", 1.0f, BeerAnyFloat());
+Sys::TypedExternalVariable<float>
+    BeerCounter::m_inputStartAccelerationLimit("BeerCounter_InputStartAccelerationLimit", "", 0.3f,
+                                               BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputDownTime("BeerCounter_InputDownTime", "", 2.0f,
+                                                               BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputMinLimit("BeerCounter_InputMinLimit", "", 0.0f,
+                                                               BeerAnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_inputMaxLimit("BeerCounter_InputMaxLimit", "", 1.0f,
+                                                               BeerAnyFloat());
 
 MiniGame::Descriptor BeerCounter::ms_descriptor(Options::MINIGAME_BEERCOUNTER, &BeerCounter::Create, "Data/Theke",
                                                 "Theke");

@@ -11,7 +11,7 @@ namespace Game
 {
 namespace
 {
-const float BLEND_TIME = 0.3f;
+const float ANIMATION_BLEND_TIME = 0.3f;
 const unsigned long MAX_WINNER_RANK = 4;
 
 // The game core's players, studio sounds and frame time.
@@ -211,10 +211,13 @@ void CharacterAnimationManager::SetCharacterAnimation(unsigned long slot,
     const std::uint32_t idle = sitting ? CharacterCandidate::ANIMATION_SIT_IDLE : 0;
     character->ClearAnimationSequence();
     if (m_miniGame && m_miniGame->UseCameraMoveAtTurnQuit())
-        character->AddAnimationSequence(idle, Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING, BLEND_TIME, 1u, 0);
+        character->AddAnimationSequence(idle, Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING,
+                                        ANIMATION_BLEND_TIME, 1u, 0);
     character->AddAnimationSequence(static_cast<std::uint32_t>(animation),
-                                    Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING, BLEND_TIME, 1u, 0);
-    character->AddAnimationSequence(idle, Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING, BLEND_TIME, 1u, 1);
+                                    Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING, ANIMATION_BLEND_TIME,
+                                    1u, 0);
+    character->AddAnimationSequence(idle, Base::AnimationBlender::BM_BLEND_WHILE_ANIMATING,
+                                    ANIMATION_BLEND_TIME, 1u, 1);
     m_startWonSound = 0;
     m_startLostSound = 0;
     character->UpdateAnimationSequence();

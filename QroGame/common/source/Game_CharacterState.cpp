@@ -26,27 +26,30 @@ namespace Game
 namespace
 {
 const char* const GROUP = "Studio";
-const char* const CONTROLLER_FILE = "Viewer.vcc";
+const char* const CHARACTER_CONTROLLER_FILE = "Viewer.vcc";
 const char* const PLAYER_CONTROLLER_FILE = "player.vcc";
-const char* const OVERLAY = "Viewer/Overlay";
-const char* const OVERLAY_TEXT = "Viewer/StatePanel/Text";
+const char* const CHARACTER_OVERLAY = "Viewer/Overlay";
+const char* const CHARACTER_OVERLAY_TEXT = "Viewer/StatePanel/Text";
 const char* const POSITION_NODE = "char_sel_pos_";
-constexpr float FIXED_ONE = 1073741824.0f;
+constexpr float CHARACTER_FIXED_ONE = 1073741824.0f;
 constexpr float CHARACTER_STEP = 10.0f;
 
-template <typename T> Sys::Range<T> Unbounded(T low, T high)
-{
-    return Sys::Range<T>(high, low);
-}
-
-Sys::TypedExternalVariable<bool> g_fixedCam("CHARACTERVIEWER_FIXEDCAM", "", false, Unbounded(false, true));
-Sys::TypedExternalVariable<float> g_fixedCamPosX("CHARACTERVIEWER_FIXEDCAMPOS_X", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamPosY("CHARACTERVIEWER_FIXEDCAMPOS_Y", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamPosZ("CHARACTERVIEWER_FIXEDCAMPOS_Z", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamRotX("CHARACTERVIEWER_FIXEDCAMROT_X", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamRotY("CHARACTERVIEWER_FIXEDCAMROT_Y", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamRotZ("CHARACTERVIEWER_FIXEDCAMROT_Z", "", 0.0f, Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<float> g_fixedCamRotW("CHARACTERVIEWER_FIXEDCAMROT_W", "", 1.0f, Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<bool> g_fixedCam("CHARACTERVIEWER_FIXEDCAM", "", false,
+                                            Sys::Unbounded(false, true));
+Sys::TypedExternalVariable<float> g_fixedCamPosX("CHARACTERVIEWER_FIXEDCAMPOS_X", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamPosY("CHARACTERVIEWER_FIXEDCAMPOS_Y", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamPosZ("CHARACTERVIEWER_FIXEDCAMPOS_Z", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamRotX("CHARACTERVIEWER_FIXEDCAMROT_X", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamRotY("CHARACTERVIEWER_FIXEDCAMROT_Y", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamRotZ("CHARACTERVIEWER_FIXEDCAMROT_Z", "", 0.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<float> g_fixedCamRotW("CHARACTERVIEWER_FIXEDCAMROT_W", "", 1.0f,
+                                                 Sys::Unbounded(0.0f, 1.0f));
 
 bool Pressed(const WeakPtr<Button>& button)
 {
@@ -65,9 +68,8 @@ VirtualController* PlayerController(Player* player)
 } // namespace
 
 CharacterState::CharacterState()
-    : m_timeStep(0.0f),
-      m_verbose("CHARACTERVIEWER_VERBOSE", "Enables/Disables debug output in the viewer", true,
-                Unbounded(false, true)),
+    : m_timeStep(0.0f), m_verbose("CHARACTERVIEWER_VERBOSE", "Enables/Disables debug output in the viewer",
+                                  true, Sys::Unbounded(false, true)),
       m_sceneFile("CHARACTERVIEWER_SCENEFILE", "Scene file to be loaded from the viewer", "studio.scene"),
       m_onEVChangedDelegate(*this, &CharacterState::OnExternalVariableChanged),
       m_onSceneLoad(*this, &CharacterState::OnSceneLoad), m_ticket(0), m_loadScheduled(0),
@@ -90,7 +92,7 @@ bool CharacterState::Init()
         core.GetEVManager()->AddSubscriber(m_onEVChangedDelegate);
     m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 
-    core.ConfigureController(m_virtualController, 1, CONTROLLER_FILE);
+    core.ConfigureController(m_virtualController, 1, CHARACTER_CONTROLLER_FILE);
     m_axisMove = m_virtualController.GetAxisByID(1);
     m_axisStrafe = m_virtualController.GetAxisByID(3);
     m_axisLookH = m_virtualController.GetAxisByID(4);
@@ -103,9 +105,10 @@ bool CharacterState::Init()
     core.GetCamera()->Start(m_staticCam, 0.0f);
 
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
-    m_stateOverlay = overlays ? overlays->getByName(OVERLAY) : nullptr;
-    m_stateOverlayElement =
-        overlays && overlays->hasOverlayElement(OVERLAY_TEXT) ? overlays->getOverlayElement(OVERLAY_TEXT) : nullptr;
+    m_stateOverlay = overlays ? overlays->getByName(CHARACTER_OVERLAY) : nullptr;
+    m_stateOverlayElement = overlays && overlays->hasOverlayElement(CHARACTER_OVERLAY_TEXT)
+                                ? overlays->getOverlayElement(CHARACTER_OVERLAY_TEXT)
+                                : nullptr;
 
     m_loadScheduled = 1;
     m_stateContinuation = S_FREE;
@@ -130,7 +133,7 @@ bool CharacterState::Init()
 
 float CharacterState::AxisValue(const WeakPtr<Axis>& axis) const
 {
-    return axis ? static_cast<float>(axis->GetDeflection()) / FIXED_ONE : 0.0f;
+    return axis ? static_cast<float>(axis->GetDeflection()) / CHARACTER_FIXED_ONE : 0.0f;
 }
 
 void CharacterState::Update()

@@ -55,12 +55,6 @@ const char* const FONT_MOVIE = "fonts.gfx";
 const char* const DEBUG_OVERLAY = "Debug/Overlay";
 const char* const DEBUG_OVERLAY_TEXT = "Debug/StatPanel/Text";
 const unsigned long CONSOLE_LINES = 18;
-
-// A range with the minimum above the maximum is not in force.
-template <typename T> Sys::Range<T> Unbounded(T low, T high)
-{
-    return Sys::Range<T>(high, low);
-}
 } // namespace
 
 // What players and pointers ask of the core.
@@ -99,11 +93,11 @@ Core::Core()
           "GAMECORE_TIMESTEPSCALE",
           "Multiplier for the global timestep.\nValues < 1 will make the game run in slow motion.\n"
           "Values > 1 will make the game run in fast forward mode.",
-          1.0f, Unbounded(0.0f, 1.0f)),
+          1.0f, Sys::Unbounded(0.0f, 1.0f)),
       m_debug_enableConsoleLog("GAMECORE_DEBUG_ENABLECONSOLELOG", "Enable/Disable on-screen debug messages",
-                               false, Unbounded(false, true)),
+                               false, Sys::Unbounded(false, true)),
       m_debug_enableStats("GAMECORE_DEBUG_ENABLESTATISTICS", "Enable/Disable on-screen statistics", true,
-                          Unbounded(false, true)),
+                          Sys::Unbounded(false, true)),
       m_sceneManager(nullptr), m_viewPort(nullptr), m_root(nullptr), m_renderSystem(nullptr),
       m_maxSceneFileManager(nullptr), m_onSceneLoad(*this, &Core::OnSceneLoad), m_vcManager(nullptr),
       m_hardwareController(nullptr), m_virtualControllerManager(nullptr), m_lastUpdateTime(0.0f),

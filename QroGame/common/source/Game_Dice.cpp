@@ -23,13 +23,13 @@ namespace Game
 {
 namespace
 {
-MiniGameServices& Services()
+MiniGameServices& DiceServices()
 {
     return MiniGameServices::Get();
 }
 
 // The console C library's rand() maximum.
-constexpr int RAND_LIMIT = 32767;
+constexpr int DICE_RAND_LIMIT = 32767;
 constexpr const char* CONTROLLER_PREFIX = "MinigameWuerfelnPlayer";
 constexpr const char* MUSIC_GROUP = "General";
 constexpr int SIX = 6;
@@ -37,7 +37,7 @@ constexpr float IDLE_BLEND = 0.3f;
 // The first entry of every candidate's animation table.
 constexpr unsigned long STANDING_IDLE = 0;
 
-std::string Numbered(const char* format, unsigned long n)
+std::string DiceNumbered(const char* format, unsigned long n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, static_cast<int>(n));
@@ -82,14 +82,14 @@ const Dice::Definition& Dice::GetStatemachineDefinition()
 
 bool Dice::IsCpuPlayer(unsigned long player) const
 {
-    return Services().GetPlayer(player).GetCpuPlayer() != 0;
+    return DiceServices().GetPlayer(player).GetCpuPlayer() != 0;
 }
 
 void Dice::Update(float updateTime)
 {
     m_timeStamp = updateTime;
     if (m_diceCup.GetResult() == SIX)
-        Services().SetSignal(SIGNAL_IS_SIX);
+        DiceServices().SetSignal(SIGNAL_IS_SIX);
     MiniGame::Update(updateTime);
     m_gui.Update(updateTime);
 }
@@ -124,7 +124,7 @@ void Dice::BeginLoadImpl()
     m_loader.AddObject(&m_sceneLoader);
     m_loader.BeginLoad();
     m_gui.BeginLoad();
-    Base::AudioManager* audio = Services().GetAudioManager();
+    Base::AudioManager* audio = DiceServices().GetAudioManager();
     const Base::AudioManager::SoundType effect = Base::AudioManager::ST_SOUNDEFFECT;
     m_sfxWuerfelntakecup00.Init(audio, effect, "sfx_wuerfelntakecup_00.fsb", GetResourceGroup(), 0);
     m_sfxWuerfelnputcupaway00.Init(audio, effect, "sfx_wuerfelnputcupaway_00.fsb", GetResourceGroup(), 0);
@@ -139,7 +139,7 @@ void Dice::BeginLoadImpl()
 
 bool Dice::IsLoadedImpl()
 {
-    if (!MiniGame::IsLoadedImpl() || !Services().CandidateAnimationsComplete() || !m_loader.IsLoaded() ||
+    if (!MiniGame::IsLoadedImpl() || !DiceServices().CandidateAnimationsComplete() || !m_loader.IsLoaded() ||
         !m_gui.IsLoaded())
         return false;
     for (Base::Sound* sound : Sounds())
@@ -154,14 +154,14 @@ void Dice::SetCharactersIdle()
 {
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
-        if (CharacterCandidate* character = Services().GetPlayer(i).GetCharacter())
+        if (CharacterCandidate* character = DiceServices().GetPlayer(i).GetCharacter())
             character->SetCurrentAnimation(STANDING_IDLE, 0.0f, 1, 1, IDLE_BLEND, 0);
     }
 }
 
 void Dice::EndLoadImpl()
 {
-    MiniGameServices& services = Services();
+    MiniGameServices& services = DiceServices();
     services.EndCandidateAnimationUpdates();
     MiniGame::EndLoadImpl();
     services.EndCandidateAnimationUpdates();
@@ -181,13 +181,13 @@ void Dice::EndLoadImpl()
 
 void Dice::PrepareScene()
 {
-    Ogre::SceneManager* scene = Services().GetSceneManager();
+    Ogre::SceneManager* scene = DiceServices().GetSceneManager();
     // Everything the game names later is looked up now, so that a scene without it fails at
     // the end of the load with the engine's item-not-found exception naming it.
     for (unsigned long i = 1; i <= MAX_PLAYERS; ++i)
     {
-        scene->getSceneNode(Numbered("minigame_cam_05_%i", i));
-        scene->getSceneNode(Numbered("minigame_cam_05_%i_b", i));
+        scene->getSceneNode(DiceNumbered("minigame_cam_05_%i", i));
+        scene->getSceneNode(DiceNumbered("minigame_cam_05_%i_b", i));
     }
     scene->getSceneNode("minigame_cam_end");
     Ogre::SceneNode* smallTable = scene->getSceneNode("wuerfeln_tisch_1u2");
@@ -197,11 +197,11 @@ void Dice::PrepareScene()
     Ogre::SceneNode* seats[2];
     for (unsigned long i = 0; i < 2; ++i)
     {
-        smallChairs[i] = scene->getSceneNode(Numbered("wuerfeln_stuhl_1u2_%i", i + 1));
-        seats[i] = scene->getSceneNode(Numbered("char_pos_player_%i_b", i + 1));
+        smallChairs[i] = scene->getSceneNode(DiceNumbered("wuerfeln_stuhl_1u2_%i", i + 1));
+        seats[i] = scene->getSceneNode(DiceNumbered("char_pos_player_%i_b", i + 1));
     }
     for (unsigned long i = 0; i < 4; ++i)
-        largeChairs[i] = scene->getSceneNode(Numbered("wuerfeln_stuhl_3u4_%i", i + 1));
+        largeChairs[i] = scene->getSceneNode(DiceNumbered("wuerfeln_stuhl_3u4_%i", i + 1));
 
     if (ConfiguredPlayers() < 3)
     {
@@ -210,7 +210,7 @@ void Dice::PrepareScene()
             chair->setVisible(false, true);
         for (unsigned long i = 0; i < 2; ++i)
         {
-            CharacterCandidate* character = Services().GetPlayer(i).GetCharacter();
+            CharacterCandidate* character = DiceServices().GetPlayer(i).GetCharacter();
             Ogre::SceneNode* node = character ? character->GetNode() : nullptr;
             if (!node)
                 continue;
@@ -239,14 +239,14 @@ void Dice::BeginUnloadImpl()
 
 void Dice::EndUnloadImpl()
 {
-    Services().EndCandidateAnimationUpdates();
+    DiceServices().EndCandidateAnimationUpdates();
     MiniGame::EndUnloadImpl();
 }
 
 bool Dice::IsUnloadedImpl()
 {
-    if (!MiniGame::IsUnloadedImpl() || !m_loader.IsUnloaded() || !Services().CandidateAnimationsComplete() ||
-        !m_gui.IsUnloaded())
+    if (!MiniGame::IsUnloadedImpl() || !m_loader.IsUnloaded() ||
+        !DiceServices().CandidateAnimationsComplete() || !m_gui.IsUnloaded())
         return false;
     for (Base::Sound* sound : Sounds())
     {
@@ -284,7 +284,7 @@ void Dice::OnRoundQuitEnter()
 {
     m_gui.CommitArmageddon();
     if (Base::CameraBehaviorNode* camera = dynamic_cast<Base::CameraBehaviorNode*>(m_endCamera))
-        camera->SetNode(Services().GetSceneManager()->getSceneNode("minigame_cam_end"));
+        camera->SetNode(DiceServices().GetSceneManager()->getSceneNode("minigame_cam_end"));
     ++m_currentRound;
 }
 
@@ -297,25 +297,26 @@ void Dice::OnTurnQuitLeave()
 {
     const char* format = ConfiguredPlayers() <= 2 ? "minigame_cam_05_%i_b" : "minigame_cam_05_%i";
     if (Base::CameraBehaviorNode* camera = dynamic_cast<Base::CameraBehaviorNode*>(m_endCamera))
-        camera->SetNode(Services().GetSceneManager()->getSceneNode(Numbered(format, m_currentPlayer + 1)));
+        camera->SetNode(
+            DiceServices().GetSceneManager()->getSceneNode(DiceNumbered(format, m_currentPlayer + 1)));
 }
 
 void Dice::OnTurnResultEnter()
 {
     if (m_diceCup.GetResult() == SIX)
-        Services().SetSignal(SIGNAL_IS_SIX);
+        DiceServices().SetSignal(SIGNAL_IS_SIX);
 }
 
 void Dice::OnTurnResultUpdate()
 {
     if (m_diceCup.GetResult() == SIX)
-        Services().SetSignal(SIGNAL_IS_SIX);
+        DiceServices().SetSignal(SIGNAL_IS_SIX);
 }
 
 void Dice::OnTryQuitWaitUpdate()
 {
     if (m_diceCup.GetResult() == SIX)
-        Services().SetSignal(SIGNAL_IS_SIX);
+        DiceServices().SetSignal(SIGNAL_IS_SIX);
 }
 
 void Dice::OnTryRunEnter()
@@ -353,7 +354,7 @@ void Dice::OnTryQuitEnter()
     {
         m_gui.BadSix(m_currentPlayer);
         PlayPlayerLost(NO_PLAYER);
-        Services().PlayMurmur();
+        DiceServices().PlayMurmur();
     }
 }
 
@@ -391,7 +392,7 @@ void Dice::UpdateWinner()
     ClearRoundWinner();
     m_roundWinner = NO_PLAYER;
     const unsigned long players = ConfiguredPlayers();
-    MiniGameServices& services = Services();
+    MiniGameServices& services = DiceServices();
 
     if (m_beginSuddenDeath && m_currentRound == 0)
     {
@@ -470,7 +471,7 @@ void Dice::AIMakeDecision()
         return;
     }
     m_descision = CanSave() ? DEC_SAVE : DEC_THROW;
-    const int draw = (OSRand() * 100) / RAND_LIMIT;
+    const int draw = (OSRand() * 100) / DICE_RAND_LIMIT;
     if (draw < AIThrowPercent(n, running, m_scoreSaved[p], best))
         m_descision = DEC_THROW;
 }
@@ -520,7 +521,7 @@ void Dice::StateDecision(Sys::ProcessState ps)
             AIMakeDecision();
         if (m_timer > 0.0f)
         {
-            m_timer -= Services().GetUpdateTime();
+            m_timer -= DiceServices().GetUpdateTime();
             if (m_timer < 0.0f)
                 m_timer = 0.0f;
         }

@@ -25,7 +25,7 @@ const char* const CAMERA_ANIMATIONS[] = {"anim_minigame_cam_02", "anim_minigame_
                                          "anim_minigame_cam_02_idle", "anim_minigame_cam_02_werfen"};
 constexpr unsigned short CAMERA_TRACK = 1;
 // The console C library's rand() maximum.
-constexpr int RAND_LIMIT = 32767;
+constexpr int CUP_RAND_LIMIT = 32767;
 } // namespace
 
 DiceCup::DiceCup(WeakPtr<Dice> owner)
@@ -153,7 +153,7 @@ void DiceCup::Start(Ogre::AnimationState* state, bool loop)
 void DiceCup::DrawFace()
 {
     if (m_currentThrow < LAST_FREE_THROW)
-        m_result = std::min(NUM_FACES, 1 + (OSRand() * NUM_FACES) / RAND_LIMIT);
+        m_result = std::min(NUM_FACES, 1 + (OSRand() * NUM_FACES) / CUP_RAND_LIMIT);
     else
         m_result = NUM_FACES;
 }

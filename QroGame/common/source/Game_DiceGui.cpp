@@ -6,7 +6,7 @@ namespace Game
 {
 namespace
 {
-unsigned int Slot(unsigned long player)
+unsigned int DiceSlot(unsigned long player)
 {
     return static_cast<unsigned int>(player + 1);
 }
@@ -22,25 +22,25 @@ DiceGui::~DiceGui() {}
 void DiceGui::BadSix(unsigned long player)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
-        view->Invoke("_root.badSix", nullptr, Slot(player));
+        view->Invoke("_root.badSix", nullptr, DiceSlot(player));
 }
 
 void DiceGui::AddDice(unsigned long player, unsigned int face)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
-        view->Invoke("_root.addDice", nullptr, Slot(player), face);
+        view->Invoke("_root.addDice", nullptr, DiceSlot(player), face);
 }
 
 void DiceGui::ShowDices(unsigned long player, bool show)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
-        view->Invoke("_root.showDices", nullptr, Slot(player), show);
+        view->Invoke("_root.showDices", nullptr, DiceSlot(player), show);
 }
 
 void DiceGui::SaveDices(unsigned long player)
 {
     if (Base::GFx::MovieView* view = GetMoveview())
-        view->Invoke("_root.saveDices", nullptr, Slot(player));
+        view->Invoke("_root.saveDices", nullptr, DiceSlot(player));
 }
 
 void DiceGui::InitAllDices()

@@ -11,7 +11,7 @@ namespace Game
 {
 namespace
 {
-MiniGameServices& Services()
+MiniGameServices& QuestionThenAnswerServices()
 {
     return MiniGameServices::Get();
 }
@@ -151,7 +151,7 @@ void GameplayQuestionThenAnswer::StateShowQuestion(Sys::ProcessState ps)
         m_timer = m_showQuestionTimeOut;
     CallHooks(ps, {&Q::OnShowQuestionEnter, &Q::OnShowQuestionUpdate, &Q::OnShowQuestionLeave, nullptr, nullptr});
     if (ps == Sys::PS_UPDATE)
-        Services().SetSignal(AudioCommentsManager::S_STATE_SHOW_QUESTION);
+        QuestionThenAnswerServices().SetSignal(AudioCommentsManager::S_STATE_SHOW_QUESTION);
 }
 
 void GameplayQuestionThenAnswer::StateShowAnswers(Sys::ProcessState ps)
@@ -162,7 +162,7 @@ void GameplayQuestionThenAnswer::StateShowAnswers(Sys::ProcessState ps)
     CallHooks(ps, {&Q::OnShowAnswersEnter, &Q::OnShowAnswersUpdate, &Q::OnShowAnswersLeave, &Q::OnShowAnswersCorrect,
                    &Q::OnShowAnswersWrong});
     if (ps == Sys::PS_UPDATE)
-        Services().SetSignal(AudioCommentsManager::S_STATE_SHOW_ANSWERS);
+        QuestionThenAnswerServices().SetSignal(AudioCommentsManager::S_STATE_SHOW_ANSWERS);
 }
 
 void GameplayQuestionThenAnswer::StateShowAnswersRetryPopup(Sys::ProcessState ps)
@@ -177,7 +177,7 @@ void GameplayQuestionThenAnswer::StateShowAnswersRetry(Sys::ProcessState ps)
     typedef QuizGameQuestionThenAnswer Q;
     if (ps == Sys::PS_ENTER)
     {
-        Services().SetSignal(AudioCommentsManager::S_GAME_WRONG_ANSWER_PLAYER);
+        QuestionThenAnswerServices().SetSignal(AudioCommentsManager::S_GAME_WRONG_ANSWER_PLAYER);
         m_timer = m_showAnswersRetryTimeOut;
     }
     CallHooks(ps, {&Q::OnShowAnswersRetryEnter, &Q::OnShowAnswersRetryUpdate, &Q::OnShowAnswersRetryLeave,
@@ -196,7 +196,8 @@ bool GameplayQuestionThenAnswer::TransitionPreRoundFinished()
 {
     if (!m_game->IsPreRoundFinished())
         return false;
-    return !m_flags.GetBit(F_QUESTION_WAITS_FOR_COMMENT) || !Services().IsVoiceOverPlaying();
+    return !m_flags.GetBit(F_QUESTION_WAITS_FOR_COMMENT) ||
+           !QuestionThenAnswerServices().IsVoiceOverPlaying();
 }
 
 bool GameplayQuestionThenAnswer::TransitionTimedOut()

@@ -60,7 +60,7 @@ MiniGame* MiniGame::Descriptor::Create(WeakPtr<MiniGameConfig> config) const
 
 namespace
 {
-MiniGameServices& Services()
+MiniGameServices& GameServices()
 {
     return MiniGameServices::Get();
 }
@@ -121,7 +121,7 @@ unsigned int MiniGame::GetNumRemainingPlayers() const
     unsigned int remaining = 0;
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
-        if (!Services().GetPlayer(i).GetCurrentGameCompleted())
+        if (!GameServices().GetPlayer(i).GetCurrentGameCompleted())
             ++remaining;
     }
     return remaining;
@@ -170,7 +170,7 @@ bool MiniGame::IsReallyParallel() const
 {
     if (!SupportParallelPlaying())
         return false;
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     if (!services.GetUseOnlyOneController() && services.GetControlMode() == CM_MULTIPLE_CONTROLS)
         return true;
     return services.GetPlayer(1).GetCpuPlayer() != 0;
@@ -185,7 +185,7 @@ std::string MiniGame::GetControllerFileName(const char* prefix, unsigned long re
 
 void MiniGame::ConfigureController(const char* vccPrefix)
 {
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     const ControlMode mode = services.GetControlMode();
     if (!m_config.IsNull())
         m_config->controlMode = mode;
@@ -200,7 +200,7 @@ void MiniGame::ConfigureController(const char* vccPrefix)
 
 void MiniGame::ConfigurePlayer(const char* prefix, std::vector<unsigned long> animations)
 {
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     const bool parallel = IsReallyParallel();
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
@@ -219,7 +219,7 @@ void MiniGame::PlayPlayerWin(const unsigned long player)
     const unsigned long index = player == NO_PLAYER ? m_currentPlayer : player;
     if (index >= MAX_PLAYERS)
         return;
-    if (CharacterCandidate* character = Services().GetPlayer(index).GetCharacter())
+    if (CharacterCandidate* character = GameServices().GetPlayer(index).GetCharacter())
         character->GetWonSound().Play();
 }
 
@@ -228,7 +228,7 @@ void MiniGame::PlayPlayerLost(const unsigned long player)
     const unsigned long index = player == NO_PLAYER ? m_currentPlayer : player;
     if (index >= MAX_PLAYERS)
         return;
-    if (CharacterCandidate* character = Services().GetPlayer(index).GetCharacter())
+    if (CharacterCandidate* character = GameServices().GetPlayer(index).GetCharacter())
         character->GetLostSound().Play();
 }
 
@@ -258,7 +258,7 @@ void MiniGame::ShowCurrentPlayerPopup(const unsigned long player, MiniGameBaseGu
     SYS_ASSERT_TEXT(gui != nullptr, "GetGui()!=0", "INVALID MINIGAME GUI");
     if (!gui)
         return;
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     if (isParallel)
     {
         gui->ShowReadyPopup("", mode, MiniGameBaseGui::READY_ALL);
@@ -296,7 +296,7 @@ void MiniGame::ShowProceedPopup(const unsigned long player, int winner)
     SYS_ASSERT_TEXT(gui != nullptr, "GetGui()!=0", "INVALID MINIGAME GUI");
     if (!gui || m_proceedPopupBlocked)
         return;
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     if (services.GetControlMode() == CM_MULTIPLE_CONTROLS && SupportParallelPlaying() && !winner)
     {
         for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
@@ -338,13 +338,13 @@ Ogre::SceneNode* MiniGame::GetPlayerHelperNode(unsigned int player)
     char name[64];
     std::snprintf(name, sizeof(name), UseAlternateCharacterPositions() ? "char_pos_player_%i_b" : "char_pos_player_%i",
                   static_cast<int>(player + 1));
-    return Services().GetSceneManager()->getSceneNode(name);
+    return GameServices().GetSceneManager()->getSceneNode(name);
 }
 
 void MiniGame::InitCameras()
 {
     DeleteCameras();
-    Ogre::SceneManager* scene = Services().GetSceneManager();
+    Ogre::SceneManager* scene = GameServices().GetSceneManager();
     auto build = [scene](const char* animation, const char* node) -> Base::Camera::Behavior*
     {
         if (animation)
@@ -362,7 +362,7 @@ void MiniGame::BeginLoadImpl()
 {
     ClearRoundWinner();
     m_gameWinner = m_roundWinner = NO_PLAYER;
-    Base::AudioManager* audio = Services().GetAudioManager();
+    Base::AudioManager* audio = GameServices().GetAudioManager();
     m_jinMiniGameDone.Init(audio, Base::AudioManager::ST_MUSIC, "mus_jin_01.fsb", Ogre::RGN_DEFAULT, 0);
     m_jinPlayerDone.Init(audio, Base::AudioManager::ST_SOUNDEFFECT, "sfx_rightanswer_01.fsb", Ogre::RGN_DEFAULT, 0);
 }
@@ -377,7 +377,7 @@ bool MiniGame::IsLoadedImpl()
 void MiniGame::EndLoadImpl()
 {
     m_flow.Init();
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     Ogre::SceneManager* scene = services.GetSceneManager();
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
@@ -416,7 +416,7 @@ void MiniGame::EndLoadImpl()
 void MiniGame::BeginUnloadImpl()
 {
     m_flow.Quit();
-    MiniGameServices& services = Services();
+    MiniGameServices& services = GameServices();
     if (Base::Camera* camera = services.GetCamera())
     {
         for (Base::Camera::Behavior* behavior : {m_introCamera, m_gameCamera, m_endCamera})
@@ -433,7 +433,7 @@ void MiniGame::BeginUnloadImpl()
 
 bool MiniGame::IsUnloadedImpl()
 {
-    const bool characters = Services().CandidateAnimationsComplete();
+    const bool characters = GameServices().CandidateAnimationsComplete();
     const bool done = m_jinMiniGameDone.IsUnloaded();
     const bool player = m_jinPlayerDone.IsUnloaded();
     return characters && done && player;

@@ -28,7 +28,7 @@ template <typename... Args> void MiniGameBaseGui::Call(const char* path, Args...
 
 namespace
 {
-unsigned int Slot(unsigned long playerID)
+unsigned int GuiSlot(unsigned long playerID)
 {
     return static_cast<unsigned int>(playerID + 1);
 }
@@ -46,12 +46,12 @@ void MiniGameBaseGui::InitGui(const unsigned long gameID, const unsigned long nu
 
 void MiniGameBaseGui::SetPlayer(const unsigned long playerID, const unsigned long playerColor, const char* playerName)
 {
-    Call("_root.setPlayer", Slot(playerID), Number(playerColor), playerName ? playerName : "");
+    Call("_root.setPlayer", GuiSlot(playerID), Number(playerColor), playerName ? playerName : "");
 }
 
 void MiniGameBaseGui::SetActiveState(const unsigned long playerID, ActiveState state)
 {
-    Call("_root.setActiveState", Slot(playerID), Number(state));
+    Call("_root.setActiveState", GuiSlot(playerID), Number(state));
     if (playerID < MAX_PLAYERS)
         m_lastActiveState[playerID] = state;
 }
@@ -64,12 +64,12 @@ void MiniGameBaseGui::SetActiveStates(Sys::Bitfield<unsigned long> players)
 
 void MiniGameBaseGui::SetPoints(const unsigned long playerID, const unsigned long points)
 {
-    Call("_root.setPoints", Slot(playerID), Number(points));
+    Call("_root.setPoints", GuiSlot(playerID), Number(points));
 }
 
 void MiniGameBaseGui::SetScore(const unsigned long playerID, const char* score)
 {
-    Call("_root.setScore", Slot(playerID), score);
+    Call("_root.setScore", GuiSlot(playerID), score);
 }
 
 void MiniGameBaseGui::SetScore(const unsigned long playerID, unsigned int score)
@@ -81,34 +81,34 @@ void MiniGameBaseGui::SetScore(const unsigned long playerID, unsigned int score)
 
 void MiniGameBaseGui::ShowLeader(const unsigned long playerID)
 {
-    Call("_root.showLeader", Slot(playerID));
+    Call("_root.showLeader", GuiSlot(playerID));
 }
 
 void MiniGameBaseGui::HideLeader(const unsigned long playerID)
 {
-    Call("_root.hideLeader", Slot(playerID));
+    Call("_root.hideLeader", GuiSlot(playerID));
 }
 
 void MiniGameBaseGui::SetTimer(const unsigned long playerID, const unsigned long timerLight)
 {
-    Call("_root.setTimer", Slot(playerID), Number(timerLight));
+    Call("_root.setTimer", GuiSlot(playerID), Number(timerLight));
 }
 
 void MiniGameBaseGui::ResetTimer(const unsigned long playerID)
 {
-    Call("_root.restorePlayer", Slot(playerID));
+    Call("_root.restorePlayer", GuiSlot(playerID));
 }
 
 void MiniGameBaseGui::SetPlayerEnabled(const unsigned long playerID, int enabled)
 {
-    Call("_root.playerIsOut", Slot(playerID), !enabled);
+    Call("_root.playerIsOut", GuiSlot(playerID), !enabled);
 }
 
 void MiniGameBaseGui::SetPlayerHasSelected(unsigned int playerId, int hasSelected)
 {
     if (playerId >= MAX_PLAYERS || m_visiblePlayerSelected[playerId] == hasSelected)
         return;
-    Call("_root.playerHasSelected", Slot(playerId), hasSelected != 0);
+    Call("_root.playerHasSelected", GuiSlot(playerId), hasSelected != 0);
     m_visiblePlayerSelected[playerId] = hasSelected;
 }
 

@@ -26,14 +26,14 @@ namespace
 {
 typedef AudioCommentsManager S;
 
-MiniGameServices& Services()
+MiniGameServices& FlowServices()
 {
     return MiniGameServices::Get();
 }
 
 void Signal(unsigned int signal)
 {
-    Services().SetSignal(signal);
+    FlowServices().SetSignal(signal);
 }
 } // namespace
 
@@ -59,12 +59,12 @@ unsigned int MiniGameFlow::NumPlayers() const
 
 bool MiniGameFlow::HasCompleted(unsigned int player) const
 {
-    return Services().GetPlayer(player).GetCurrentGameCompleted() != 0;
+    return FlowServices().GetPlayer(player).GetCurrentGameCompleted() != 0;
 }
 
 void MiniGameFlow::SetLighting(Lighting lighting)
 {
-    Services().SetStudioLighting(lighting);
+    FlowServices().SetStudioLighting(lighting);
 }
 
 void MiniGameFlow::Init()
@@ -83,7 +83,7 @@ void MiniGameFlow::Init()
     else
         m_firstPlayer = 0;
     for (unsigned long i = 0; i < MiniGame::MAX_PLAYERS; ++i)
-        Services().GetPlayer(i).SetCurrentGameCompleted(0);
+        FlowServices().GetPlayer(i).SetCurrentGameCompleted(0);
     SetLighting(LIGHTING_MINIGAME);
 }
 
@@ -204,7 +204,7 @@ bool MiniGameFlow::CheckPlayerConfirm(unsigned int player)
 
 bool MiniGameFlow::_CheckPlayerConfirm(unsigned int player, int all)
 {
-    MiniGameServices& services = Services();
+    MiniGameServices& services = FlowServices();
     auto released = [&services](unsigned long p)
     {
         return services.IsButtonReleased(p, MiniGameServices::BUTTON_LEFT) ||
@@ -232,7 +232,7 @@ bool MiniGameFlow::TransitionTurnGameCameraResetted()
 {
     if (!m_miniGame->GetGameCamera() || !m_waitForCameraReset)
         return true;
-    Base::Camera* camera = Services().GetCamera();
+    Base::Camera* camera = FlowServices().GetCamera();
     return !camera || !camera->IsInTransition();
 }
 
@@ -248,7 +248,7 @@ bool MiniGameFlow::QuestionTest() const
 bool MiniGameFlow::TransitionTryRunQuestionTest()
 {
     // The question test's shortcut: button B of remote 1 ends every try at once.
-    return QuestionTest() && Services().IsButtonReleased(0, MiniGameServices::BUTTON_CONFIRM);
+    return QuestionTest() && FlowServices().IsButtonReleased(0, MiniGameServices::BUTTON_CONFIRM);
 }
 
 bool MiniGameFlow::TransitionRoundInitialized()
@@ -280,7 +280,7 @@ void MiniGameFlow::TickResultTimer()
 {
     if (m_timer > 0.0f)
     {
-        m_timer -= Services().GetUpdateTime();
+        m_timer -= FlowServices().GetUpdateTime();
         if (m_timer < 0.0f)
             m_timer = 0.0f;
     }
@@ -291,7 +291,7 @@ void MiniGameFlow::StateInit(Sys::ProcessState ps)
     if (ps == Sys::PS_ENTER)
     {
         for (unsigned long i = 0; i < MiniGame::MAX_PLAYERS; ++i)
-            Services().GetPlayer(i).SetCurrentScore(0);
+            FlowServices().GetPlayer(i).SetCurrentScore(0);
         m_suddenDeathStarted = 0;
     }
     else if (ps == Sys::PS_LEAVE)
@@ -321,8 +321,8 @@ void MiniGameFlow::StateQuit(Sys::ProcessState ps)
         }
         else
         {
-            Base::Camera* camera = Services().GetCamera();
-            Base::Camera::Behavior* view = Services().GetDefaultCamera();
+            Base::Camera* camera = FlowServices().GetCamera();
+            Base::Camera::Behavior* view = FlowServices().GetDefaultCamera();
             if (camera && view)
                 camera->Start(*view, CAMERA_MOVE_TIME);
         }
@@ -401,8 +401,8 @@ void MiniGameFlow::StateRoundResult(Sys::ProcessState ps)
         }
         else
             m_currentLeader = 0xFFFFFFFFu;
-        Services().UpdateReactions();
-        Base::Camera* camera = Services().GetCamera();
+        FlowServices().UpdateReactions();
+        Base::Camera* camera = FlowServices().GetCamera();
         if (m_roundsLeft != 0 && m_miniGame->GetEndCamera() && camera)
             camera->Start(*m_miniGame->GetEndCamera(), CAMERA_MOVE_TIME);
         m_timer = RESULT_TIME;
@@ -425,7 +425,7 @@ void MiniGameFlow::StateRoundResult(Sys::ProcessState ps)
         if (m_currentLeader != 0xFFFFFFFFu && gui)
             gui->HideLeader(m_currentLeader);
         m_miniGame->UpdateLastRoundRankings();
-        Services().FadeOutHeavyApplause();
+        FlowServices().FadeOutHeavyApplause();
         break;
     default:
         break;
@@ -493,10 +493,10 @@ void MiniGameFlow::StateTurnResult(Sys::ProcessState ps)
     case Sys::PS_ENTER:
     {
         m_miniGame->OnTurnResultEnter();
-        Base::Camera* camera = Services().GetCamera();
+        Base::Camera* camera = FlowServices().GetCamera();
         if (m_turnsLeft != 0 && m_miniGame->GetEndCamera() && camera)
             camera->Start(*m_miniGame->GetEndCamera(), CAMERA_MOVE_TIME);
-        Services().UpdateReactions();
+        FlowServices().UpdateReactions();
         m_timer = RESULT_TIME;
         m_popupVisible = 0;
         break;
@@ -511,7 +511,7 @@ void MiniGameFlow::StateTurnResult(Sys::ProcessState ps)
         m_miniGame->HideCurrentPlayerPopup();
         m_miniGame->OnTurnResultLeave();
         m_miniGame->UpdateLastTurnRankings();
-        Services().FadeOutHeavyApplause();
+        FlowServices().FadeOutHeavyApplause();
         break;
     default:
         break;
@@ -523,7 +523,7 @@ void MiniGameFlow::StateTurnResetGameCamera(Sys::ProcessState ps)
     if (ps != Sys::PS_ENTER)
         return;
     Base::Camera::Behavior* game = m_miniGame->GetGameCamera();
-    Base::Camera* camera = Services().GetCamera();
+    Base::Camera* camera = FlowServices().GetCamera();
     if (m_turnsLeft == 0 || !game || !camera)
         return;
     // Already the camera's own behaviour: restart it at once instead of blending to itself.
@@ -557,7 +557,7 @@ void MiniGameFlow::StateTryRun(Sys::ProcessState ps)
     switch (ps)
     {
     case Sys::PS_ENTER:
-        Services().ResetReactions();
+        FlowServices().ResetReactions();
         m_miniGame->OnTryRunEnter();
         break;
     case Sys::PS_UPDATE:
@@ -581,7 +581,7 @@ void MiniGameFlow::StateTryQuit(Sys::ProcessState ps)
             if (MiniGameBaseGui* gui = m_miniGame->GetGui())
             {
                 for (unsigned int i = 0; i < NumPlayers(); ++i)
-                    gui->SetScore(i, Services().GetPlayer(i).GetResult());
+                    gui->SetScore(i, FlowServices().GetPlayer(i).GetResult());
             }
         }
         m_miniGame->OnTryQuitEnter();
@@ -591,7 +591,7 @@ void MiniGameFlow::StateTryQuit(Sys::ProcessState ps)
         break;
     case Sys::PS_UPDATE:
     {
-        const float dt = Services().GetUpdateTime();
+        const float dt = FlowServices().GetUpdateTime();
         m_popupTimer -= dt;
         if (m_popupTimer <= 0.0f && !m_popupVisible && !m_playerConfirmed)
         {
@@ -607,7 +607,7 @@ void MiniGameFlow::StateTryQuit(Sys::ProcessState ps)
             if (m_timer < 0.0f)
                 m_timer = 0.0f;
         }
-        if (m_timer <= 0.0f && m_popupVisible && !Services().IsVoiceOverPlaying())
+        if (m_timer <= 0.0f && m_popupVisible && !FlowServices().IsVoiceOverPlaying())
             m_playerConfirmed = 1;
         m_miniGame->OnTryQuitUpdate();
         Signal(m_trysLeft == 0 ? S::S_STATE_TURN_RESULT : S::S_STATE_TRY_RESULT);
@@ -633,10 +633,10 @@ void MiniGameFlow::StateTryQuitWait(Sys::ProcessState ps)
         m_timer = m_tryQuitWaitTime;
         m_miniGame->OnTryQuitWaitEnter();
         if (m_miniGame->HandleResultEvaluation())
-            Services().UpdateReactions();
+            FlowServices().UpdateReactions();
         break;
     case Sys::PS_UPDATE:
-        m_timer -= Services().GetUpdateTime();
+        m_timer -= FlowServices().GetUpdateTime();
         m_miniGame->OnTryQuitWaitUpdate();
         break;
     case Sys::PS_LEAVE:
@@ -655,7 +655,7 @@ void MiniGameFlow::SetBasicAudioStateMachineSignals()
     const unsigned int player = m_miniGame->GetCurrentPlayer();
     if (player < MiniGame::MAX_PLAYERS)
     {
-        if (CharacterCandidate* character = Services().GetPlayer(player).GetCharacter())
+        if (CharacterCandidate* character = FlowServices().GetPlayer(player).GetCharacter())
             Signal(S::S_CURRENT_MORVEK + character->GetNumber());
     }
     const unsigned int n = NumPlayers();
@@ -725,7 +725,7 @@ void SignalRanking(const MiniGame::Rankings& rankings, unsigned int currentPlaye
         const unsigned long leader = rankings.rbegin()->second;
         if (leader < MiniGame::MAX_PLAYERS)
         {
-            if (CharacterCandidate* character = Services().GetPlayer(leader).GetCharacter())
+            if (CharacterCandidate* character = FlowServices().GetPlayer(leader).GetCharacter())
                 Signal(signals.leaderBase + character->GetNumber());
         }
         if (leader == currentPlayer)

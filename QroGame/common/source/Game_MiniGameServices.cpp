@@ -149,17 +149,17 @@ public:
     void PlayApplause() override { GetCore().GetCharacterAnimationManager().PlayApplause(); }
 };
 
-CoreMiniGameServices g_coreServices;
-MiniGameServices* g_services = nullptr;
+CoreMiniGameServices g_coreMiniGameServices;
+MiniGameServices* g_miniGameServices = nullptr;
 } // namespace
 
 void MiniGameServices::Install(MiniGameServices* services)
 {
-    g_services = services;
+    g_miniGameServices = services;
 }
 
 MiniGameServices& MiniGameServices::Get()
 {
-    return g_services ? *g_services : g_coreServices;
+    return g_miniGameServices ? *g_miniGameServices : g_coreMiniGameServices;
 }
 } // namespace Game

@@ -13,7 +13,7 @@ namespace Game
 namespace
 {
 // The C library's atoi without its undefined overflow: values beyond int saturate.
-unsigned long ReadDecimal(const char* token)
+unsigned long ReadPartyDecimal(const char* token)
 {
     errno = 0;
     long v = std::strtol(token, nullptr, 10);
@@ -55,7 +55,7 @@ void MinigamePartySelectionStateGui::ParseResult(const char* text, unsigned long
         char* end = std::strchr(cursor, ',');
         if (end)
             *end = '\0';
-        values[count++] = ReadDecimal(cursor);
+        values[count++] = ReadPartyDecimal(cursor);
         if (!end)
             break;
         cursor = end + 1;

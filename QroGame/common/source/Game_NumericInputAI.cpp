@@ -129,7 +129,7 @@ bool NumericInputAI::Update(float /*dt*/)
 
 namespace
 {
-unsigned int ReadDecimal(const signed char* digits, unsigned int numDigits)
+unsigned int ReadDigits(const signed char* digits, unsigned int numDigits)
 {
     unsigned int value = 0;
     for (unsigned int i = numDigits; i-- > 0;)
@@ -140,12 +140,12 @@ unsigned int ReadDecimal(const signed char* digits, unsigned int numDigits)
 
 unsigned int NumericInputAI::GetAnswer() const
 {
-    return ReadDecimal(m_currentValue, m_numDigits);
+    return ReadDigits(m_currentValue, m_numDigits);
 }
 
 unsigned int NumericInputAI::GetWantedAnswer() const
 {
-    return ReadDecimal(m_wantedValue, m_numDigits);
+    return ReadDigits(m_wantedValue, m_numDigits);
 }
 
 void NumericInputAI::Quit()

@@ -17,12 +17,6 @@ namespace
 // The playable minigames, in the order of the selection bits and the unlock flags.
 const u32 AVAILABLE_TABLE[Options::AVAILABLE_MINIGAMES] = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12,
                                                            13, 14, 15, 16, 17, 18, 19, 21, 22, 23};
-// A range with the minimum above the maximum is not in force.
-template <typename T> Sys::Range<T> Unbounded(T low, T high)
-{
-    return Sys::Range<T>(high, low);
-}
-
 // The save record holds volumes of 0..1 only.
 float Volume(float value)
 {
@@ -30,21 +24,24 @@ float Volume(float value)
 }
 } // namespace
 
-Sys::TypedExternalVariable<int> Options::ms_jackpot("OPTIONS_JACKPOT", "jackpot", 500000, Unbounded(0, 1));
-Sys::TypedExternalVariable<float> Options::ms_defaultVolumeSoundeffects(
-    "OPTIONS_DefaultVolumeSoundeffects", "Default Volume for all sound effects", 0.9f, Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<int> Options::ms_jackpot("OPTIONS_JACKPOT", "jackpot", 500000,
+                                                    Sys::Unbounded(0, 1));
+Sys::TypedExternalVariable<float>
+    Options::ms_defaultVolumeSoundeffects("OPTIONS_DefaultVolumeSoundeffects",
+                                          "Default Volume for all sound effects", 0.9f,
+                                          Sys::Unbounded(0.0f, 1.0f));
 Sys::TypedExternalVariable<float>
     Options::ms_defaultVolumeMusicJingles("OPTIONS_DefaultVolumeMusicJingles",
                                           "Default Volume for all music and jingles", 0.5f,
-                                          Unbounded(0.0f, 1.0f));
+                                          Sys::Unbounded(0.0f, 1.0f));
 Sys::TypedExternalVariable<float>
     Options::ms_defaultVolumeAmbient("OPTIONS_DefaultVolumeAmbient",
                                      "Default Volume for all ambient sounds and sound effects", 0.8f,
-                                     Unbounded(0.0f, 1.0f));
+                                     Sys::Unbounded(0.0f, 1.0f));
 Sys::TypedExternalVariable<float> Options::ms_defaultVolumeSpeech("OPTIONS_DefaultVolumeSpeech",
                                                                   "Default Volume for all speech", 1.0f,
-                                                                  Unbounded(0.0f, 1.0f));
-Sys::TypedExternalVariable<int> Options::ms_defaultMoney("OPTIONS_DefaultMoney", "", 0, Unbounded(0, 1));
+                                                                  Sys::Unbounded(0.0f, 1.0f));
+Sys::TypedExternalVariable<int> Options::ms_defaultMoney("OPTIONS_DefaultMoney", "", 0, Sys::Unbounded(0, 1));
 
 Options::Options()
     : m_selectedMiniGames(0), m_miniGameOrder(), m_miniGameResults(), m_availableMiniGames(),

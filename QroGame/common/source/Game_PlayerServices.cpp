@@ -9,25 +9,25 @@ namespace Game
 {
 namespace
 {
-PlayerServices* g_services = nullptr;
+PlayerServices* g_playerServices = nullptr;
 }
 
 void PlayerServices::Install(PlayerServices* services)
 {
-    g_services = services;
+    g_playerServices = services;
 }
 
 PlayerServices* PlayerServices::Get()
 {
-    return g_services;
+    return g_playerServices;
 }
 
 PlayerServices& PlayerServices::Require()
 {
-    if (!g_services)
+    if (!g_playerServices)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "No player services installed",
                     "Game::PlayerServices");
-    return *g_services;
+    return *g_playerServices;
 }
 
 bool PlayerServices::GetViewportSize(Ogre::Real& width, Ogre::Real& height)

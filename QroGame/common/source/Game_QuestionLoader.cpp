@@ -12,7 +12,7 @@ namespace Game
 {
 namespace
 {
-Ogre::Wii::ResourceBackgroundQueue& Queue()
+Ogre::Wii::ResourceBackgroundQueue& QuestionQueue()
 {
     return Ogre::Wii::ResourceBackgroundQueue::getSingleton();
 }
@@ -95,7 +95,7 @@ void QuestionLoader::BeginLoadImpl()
                 .first);
         m_image->setUsage(Ogre::TU_STATIC);
         m_image->setNumMipmaps(0);
-        m_loadingTicket = Queue().load(textures.getResourceType(), name, m_group);
+        m_loadingTicket = QuestionQueue().load(textures.getResourceType(), name, m_group);
     }
     if (HasAudio())
         m_audio.Init(MiniGameServices::Get().GetAudioManager(), Base::AudioManager::ST_SPEECH,
@@ -115,22 +115,22 @@ void QuestionLoader::BeginUnloadImpl()
         m_audio.Quit(0);
     if (m_image)
     {
-        m_loadingTicket =
-            Queue().unload(Ogre::TextureManager::getSingleton().getResourceType(), m_image->getHandle());
+        m_loadingTicket = QuestionQueue().unload(Ogre::TextureManager::getSingleton().getResourceType(),
+                                                 m_image->getHandle());
         m_image.reset();
     }
 }
 
 bool QuestionLoader::IsLoadedImpl()
 {
-    if (m_loadingTicket != 0 && !Queue().isProcessComplete(m_loadingTicket))
+    if (m_loadingTicket != 0 && !QuestionQueue().isProcessComplete(m_loadingTicket))
         return false;
     return !HasAudio() || m_audio.IsLoaded();
 }
 
 bool QuestionLoader::IsUnloadedImpl()
 {
-    if (m_loadingTicket != 0 && !Queue().isProcessComplete(m_loadingTicket))
+    if (m_loadingTicket != 0 && !QuestionQueue().isProcessComplete(m_loadingTicket))
         return false;
     return !HasAudio() || m_audio.IsUnloaded();
 }

@@ -23,7 +23,7 @@ namespace Game
 {
 namespace
 {
-MiniGameServices& Services()
+MiniGameServices& QuizServices()
 {
     return MiniGameServices::Get();
 }
@@ -39,7 +39,7 @@ const char* const SOUND_MEMBERS[14] = {
     "m_sfxRightanswer01", "m_sfxQuizresolve00", "m_sfxQuizpoint00",   "m_sfxQuizpoint01",   "m_sfxQuizpoint02",
     "m_sfxQuizpoint03",  "m_sfxCountdown00",  "m_sfxCountdown01",   "m_musTra"};
 
-constexpr const char* SOUND_GROUP = "General";
+constexpr const char* QUIZ_SOUND_GROUP = "General";
 constexpr const char* DATABASE_GROUP = "Quiz";
 constexpr float SEATED_IDLE_BLEND_TIME = 0.3f;
 } // namespace
@@ -189,7 +189,7 @@ void QuizGame::ProcessRoundQuitWithScore(unsigned int target)
 
 void QuizGame::ShowPlayerCamera(unsigned int i, float seconds)
 {
-    Base::Camera* camera = Services().GetCamera();
+    Base::Camera* camera = QuizServices().GetCamera();
     Base::Camera::Behavior* behavior = GetPlayerCamera(i);
     if (camera && behavior)
         camera->Start(*behavior, seconds);
@@ -197,7 +197,7 @@ void QuizGame::ShowPlayerCamera(unsigned int i, float seconds)
 
 void QuizGame::ShowGameCamera(float seconds)
 {
-    Base::Camera* camera = Services().GetCamera();
+    Base::Camera* camera = QuizServices().GetCamera();
     if (camera && GetGameCamera())
         camera->Start(*GetGameCamera(), seconds);
 }
@@ -267,7 +267,7 @@ void QuizGame::OnTryQuitEnter()
 
 bool QuizGame::EachHumanHasOwnRemote() const
 {
-    MiniGameServices& services = Services();
+    MiniGameServices& services = QuizServices();
     if (!services.GetUseOnlyOneController() && services.GetControlMode() == CM_MULTIPLE_CONTROLS)
         return true;
     unsigned int humans = 0;
@@ -289,7 +289,7 @@ void QuizGame::BeginLoadImpl()
 {
     MiniGame::BeginLoadImpl();
     m_sceneLoader.BeginLoad();
-    MiniGameServices& services = Services();
+    MiniGameServices& services = QuizServices();
     std::vector<unsigned long> animations = {
         CharacterCandidate::ANIMATION_SIT_IDLE,     CharacterCandidate::ANIMATION_SIT_LOST_GAME,
         CharacterCandidate::ANIMATION_SIT_LOST_ROUND, CharacterCandidate::ANIMATION_SIT_WON_GAME,
@@ -310,7 +310,7 @@ void QuizGame::BeginLoadImpl()
     }
     Base::AudioManager* audio = services.GetAudioManager();
     for (unsigned int i = 0; i < 13; ++i)
-        m_sounds[i]->Init(audio, Base::AudioManager::ST_SOUNDEFFECT, SOUND_FILES[i], SOUND_GROUP, 0);
+        m_sounds[i]->Init(audio, Base::AudioManager::ST_SOUNDEFFECT, SOUND_FILES[i], QUIZ_SOUND_GROUP, 0);
     m_unboundReported = false;
     BeginLoadContent();
 }
@@ -336,13 +336,14 @@ void QuizGame::BeginLoadContent()
         m_contentLoader.AddObject(m_content.display);
     m_contentLoader.BeginLoad();
     if (m_content.music)
-        m_musTra.Init(Services().GetAudioManager(), Base::AudioManager::ST_MUSIC, m_content.music, SOUND_GROUP, 0);
+        m_musTra.Init(QuizServices().GetAudioManager(), Base::AudioManager::ST_MUSIC, m_content.music,
+                      QUIZ_SOUND_GROUP, 0);
 }
 
 bool QuizGame::IsLoadedImpl()
 {
-    if (!MiniGame::IsLoadedImpl() || !m_sceneLoader.IsLoaded() || !Services().CandidateAnimationsComplete() ||
-        !m_contentLoader.IsLoaded())
+    if (!MiniGame::IsLoadedImpl() || !m_sceneLoader.IsLoaded() ||
+        !QuizServices().CandidateAnimationsComplete() || !m_contentLoader.IsLoaded())
         return false;
     for (unsigned int i = 0; i < 14; ++i)
     {
@@ -363,7 +364,7 @@ bool QuizGame::IsLoadedImpl()
 void QuizGame::EndLoadImpl()
 {
     MiniGame::EndLoadImpl();
-    MiniGameServices& services = Services();
+    MiniGameServices& services = QuizServices();
     services.EndCandidateAnimationUpdates();
     const unsigned long players = ConfiguredPlayers();
     for (unsigned long i = 0; i < players; ++i)
@@ -401,7 +402,7 @@ void QuizGame::BeginUnloadImpl()
 {
     for (Base::Sound* sound : m_sounds)
         sound->Quit(0);
-    if (Base::Camera* camera = Services().GetCamera())
+    if (Base::Camera* camera = QuizServices().GetCamera())
     {
         for (Base::Camera::Behavior* behavior : m_playerCameras)
         {
@@ -411,7 +412,7 @@ void QuizGame::BeginUnloadImpl()
     }
     m_sceneLoader.BeginUnload();
     m_contentLoader.BeginUnload();
-    Services().ResetCandidateAnimations();
+    QuizServices().ResetCandidateAnimations();
     MiniGame::BeginUnloadImpl();
 }
 
@@ -424,7 +425,8 @@ bool QuizGame::IsUnloadedImpl()
         if (!sound->IsUnloaded())
             return false;
     }
-    return m_sceneLoader.IsUnloaded() && m_contentLoader.IsUnloaded() && Services().CandidateAnimationsComplete();
+    return m_sceneLoader.IsUnloaded() && m_contentLoader.IsUnloaded() &&
+           QuizServices().CandidateAnimationsComplete();
 }
 
 void QuizGame::EndUnloadImpl()

@@ -13,7 +13,7 @@ namespace Game
 {
 namespace
 {
-unsigned int Slot(unsigned int player)
+unsigned int QuizSlot(unsigned int player)
 {
     return player + 1;
 }
@@ -90,7 +90,7 @@ void QuizGameGui::SetTimer(unsigned int player, float phase)
     const unsigned int lights = (scaled > 0.0f ? static_cast<unsigned int>(std::floor(scaled)) : 0u) + 1;
     if (lights == m_numTimerLights[player])
         return;
-    Invoke("_root.setTimer", Slot(player), lights);
+    Invoke("_root.setTimer", QuizSlot(player), lights);
     m_numTimerLights[player] = lights;
     m_stateFlags.SetBit(lights == 5 ? SF_TIMER_FINAL_BEEP : SF_TIMER_BEEP);
 }
@@ -98,14 +98,14 @@ void QuizGameGui::SetTimer(unsigned int player, float phase)
 void QuizGameGui::RestorePlayer(unsigned int player)
 {
     SYS_TRACE(Sys::Debug::CHANNEL_FLOW, "RestorePlayer(%d)", player);
-    Invoke("_root.restorePlayer", Slot(player));
+    Invoke("_root.restorePlayer", QuizSlot(player));
     if (player < MAX_PLAYERS)
         m_numTimerLights[player] = LIGHTS_NOT_SENT;
 }
 
 void QuizGameGui::DisableNametag(unsigned int player)
 {
-    Invoke("_root.setTimer", Slot(player), 0u);
+    Invoke("_root.setTimer", QuizSlot(player), 0u);
 }
 
 void QuizGameGui::SetCategory(const char* text)
@@ -160,8 +160,8 @@ void QuizGameGui::SetButtonStatus(unsigned int button, ButtonStatus status)
 void QuizGameGui::SetNumCrosses(unsigned int player, unsigned int n)
 {
     const unsigned int shown = n > m_maxScore ? m_maxScore : n;
-    SYS_TRACE(Sys::Debug::CHANNEL_FLOW, "_root.addCross(%d, %d)", Slot(player), shown);
-    Invoke("_root.addCross", Slot(player), shown);
+    SYS_TRACE(Sys::Debug::CHANNEL_FLOW, "_root.addCross(%d, %d)", QuizSlot(player), shown);
+    Invoke("_root.addCross", QuizSlot(player), shown);
 }
 
 void QuizGameGui::AddPlayerChoice(unsigned int player, unsigned int button)
@@ -194,7 +194,7 @@ void QuizGameGui::BeginSetPlayerAnswer()
 void QuizGameGui::SetAnswerButtonColor(unsigned int button, unsigned int player, unsigned int colour)
 {
     SYS_ASSERT(m_stateFlags.GetBit(SF_SETTING_PLAYER_ANSWERS), "BeginSetPlayerAnswer first");
-    Invoke("_root.setButtonPlayerColour", Slot(player), colour, button);
+    Invoke("_root.setButtonPlayerColour", QuizSlot(player), colour, button);
 }
 
 void QuizGameGui::EndSetPlayerAnswer()
@@ -205,7 +205,7 @@ void QuizGameGui::EndSetPlayerAnswer()
 
 void QuizGameGui::_ShowDoubleBonus(unsigned int player, DoubleBonusMode mode)
 {
-    Invoke("_root.showDoublePoints", Slot(player), static_cast<unsigned int>(mode));
+    Invoke("_root.showDoublePoints", QuizSlot(player), static_cast<unsigned int>(mode));
     AdvanceMovie();
 }
 

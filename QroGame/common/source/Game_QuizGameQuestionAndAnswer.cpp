@@ -7,7 +7,7 @@ namespace Game
 {
 namespace
 {
-MiniGameServices& Services()
+MiniGameServices& QuestionAndAnswerServices()
 {
     return MiniGameServices::Get();
 }
@@ -65,7 +65,7 @@ void QuizGameQuestionAndAnswer::Gameplay::TryQuitUpdate()
 
 void QuizGameQuestionAndAnswer::Gameplay::Update()
 {
-    m_timer -= Services().GetUpdateTime();
+    m_timer -= QuestionAndAnswerServices().GetUpdateTime();
     if (m_timer < 0.0f)
         m_timer = 0.0f;
     UpdateStatemachine();
@@ -108,8 +108,8 @@ void QuizGameQuestionAndAnswer::Gameplay::StateShowQuestion(Sys::ProcessState ps
         break;
     case Sys::PS_UPDATE:
         m_instance->OnShowQuestionUpdate();
-        Services().SetSignal(AudioCommentsManager::S_STATE_SHOW_ANSWERS);
-        Services().SetSignal(AudioCommentsManager::S_STATE_SHOW_QUESTION);
+        QuestionAndAnswerServices().SetSignal(AudioCommentsManager::S_STATE_SHOW_ANSWERS);
+        QuestionAndAnswerServices().SetSignal(AudioCommentsManager::S_STATE_SHOW_QUESTION);
         break;
     case Sys::PS_LEAVE:
         m_instance->OnShowQuestionLeave();
@@ -157,7 +157,7 @@ void QuizGameQuestionAndAnswer::Gameplay::StateShowResultInTryQuit(Sys::ProcessS
 
 bool QuizGameQuestionAndAnswer::Gameplay::TransitionCommentNotPlaying()
 {
-    return !Services().IsVoiceOverPlaying();
+    return !QuestionAndAnswerServices().IsVoiceOverPlaying();
 }
 
 bool QuizGameQuestionAndAnswer::Gameplay::TransitionPreRoundFinished()

@@ -61,17 +61,17 @@ public:
     }
 };
 
-CoreScreenServices g_coreServices;
-ScreenServices* g_services = nullptr;
+CoreScreenServices g_coreScreenServices;
+ScreenServices* g_screenServices = nullptr;
 } // namespace
 
 void ScreenServices::Install(ScreenServices* services)
 {
-    g_services = services;
+    g_screenServices = services;
 }
 
 ScreenServices& ScreenServices::Get()
 {
-    return g_services ? *g_services : g_coreServices;
+    return g_screenServices ? *g_screenServices : g_coreScreenServices;
 }
 } // namespace Game

@@ -29,7 +29,7 @@ const char* const ShowFinal::GLITTER_ANIMATIONS[NUM_GLITTER] = {
 
 namespace
 {
-constexpr float BLEND_TIME = 0.3f;
+constexpr float FINAL_BLEND_TIME = 0.3f;
 const char* const PLACEHOLDERS[] = {"char_pos_loser_1", "char_pos_loser_2", "char_pos_loser_3",
                                     "char_pos_winner",  "char_pos_ulvig",   "char_pos_quizmaster"};
 
@@ -200,7 +200,7 @@ void ShowFinal::PlaceCharacters()
         {
             helper.character->CreateAndAttachToScene(node);
         }
-        helper.character->SetCurrentAnimation(helper.animation, 0.0f, 1, 1, BLEND_TIME, 0);
+        helper.character->SetCurrentAnimation(helper.animation, 0.0f, 1, 1, FINAL_BLEND_TIME, 0);
         if (Ogre::SceneNode* own = helper.character->GetNode())
             own->setVisible(true, true);
     }
@@ -221,13 +221,13 @@ void ShowFinal::PlaceCharacters()
             continue;
         character->ClearAnimationSequence();
         const Base::AnimationBlender::BlendMode blend = Base::AnimationBlender::BM_BLEND_THEN_ANIMATE;
-        character->AddAnimationSequence(0, blend, BLEND_TIME, 1u, 0);
+        character->AddAnimationSequence(0, blend, FINAL_BLEND_TIME, 1u, 0);
         character->AddAnimationSequence(won ? CharacterCandidate::ANIMATION_STAND_WON_SHOW
                                             : CharacterCandidate::ANIMATION_STAND_LOST_SHOW,
-                                        blend, BLEND_TIME, 1u, 0);
+                                        blend, FINAL_BLEND_TIME, 1u, 0);
         character->AddAnimationSequence(won ? CharacterCandidate::ANIMATION_STAND_WON_SHOW_LOOP
                                             : CharacterCandidate::ANIMATION_STAND_LOST_SHOW_LOOP,
-                                        blend, BLEND_TIME, 1u, 1);
+                                        blend, FINAL_BLEND_TIME, 1u, 1);
         character->UpdateAnimationSequence();
         // The characters do not move in step.
         character->AnimationSetTimePos(static_cast<float>(OSRand() % 60) / 60.0f);

@@ -39,7 +39,7 @@ const char* const StudioState::ANIMATIONS[NUM_ANIMATIONS] = {
 
 namespace
 {
-std::string Numbered(const char* format, int n)
+std::string StudioNumbered(const char* format, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -148,10 +148,10 @@ void StudioState::BeginLoadImpl()
     for (int i = 0; i < NUM_TRIBUNES; ++i)
     {
         Base::AsyncOgreResource& tribune = m_morlockLoader[i];
-        tribune.SetResource("MaxScene", Numbered("morlock_scene%i", i), GROUP);
+        tribune.SetResource("MaxScene", StudioNumbered("morlock_scene%i", i), GROUP);
         tribune.SetNameValuePair("FileName", "studio_spectators.scene");
-        tribune.SetNameValuePair("Prefix", Numbered("morlock%i", i));
-        tribune.SetNameValuePair("SceneNode", Numbered("spectator_%02i", i + 1));
+        tribune.SetNameValuePair("Prefix", StudioNumbered("morlock%i", i));
+        tribune.SetNameValuePair("SceneNode", StudioNumbered("spectator_%02i", i + 1));
         m_loader.AddObject(&tribune, &m_sceneLoader);
     }
     m_loader.BeginLoad();
@@ -273,10 +273,10 @@ void StudioState::SetStudioLighting(StudioLighting mode)
 {
     Ogre::SceneManager* scene = Scene();
     for (int i = 1; i <= NUM_SPOTS; ++i)
-        scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(false);
+        scene->getLight(StudioNumbered("bg_studio_Fspot_%02i", i))->setVisible(false);
     for (int i = 1; i <= NUM_MINIGAME_LIGHTS; ++i)
     {
-        const std::string name = Numbered("minigame_light_%02i", i);
+        const std::string name = StudioNumbered("minigame_light_%02i", i);
         if (scene->hasLight(name))
             scene->getLight(name)->setVisible(false);
     }
@@ -289,19 +289,19 @@ void StudioState::SetStudioLighting(StudioLighting mode)
     {
     case SL_STUDIO:
         for (int i = 1; i <= NUM_SPOTS; ++i)
-            scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(true);
+            scene->getLight(StudioNumbered("bg_studio_Fspot_%02i", i))->setVisible(true);
         break;
     case SL_MINIGAME:
         for (int i = 1; i <= NUM_MINIGAME_LIGHTS; ++i)
         {
-            const std::string name = Numbered("minigame_light_%02i", i);
+            const std::string name = StudioNumbered("minigame_light_%02i", i);
             if (scene->hasLight(name))
                 scene->getLight(name)->setVisible(true);
         }
         break;
     case SL_ATTRACTION:
         for (int i = 1; i <= NUM_SPOTS; ++i)
-            scene->getLight(Numbered("bg_studio_Fspot_%02i", i))->setVisible(true);
+            scene->getLight(StudioNumbered("bg_studio_Fspot_%02i", i))->setVisible(true);
         for (const char* node : EFFECT_NODES)
             scene->getSceneNode(node)->setVisible(true, true);
         for (const char* animation : ANIMATIONS)
@@ -369,12 +369,12 @@ void StudioState::HideHelper()
 {
     Ogre::SceneManager* scene = Scene();
     for (int i = 1; i <= 12; ++i)
-        scene->getEntity(Numbered("char_sel_pos_%i", i))->setVisible(false);
+        scene->getEntity(StudioNumbered("char_sel_pos_%i", i))->setVisible(false);
     for (int i = 1; i <= 9; ++i)
-        scene->getEntity(Numbered("char_spotlight_%i", i))->setVisible(false);
+        scene->getEntity(StudioNumbered("char_spotlight_%i", i))->setVisible(false);
     scene->getEntity("char_pos_quizmaster_01")->setVisible(false);
     for (int i = 1; i <= NUM_TRIBUNES; ++i)
-        scene->getEntity(Numbered("spectator_%02i", i))->setVisible(false);
+        scene->getEntity(StudioNumbered("spectator_%02i", i))->setVisible(false);
 }
 
 void StudioState::PlaySoundCue(BaseGui::SoundCue cue)

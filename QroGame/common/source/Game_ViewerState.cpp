@@ -24,16 +24,11 @@ namespace Game
 namespace
 {
 const char* const STUDIO_FOLDER = "Data/Studio";
-const char* const CONTROLLER_FILE = "Viewer.vcc";
-const char* const OVERLAY = "Viewer/Overlay";
-const char* const OVERLAY_TEXT = "Viewer/StatePanel/Text";
-constexpr float FIXED_ONE = 1073741824.0f; // an axis at full deflection
+const char* const VIEWER_CONTROLLER_FILE = "Viewer.vcc";
+const char* const VIEWER_OVERLAY = "Viewer/Overlay";
+const char* const VIEWER_OVERLAY_TEXT = "Viewer/StatePanel/Text";
+constexpr float VIEWER_FIXED_ONE = 1073741824.0f; // an axis at full deflection
 constexpr unsigned int MAX_LOADING_DOTS = 20;
-
-template <typename T> Sys::Range<T> Unbounded(T low, T high)
-{
-    return Sys::Range<T>(high, low);
-}
 
 bool Typed(const WeakPtr<Button>& button)
 {
@@ -111,7 +106,8 @@ bool IsSceneFileChange(const void* payload, const ExternalVariableString& sceneF
 
 ViewerState::ViewerState()
     : m_camera(nullptr), m_timeStep(0.0f),
-      m_verbose("VIEWER_VERBOSE", "Enables/Disables debug output in the viewer", false, Unbounded(false, true)),
+      m_verbose("VIEWER_VERBOSE", "Enables/Disables debug output in the viewer", false,
+                Sys::Unbounded(false, true)),
       m_sceneFile("VIEWER_SCENEFILE", "Scene file to be loaded from the viewer", "studio.scene"),
       m_onEVChangedDelegate(*this, &ViewerState::OnExternalVariableChanged),
       m_onSceneLoad(*this, &ViewerState::OnSceneLoad), m_ticket(0), m_loadScheduled(0),
@@ -129,7 +125,7 @@ bool ViewerState::Init()
         core.GetEVManager()->AddSubscriber(m_onEVChangedDelegate);
     m_previousSceneAnswer = Base::MaxScene::SetLoadCB(&m_onSceneLoad);
 
-    core.ConfigureController(m_virtualController, 1, CONTROLLER_FILE);
+    core.ConfigureController(m_virtualController, 1, VIEWER_CONTROLLER_FILE);
     m_axisMove = m_virtualController.GetAxisByID(1);
     m_axisStrafe = m_virtualController.GetAxisByID(3);
     m_axisLookH = m_virtualController.GetAxisByID(4);
@@ -147,9 +143,10 @@ bool ViewerState::Init()
         m_viewport = window->addViewport(m_camera, 1, 0.0f, 0.0f, 1.0f, 1.0f);
 
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
-    m_stateOverlay = overlays ? overlays->getByName(OVERLAY) : nullptr;
-    m_stateOverlayElement =
-        overlays && overlays->hasOverlayElement(OVERLAY_TEXT) ? overlays->getOverlayElement(OVERLAY_TEXT) : nullptr;
+    m_stateOverlay = overlays ? overlays->getByName(VIEWER_OVERLAY) : nullptr;
+    m_stateOverlayElement = overlays && overlays->hasOverlayElement(VIEWER_OVERLAY_TEXT)
+                                ? overlays->getOverlayElement(VIEWER_OVERLAY_TEXT)
+                                : nullptr;
     if (m_stateOverlay)
         m_stateOverlay->show();
 
@@ -173,7 +170,7 @@ void ViewerState::CreateCamera()
 
 float ViewerState::AxisValue(const WeakPtr<Axis>& axis) const
 {
-    return axis ? static_cast<float>(axis->GetDeflection()) / FIXED_ONE : 0.0f;
+    return axis ? static_cast<float>(axis->GetDeflection()) / VIEWER_FIXED_ONE : 0.0f;
 }
 
 bool ViewerState::Update()

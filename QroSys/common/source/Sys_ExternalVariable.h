@@ -22,6 +22,13 @@ private:
     T m_max;
 };
 
+// The range of a tunable that needs no limit: low..high is what it is meant for, but with the
+// minimum above the maximum the range is not in force.
+template <typename T> Range<T> Unbounded(T low, T high)
+{
+    return Range<T>(high, low);
+}
+
 // Not thread-safe: variables register during static initialisation, before any thread of
 // the program exists, and the tuning-file reader and game code use them one after another.
 class ExternalVariableBase
