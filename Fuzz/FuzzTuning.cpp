@@ -4,11 +4,13 @@
 // must stay defined (the sanitizers watch) whatever a file says.
 #include "QroFuzz.h"
 
+#include "Game_BlackJack.h"
 #include "Game_CurlingAi.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
+#include "Game_Reaction.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -63,6 +65,11 @@ void UseTunedValues()
     (void)Game::MiniGolf::AIDrawPower();
     (void)Game::MiniGolf::PointsAt(50.0f);
     (void)Game::Plumber::SplitNumbers(Game::Plumber::m_rotationIntervalls, 6);
+    (void)Game::Reaction::GetNextCpuReactionTime();
+    (void)Game::Reaction::SequenceLength();
+    (void)Game::Reaction::DefaultBestTime();
+    for (unsigned int total : {0u, 13u, 17u, 30u})
+        (void)Game::BlackJack::CpuDraws(total);
     (void)g_options->GetNumPlayer();
     (void)g_options->GetControlMode();
     (void)g_options->GetPlayerMode();

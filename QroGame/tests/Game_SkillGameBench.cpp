@@ -12,10 +12,14 @@
 #include "os/os.h"
 #include "os/os_control.h"
 
+#include "OgreControllerManager.h"
+#include "OgreParticleSystemManager.h"
 #include "OgreResourceGroupManager.h"
+#include "OgreRoot.h"
 #include "OgreSceneManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace GameSkillGameBench
@@ -32,6 +36,27 @@ void SkillGameBench::RequireGameGroup(Game::Options::MiniGames id)
     ASSERT_NE(nullptr, descriptor);
     GameTest::AddFolderGroup(descriptor->GetResourceGroupName(),
                              GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation());
+}
+
+void SkillGameBench::RequireParticles()
+{
+    // The game program loads the particle plug-in and initialises the root, which gives particle
+    // systems their emitters, their billboard renderer and the controllers that time them. The
+    // test root does none of it; what is made here stays for the program.
+    if (!Ogre::ControllerManager::getSingletonPtr())
+        new Ogre::ControllerManager();
+    Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
+    if (!particles.getRendererFactoryIterator().hasMoreElements())
+        particles._initialise();
+    bool point = false;
+    for (auto it = particles.getEmitterFactoryIterator(); it.hasMoreElements(); it.moveNext())
+        point = point || it.peekNextKey() == "Point";
+    if (!point)
+    {
+        const char* dir = std::getenv("QRO_OGRE_PLUGIN_DIR");
+        Ogre::Root::getSingleton().loadPlugin(std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/OGRE") +
+                                              "/Plugin_ParticleFX");
+    }
 }
 
 void SkillGameBench::Script(const std::string& lines)

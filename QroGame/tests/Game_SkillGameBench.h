@@ -36,6 +36,9 @@ protected:
 
     // Registers the folder of the game's descriptor as its resource group.
     static void RequireGameGroup(Game::Options::MiniGames id);
+    // Particle systems get their emitters, renderer and controllers as in the game program; call
+    // before the game's folder with its particle templates is registered.
+    static void RequireParticles();
     // Remote script lines (Platform/kpad/README.md) for the whole run; the remotes are connected.
     void Script(const std::string& lines);
     // Creates the game through its registry entry and loads it; false when the load does not end.

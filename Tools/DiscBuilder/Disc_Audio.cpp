@@ -66,6 +66,12 @@ const BankSpec BANKS[] = {
     {"Data/Theke/sfx_thekepull_00.fsb", 0.2f, 0.0f, false},
     {"Data/Theke/sfx_thekeslide_00.fsb", 1.0f, 0.0f, true},
     {"Data/Theke/sfx_thekebreak_00.fsb", 0.3f, 0.0f, false},
+    // The reaction wall: a single lamp and the whole wall lighting, a hit, a miss, and its music.
+    {"Data/Common/mus_tra_08.fsb", 2.0f, 208.0f, true},
+    {"Data/Reaktion/sfx_reaktionlight_00.fsb", 0.1f, 880.0f, false},
+    {"Data/Reaktion/sfx_reaktionlight_01.fsb", 0.3f, 660.0f, false},
+    {"Data/Reaktion/sfx_reaktionhit_00.fsb", 0.1f, 0.0f, false},
+    {"Data/Reaktion/sfx_reaktionmiss_00.fsb", 0.2f, 150.0f, false},
     // The plunger throw: the throw, its flight, a miss, a hit, the six score jingles, its music.
     {"Data/Common/mus_tra_05.fsb", 2.0f, 247.0f, true},
     {"Data/Poempel/sfx_poempelthrow_00.fsb", 0.3f, 0.0f, false},
@@ -78,6 +84,10 @@ const BankSpec BANKS[] = {
     {"Data/Poempel/sfx_poempelscore_03.fsb", 0.3f, 750.0f, false},
     {"Data/Poempel/sfx_poempelscore_04.fsb", 0.4f, 800.0f, false},
     {"Data/Poempel/sfx_poempelscore_05.fsb", 0.3f, 200.0f, false},
+    // Blackjack: a 21, the card laid down and the card dealt (its music is the dice game's).
+    {"Data/BlackJack/sfx_blackjack21_00.fsb", 0.4f, 990.0f, false},
+    {"Data/BlackJack/sfx_blackjackanim_00.fsb", 0.1f, 0.0f, false},
+    {"Data/BlackJack/sfx_blackjackanim_01.fsb", 0.2f, 0.0f, false},
     // The minigolf: turning the aim, the swing, the stroke, the rolling ball, and its music.
     {"Data/Common/mus_tra_06.fsb", 2.0f, 294.0f, true},
     {"Data/Putten/sfx_puttencamera_00.fsb", 0.5f, 0.0f, true},

@@ -197,6 +197,16 @@ struct Description
     std::string text;
 };
 
+// The blackjack game's controller of remote n (MinigameBlackJack0n.vcc): button 1 (A, object 6,
+// the pointer's left button) asks for another card, button 2 (B, object 7, its right) stands.
+std::string BlackJackVcc(int remote)
+{
+    const std::string r = std::to_string(remote);
+    return "# MinigameBlackJack0" + r + ".vcc\nnames 16\n"
+           "button 1 card threshold 0.5 slots " + r + ":6\n"
+           "button 2 stand threshold 0.5 slots " + r + ":7\n";
+}
+
 const Description DESCRIPTIONS[] = {
     {"GFx.vcc", GFX_VCC},
     {"MinigameWuerfelnPlayer01.vcc", DiceVcc(1)},
@@ -219,6 +229,10 @@ const Description DESCRIPTIONS[] = {
     {"MinigamePoempelPlayer02.vcc", SwingVcc("MinigamePoempelPlayer", 2)},
     {"MinigamePoempelPlayer03.vcc", SwingVcc("MinigamePoempelPlayer", 3)},
     {"MinigamePoempelPlayer04.vcc", SwingVcc("MinigamePoempelPlayer", 4)},
+    {"MinigameBlackJack01.vcc", BlackJackVcc(1)},
+    {"MinigameBlackJack02.vcc", BlackJackVcc(2)},
+    {"MinigameBlackJack03.vcc", BlackJackVcc(3)},
+    {"MinigameBlackJack04.vcc", BlackJackVcc(4)},
     {"MinigamePuttenPlayer01.vcc", SwingVcc("MinigamePuttenPlayer", 1)},
     {"MinigamePuttenPlayer02.vcc", SwingVcc("MinigamePuttenPlayer", 2)},
     {"MinigamePuttenPlayer03.vcc", SwingVcc("MinigamePuttenPlayer", 3)},
