@@ -159,3 +159,69 @@ TEST(DiceRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
     ExpectSingleWinnerConsistentWithLog(run, 3);
 }
 } // namespace
+
+namespace
+{
+// An arena visit from the boot: the save file made, "StartScreenArena", one player, a
+// character picked with the pointer on the middle of the row and confirmed, the dice game
+// chosen from the list.
+std::string ArenaVisit(long clickFrom, long clickTo, long bankFrom, long bankFrames)
+{
+    std::ostringstream script;
+    script << "0 remote 1 connect\n"
+           << "60 remote 1 buttons A\n150 remote 1 buttons none\n"
+           << "1170 movie GUI_Popups.gfx button1\n"
+           << "1200 movie GUI_Hauptmenue.gfx StartScreenArena\n"
+           << "1200 movie GUI_Spieleranzahl.gfx playerAmountSelected 1 1 0\n"
+           << "1200 remote 1 pointer 0 0\n"
+           << "1200 movie GUI_Minispielauswahl_Arena.gfx selectMiniGame 17\n"
+           << "1200 movie GUI_Pregame.gfx start 1\n"
+           << "1200 movie GUI_Gesamtwertung.gfx backSelected\n";
+    // A click every so often until the characters stand, each followed by "Weiter" (ignored
+    // while nothing is clicked).
+    for (long t = clickFrom; t < clickTo; t += 40)
+        script << t << " remote 1 buttons A\n"
+               << t + 3 << " remote 1 buttons none\n"
+               << t + 10 << " movie GUI_Spielcharacter_waehlen.gfx WeiterSelected\n";
+    return script.str() + Banker(bankFrom, bankFrames);
+}
+} // namespace
+
+TEST(DiceRunTest, AnArenaVisitFromTheMainMenuPlaysTheDiceGameAndReturnsToTheList)
+{
+    QroGameRun::RunSpec spec;
+    spec.prelude = false;
+    spec.tuning = {{"minigames_easy.ini", "GAME_DICE_VAR_M = 0"}, {"minigames_easy.ini", "GAME_DICE_VAR_N = 1"}};
+    // The clicks end with the intro's confirmation (frame 2385); the human's pattern starts a
+    // second later. The run ends a moment after the list is back (frame 25370), before the
+    // pattern's next B could take the players back from it.
+    spec.gameLines = ArenaVisit(1300, 2400, 2445, 23000);
+    spec.arguments = "--frames 25400";
+    const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
+
+    // The studio's road until the frame limit (the power button's release then lets B go).
+    std::vector<std::string> studio;
+    for (const std::string& line : run.hostLines)
+    {
+        if (line.find("frame limit reached") != std::string::npos)
+            break;
+        const size_t at = line.find(": studio: state ");
+        if (at != std::string::npos)
+            studio.push_back(line.substr(at + 16));
+    }
+    EXPECT_EQ(studio, (std::vector<std::string>{"0", "1", "2", "7", "9", "10", "12", "10"})) << run.output;
+    // The character was clicked with the pointer before the list opened.
+    const size_t clicked = run.movieLog.find("game -> GUI_Spielcharacter_waehlen.gfx _root.setState(1, 2)");
+    ASSERT_NE(clicked, std::string::npos);
+    EXPECT_LT(std::stol(run.movieLog.substr(run.movieLog.rfind('\n', clicked) + 1)),
+              QroGameRun::FrameOf(run, "studio: state 10"));
+    // The dice game's end screen as its own runs expect it, then the list again.
+    ExpectSingleWinnerConsistentWithLog(run, 2);
+    long back = -1;
+    for (const std::string& line : run.hostLines)
+    {
+        if (line.find(": studio: state 10") != std::string::npos)
+            back = std::strtol(line.c_str() + 13, nullptr, 10);
+    }
+    EXPECT_GT(back, QroGameRun::FrameOf(run, "minigame 17 end screen"));
+}

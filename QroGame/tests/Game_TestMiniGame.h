@@ -11,6 +11,7 @@
 
 #include "Base_AsyncOgreResource.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,19 @@ protected:
 private:
     void Record(const char* hook);
     Base::AsyncOgreResource m_sceneLoader;
+};
+
+// The tests' minigame under every identifier of the show while this lives: the newest
+// descriptor of an identifier is the one the registry finds, so it shadows the real games.
+struct ShowDescriptors
+{
+    ShowDescriptors()
+    {
+        for (unsigned int i = 0; i < Game::Options::AVAILABLE_MINIGAMES; ++i)
+            descriptors.emplace_back(new Game::MiniGame::Descriptor(
+                Game::Options::GetAvailableMiniGame(i), &TestMiniGame::Create, nullptr, TEST_MINIGAME_GROUP));
+    }
+    std::vector<std::unique_ptr<Game::MiniGame::Descriptor>> descriptors;
 };
 
 // The game core's services as a test sets them.

@@ -7,6 +7,10 @@
 #include "Game_HOMEMenuResource.h"
 #include "Game_ShowFinal.h"
 #include "Game_StudioState.h"
+#include "Game_AudioCommentsManager.h"
+#include "Game_CharacterCandidate.h"
+#include "Game_MiniGameState.h"
+#include "Game_TestMiniGame.h"
 #include "Game_Teaser.h"
 #include "Game_WiiCore.h"
 
@@ -70,6 +74,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -1132,6 +1140,215 @@ TEST_F(CoreTest, AMissingOrDamagedFileIsNamedAndHOMEThenOnlyShowsTheIcon)
     Menu().Unlock();
     EXPECT_TRUE(RunUntil(Game::HOMEMenu::S_IDLE, 200)); // the game's own icon, shown meanwhile, ends
     EXPECT_TRUE(Core().GetHOMEMenu().IsMenuCreated()); // the game's menu is still there
+}
+
+// ---- A whole one-player duel, from the main menu through the show back to it. ----
+
+namespace CoreDuel
+{
+// The remote script from now on: remote 1 connected, `lines` in frames after now.
+void Remote(const std::vector<std::pair<int, std::string>>& lines)
+{
+    const s64 now = KPADControlGetFrame();
+    std::string text = "0 remote 1 connect\n";
+    for (const auto& line : lines)
+        text += std::to_string(now + line.first) + " remote 1 " + line.second + "\n";
+    std::string error;
+    ASSERT_TRUE(KPADControlLoadScriptText(text, "duel", &error)) << error;
+}
+
+void PressA()
+{
+    Remote({{1, "buttons A"}, {3, "buttons none"}});
+}
+
+Game::StudioState& Studio()
+{
+    return Core().GetStudioState();
+}
+
+Game::MiniGameState& Host()
+{
+    return *Studio().GetMinigameState();
+}
+
+// The signals the voice-over traced last, read from the debug output.
+class SignalTrace
+{
+public:
+    SignalTrace()
+    {
+        m_previous = Sys::DebugControl::SetOutputHandler([this](const char* text) { Take(text); });
+    }
+    ~SignalTrace() { Sys::DebugControl::SetOutputHandler(m_previous); }
+    std::set<unsigned int> last;
+
+private:
+    void Take(const char* text)
+    {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            // "        (053) S_STATE_SHOW_RESULT" after the trace's own prefix.
+            static const std::regex signal(R"(\s\((\d{3})\) S_)");
+            std::smatch match;
+            if (line.find("--- AudioStateMachine::CheckSignals()") != std::string::npos)
+                last.clear();
+            else if (std::regex_search(line, match, signal))
+                last.insert(static_cast<unsigned int>(std::stoul(match[1])));
+        }
+    }
+    Sys::DebugControl::OutputHandler m_previous;
+};
+
+// Game-loop frames until `done` holds, with `each` after every frame; false after `limit`.
+bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = nullptr)
+{
+    for (int i = 0; i < limit && !done(); ++i)
+    {
+        Frame();
+        if (each)
+            each();
+    }
+    return done();
+}
+} // namespace CoreDuel
+
+// The tests' minigame under every identifier, one round each: the human (player 0, type 5,
+// picked with the pointer) wins every game, and the duel is over after the eleventh.
+TEST_F(CoreTest, AOnePlayerDuelPlaysFromTheMainMenuThroughTheFinaleAndBack)
+{
+    using namespace CoreDuel;
+    using Game::MiniGameState;
+    using S = Game::StudioState;
+    GameMiniGameTest::ShowDescriptors testGames;
+    GameMiniGameTest::TestMiniGame::ms_loadScene = true;
+    Game::Options& options = Core().GetOptions();
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    std::vector<unsigned int> road;
+    std::vector<unsigned int> hostRoad;
+    auto observe = [&]
+    {
+        if (road.empty() || road.back() != Studio().GetCurrentState())
+            road.push_back(Studio().GetCurrentState());
+        if (hostRoad.empty() || hostRoad.back() != Host().GetCurrentState())
+            hostRoad.push_back(Host().GetCurrentState());
+    };
+    auto in = [](unsigned int state) { return [state] { return Studio().GetCurrentState() == state; }; };
+    Remote({});
+    ASSERT_TRUE(Until([] {
+        return Studio().GetCurrentState() == S::S_MAINMENU &&
+               Studio().GetMainmenuState().GetCurrentState() == Game::MainmenuState::S_MAINMENU;
+    }, 1200)) << Studio().GetCurrentState();
+    options.GetSaveData().flags = 0;
+    const u32 money = options.GetSaveData().money;
+    const u32 jackpot = options.GetJackpot();
+    road.clear();
+    observe();
+
+    // The duel, the information popup, one player.
+    MovieControlRaiseCall("GUI_Hauptmenue.gfx", "StartScreenDuell", {});
+    ASSERT_TRUE(Until(in(S::S_SAVE_INFORMATION_POPUP_NEW_GAME), 100, observe));
+    PressA();
+    ASSERT_TRUE(Until([] {
+        return Studio().GetPlayerConfigurationState().GetCurrentState() == Game::PlayerConfigurationState::S_RUN;
+    }, 600, observe));
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "playerAmountSelected", {1.0, 1.0, 0.0});
+
+    // The pointer on the middle of the row once the camera rests on it, a click, "Weiter".
+    Game::CharacterSelectionState& selection = Studio().GetCharacterSelectionState();
+    ASSERT_TRUE(Until([&] {
+        return selection.GetCurrentState() == Game::CharacterSelectionState::S_SELECT_CHARACTERS &&
+               !Core().GetCamera()->IsInTransition();
+    }, 3000, observe)) << Studio().GetCurrentState();
+    Remote({{1, "pointer 0 0"}, {4, "buttons A"}, {6, "buttons none"}});
+    ASSERT_TRUE(Until([&] { return selection.GetSelectedCharacter() != Game::CharacterSelectionState::NONE; }, 20,
+                      observe));
+    MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "WeiterSelected", {});
+    ASSERT_TRUE(Until(in(S::S_MINIGAME), 3000, observe)) << Studio().GetCurrentState();
+    ASSERT_NE(players.GetPlayer(0)->GetCharacter(), nullptr);
+    ASSERT_NE(players.GetPlayer(1)->GetCharacter(), nullptr);
+    EXPECT_EQ(static_cast<unsigned int>(players.GetPlayer(0)->GetCharacter()->GetCandidate()), 5u);
+    const unsigned int number = players.GetPlayer(0)->GetCharacter()->GetNumber();
+    EXPECT_EQ(players.GetPlayer(1)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_ZARN);
+    EXPECT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
+
+    // Each game: the pregame's start, the intro confirmed, the human the winner, A now and then
+    // through the game and its end screen; "proceed" on the standings.
+    SignalTrace signals;
+    long frames = 0;
+    auto confirm = [&]
+    {
+        observe();
+        if (++frames % 20 == 0 && Host().GetCurrentState() != MiniGameState::S_RESULT &&
+            Host().GetCurrentState() != MiniGameState::S_PRESENTATION)
+            PressA();
+    };
+    const unsigned int kGames = 11;
+    for (unsigned int game = 0; game < kGames; ++game)
+    {
+        SCOPED_TRACE("game " + std::to_string(game));
+        MovieControlRaiseCall("GUI_Pregame.gfx", "start", {MovieValue(1.0)});
+        ASSERT_TRUE(Until([] { return Host().GetCurrentState() == MiniGameState::S_INTRO_LOOP; }, 4000, observe))
+            << Host().GetCurrentState();
+        auto* testGame = dynamic_cast<GameMiniGameTest::TestMiniGame*>(Host().GetCurrentMiniGame());
+        ASSERT_NE(testGame, nullptr);
+        testGame->SetGameWinner(0);
+        testGame->scores = {2.0f, 1.0f};
+        ASSERT_TRUE(Until([] { return Host().GetCurrentState() == MiniGameState::S_RESULT; }, 4000, confirm))
+            << Host().GetCurrentState();
+        EXPECT_EQ(options.GetMiniGameResult(game), 0u);
+        // The standings' comments of this frame on.
+        for (int i = 0; i < 3; ++i)
+        {
+            Frame();
+            observe();
+        }
+        MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "proceedSelected", {});
+        if (game + 1 < kGames)
+        {
+            ASSERT_TRUE(Until([] { return Host().GetCurrentState() != MiniGameState::S_RESULT; }, 600, observe));
+        }
+    }
+    const std::set<unsigned int> lastStandings = signals.last;
+    ASSERT_TRUE(Until([] { return Host().GetCurrentState() == MiniGameState::S_SHOW_COMPLETE; }, 600, observe))
+        << Host().GetCurrentState();
+    EXPECT_EQ(Host().GetShowWinner(), 1);
+    ASSERT_TRUE(Until([] {
+        return Studio().GetCurrentState() == S::S_MAINMENU &&
+               Studio().GetMainmenuState().GetCurrentState() == Game::MainmenuState::S_MAINMENU;
+    }, 6000, confirm)) << Studio().GetCurrentState() << " " << Host().GetCurrentState();
+
+    // The studio's road and the host's: presentation once, a teaser, game and standings each game,
+    // the finale once.
+    EXPECT_EQ(road, (std::vector<unsigned int>{S::S_MAINMENU, S::S_SAVE_INFORMATION_POPUP_NEW_GAME,
+                                               S::S_PLAYER_CONFIGURATION, S::S_CHARACTER_SELECTION, S::S_MINIGAME,
+                                               S::S_MAINMENU}));
+    auto count = [&](unsigned int state) { return std::count(hostRoad.begin(), hostRoad.end(), state); };
+    EXPECT_EQ(count(MiniGameState::S_PRESENTATION), 1);
+    EXPECT_EQ(count(MiniGameState::S_TEASER), long(kGames));
+    EXPECT_EQ(count(MiniGameState::S_GAME_RUN), long(kGames));
+    EXPECT_EQ(count(MiniGameState::S_RESULT), long(kGames));
+    EXPECT_EQ(count(MiniGameState::S_SHOW_COMPLETE), 1);
+    // The human won: the jackpot is his money, the duel is no longer saved, every position's winner.
+    const Game::Options::SaveData& save = options.GetSaveData();
+    EXPECT_EQ(save.money, money + jackpot);
+    EXPECT_EQ(save.flags & Game::Options::SaveData::FLAG_DUELL_SAVED, 0u);
+    for (unsigned int game = 0; game < kGames; ++game)
+        EXPECT_EQ(options.GetMiniGameResult(game), 0u) << game;
+    // The last standings' comments: the show's result, the human alone ahead, no single round
+    // winner (the tests' game names the game's winner only), no change of the lead, the show won.
+    if (Sys::DebugControl::kReportsEnabled)
+    {
+        using A = Game::AudioCommentsManager;
+        for (unsigned int signal : {unsigned(A::S_STATE_SHOW_RESULT), A::S_SHOW_SCORE_BEST_MORVEK + number,
+                                    unsigned(A::S_GAME_RANK_TIE_MULTIPLE), unsigned(A::S_SHOW_IS_WON)})
+            EXPECT_EQ(lastStandings.count(signal), 1u) << signal;
+        for (unsigned int signal : {unsigned(A::S_SHOW_SCORE_BEST_CHANGED), unsigned(A::S_SHOW_SCORE_TIE),
+                                    A::S_GAME_RANK_FIRST_MORVEK + number})
+            EXPECT_EQ(lastStandings.count(signal), 0u) << signal;
+    }
 }
 
 // The last alpha of the black quad drawn over the window, or -1.

@@ -7,6 +7,7 @@
 #include "Game_StudioState.h"
 #include "Game_TestMiniGame.h"
 #include "Game_WiiCore.h"
+#include "Game_WiiSaveGame.h"
 
 #include "OgreRoot.h"
 #include "OgreWiiResourceBackgroundQueue.h"
@@ -255,17 +256,7 @@ TEST(HostTest, TheTestModeGoesFromTheSaveGameThroughTheHostAndBackToTheMenu)
 // ---- The roads of the show's modes, with the host called as the studio calls it. ----
 
 // The tests' minigame stands in for every minigame of the show's orders.
-struct ShowDescriptors
-{
-    ShowDescriptors()
-    {
-        for (unsigned int i = 0; i < Game::Options::AVAILABLE_MINIGAMES; ++i)
-            descriptors.emplace_back(new Game::MiniGame::Descriptor(Game::Options::GetAvailableMiniGame(i),
-                                                                    &TestMiniGame::Create, nullptr,
-                                                                    GameMiniGameTest::TEST_MINIGAME_GROUP));
-    }
-    std::vector<std::unique_ptr<Game::MiniGame::Descriptor>> descriptors;
-};
+using GameMiniGameTest::ShowDescriptors;
 
 class HostRoadTest : public ::testing::Test
 {
@@ -660,4 +651,384 @@ TEST(StudioFlowTest, TheMainMenusShowChoiceAsksToContinueOnlyForASavedShowOfItsM
     ASSERT_TRUE(driver.Until([] { return Host().GetCurrentState() == MiniGameState::S_RESULT; }, 4000));
     MovieControlRaiseCall("GUI_Gesamtwertung.gfx", "backSelected", {});
     ASSERT_TRUE(driver.Until(&MainmenuRuns, 4000)) << Studio().GetCurrentState();
+}
+
+// ---- The studio's roads through its screens, driven by their movies and remote 1. ----
+
+namespace
+{
+using Studio_ = Game::StudioState;
+
+bool StudioIn(unsigned int state)
+{
+    return Studio().GetCurrentState() == state;
+}
+
+Game::CharacterSelectionState& Selection()
+{
+    return Studio().GetCharacterSelectionState();
+}
+
+bool PlayerConfigurationRuns()
+{
+    return StudioIn(Studio_::S_PLAYER_CONFIGURATION) &&
+           Studio().GetPlayerConfigurationState().GetCurrentState() == Game::PlayerConfigurationState::S_RUN;
+}
+
+// From the main menu to the player configuration of a new show ("StartScreenDuell",
+// "StartScreenParty" or "StartScreenArena"), with no show saved.
+void NewShow(HostDriver& driver, const char* call)
+{
+    Core().GetOptions().GetSaveData().flags = 0;
+    MovieControlRaiseCall("GUI_Hauptmenue.gfx", call, {});
+    ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_MAINMENU); }));
+    if (StudioIn(Studio_::S_SAVE_INFORMATION_POPUP_NEW_GAME))
+        PressA();
+    ASSERT_TRUE(driver.Until(&PlayerConfigurationRuns)) << Studio().GetCurrentState();
+}
+
+// Remote 1 points at (x, y) and clicks there.
+void ClickAt(const char* x, const char* y)
+{
+    const std::string pointer = std::string("remote 1 pointer ") + x + " " + y;
+    Script({{1, pointer}, {4, "remote 1 buttons A"}, {6, "remote 1 buttons none"}, {8, pointer}});
+}
+
+// Once the characters stand and the camera rests on the overview, player 0 clicks the
+// character in the middle of the row (the sample studio centres the overview on type 5).
+void PickTheMiddleCharacter(HostDriver& driver)
+{
+    ASSERT_TRUE(driver.Until([] {
+        return Selection().GetCurrentState() == Game::CharacterSelectionState::S_SELECT_CHARACTERS &&
+               !Core().GetCamera()->IsInTransition();
+    }));
+    ClickAt("0", "0");
+    ASSERT_TRUE(driver.Until([] { return Selection().GetSelectedCharacter() != Game::CharacterSelectionState::NONE; },
+                             20));
+    ASSERT_EQ(Selection().GetSlotType(Selection().GetSelectedCharacter()), 5u);
+}
+
+// Back from the arena list, the character selection and the player configuration (whichever of
+// them the studio is in) to the main menu.
+void BackToMainmenu(HostDriver& driver)
+{
+    for (int step = 0; step < 4 && !StudioIn(Studio_::S_MAINMENU); ++step)
+    {
+        if (StudioIn(Studio_::S_MINIGAME_SELECTION_ARENA))
+        {
+            ASSERT_TRUE(driver.Until([] {
+                return Studio().GetMinigameArenaSelectionState().GetCurrentState() ==
+                       Game::MinigameArenaSelectionState::S_RUN;
+            }));
+            MovieControlRaiseCall("GUI_Minispielauswahl_Arena.gfx", "backSelected", {});
+            ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_CHARACTER_SELECTION); }));
+        }
+        else if (StudioIn(Studio_::S_CHARACTER_SELECTION))
+        {
+            ASSERT_TRUE(driver.Until([] {
+                return Selection().GetCurrentState() == Game::CharacterSelectionState::S_SELECT_CHARACTERS;
+            }));
+            MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "BackSelected", {});
+            ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_CHARACTER_SELECTION); }));
+        }
+        else if (StudioIn(Studio_::S_ZARN_SELECTION))
+        {
+            ASSERT_TRUE(driver.Until([] {
+                return Studio().GetZarnSelectionState().GetCurrentState() == Game::ZarnSelectionState::S_RUN;
+            }));
+            MovieControlRaiseCall("GUI_Werspieltzarn.gfx", "back", {});
+            ASSERT_TRUE(driver.Until(&PlayerConfigurationRuns));
+        }
+        else if (StudioIn(Studio_::S_PLAYER_CONFIGURATION))
+        {
+            ASSERT_TRUE(driver.Until(&PlayerConfigurationRuns));
+            MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "backSelected", {});
+            ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_PLAYER_CONFIGURATION); }));
+        }
+    }
+    ASSERT_TRUE(driver.Until(&MainmenuRuns)) << Studio().GetCurrentState();
+}
+
+// The host's own start requests, counted as the studio hands them over.
+struct HandoverCount
+{
+    int teasers = 0;
+    unsigned int previous = MiniGameState::NUM_STATES;
+    void Frame()
+    {
+        const unsigned int state = Host().GetCurrentState();
+        if (state == MiniGameState::S_TEASER_LOADER && previous != state)
+            ++teasers;
+        previous = state;
+    }
+};
+} // namespace
+
+// The save that gives up the old show runs for two seconds; a confirmation before its end does
+// not count, then or later, and the popup with its confirm button comes only once it has ended.
+TEST(StudioFlowTest, TheNewShowsPopupIgnoresTheConfirmationUntilItsSaveHasFinished)
+{
+    HostDriver driver(false);
+    Game::Options& options = Core().GetOptions();
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    options.GetSaveData().flags = Game::Options::SaveData::FLAG_DUELL_SAVED;
+    MovieControlRaiseCall("GUI_Hauptmenue.gfx", "StartScreenDuell", {});
+    ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_CONFIRM_LOAD_SAVED_GAME); }));
+    MovieControlClearRecords();
+    MovieControlRaiseCall("GUI_Popups.gfx", "button2", {});
+    ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_SAVE_INFORMATION_POPUP_NEW_GAME); }));
+    EXPECT_EQ(options.GetSaveData().flags, 0u);
+    // The save game takes the request up in its next step.
+    driver.Frame();
+    ASSERT_FALSE(Core().GetSaveGame().IsFinished());
+
+    auto shown = [](const char* path)
+    {
+        int count = 0;
+        for (const MovieInvokeRecord& invoke : MovieControlGetInvokes())
+            count += invoke.movie == "GUI_Popups.gfx" && invoke.path == path;
+        return count;
+    };
+    const int warningsBefore = shown("_root.showNoButtonPopup");
+    PressA();
+    for (int i = 0; i < 8; ++i)
+        driver.Frame();
+    ASSERT_FALSE(Core().GetSaveGame().IsFinished()) << "the press has to come while the save runs";
+    EXPECT_TRUE(StudioIn(Studio_::S_SAVE_INFORMATION_POPUP_NEW_GAME));
+    EXPECT_EQ(shown("_root.showButton"), 0);
+    EXPECT_EQ(shown("_root.showNoButtonPopup"), warningsBefore);
+
+    ASSERT_TRUE(driver.Until([] { return Core().GetSaveGame().IsFinished(); }, 600));
+    for (int i = 0; i < 5; ++i)
+        driver.Frame();
+    EXPECT_TRUE(StudioIn(Studio_::S_SAVE_INFORMATION_POPUP_NEW_GAME));
+    EXPECT_EQ(shown("_root.showButton"), 1);
+    EXPECT_EQ(shown("_root.showNoButtonPopup"), warningsBefore + 1);
+    PressA();
+    ASSERT_TRUE(driver.Until(&PlayerConfigurationRuns));
+    BackToMainmenu(driver);
+}
+
+// Where the player configuration leads and where the character selection's back returns to.
+TEST(StudioFlowTest, TwoHumansInADuelChooseTheStarFirstAndComeBackToThatChoice)
+{
+    HostDriver driver(false);
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    struct Case
+    {
+        const char* call;
+        double players;
+        unsigned int afterConfiguration;
+        unsigned int afterBack;
+    };
+    const Case cases[] = {
+        {"StartScreenDuell", 2, Studio_::S_ZARN_SELECTION, Studio_::S_ZARN_SELECTION},
+        {"StartScreenDuell", 1, Studio_::S_CHARACTER_SELECTION, Studio_::S_PLAYER_CONFIGURATION},
+        {"StartScreenParty", 2, Studio_::S_CHARACTER_SELECTION, Studio_::S_PLAYER_CONFIGURATION},
+        {"StartScreenArena", 2, Studio_::S_CHARACTER_SELECTION, Studio_::S_PLAYER_CONFIGURATION},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.players));
+        NewShow(driver, c.call);
+        MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "playerAmountSelected", {c.players, 1.0, 0.0});
+        ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_PLAYER_CONFIGURATION); }));
+        EXPECT_EQ(Studio().GetCurrentState(), c.afterConfiguration);
+        if (StudioIn(Studio_::S_ZARN_SELECTION))
+        {
+            ASSERT_TRUE(driver.Until([] {
+                return Studio().GetZarnSelectionState().GetCurrentState() == Game::ZarnSelectionState::S_RUN;
+            }));
+            MovieControlRaiseCall("GUI_Werspieltzarn.gfx", "player2", {});
+            ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_CHARACTER_SELECTION); }));
+            EXPECT_EQ(Selection().GetZarnPlayer(), 1ul);
+        }
+        else
+            EXPECT_EQ(Selection().GetZarnPlayer(), Game::CharacterSelectionState::NONE);
+        ASSERT_TRUE(driver.Until([] {
+            return Selection().GetCurrentState() == Game::CharacterSelectionState::S_SELECT_CHARACTERS;
+        }));
+        MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "BackSelected", {});
+        ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_CHARACTER_SELECTION); }));
+        EXPECT_EQ(Studio().GetCurrentState(), c.afterBack);
+        EXPECT_FALSE(Host().IsStarted());
+        BackToMainmenu(driver);
+        // The main menu forgets the star's player.
+        EXPECT_EQ(Selection().GetZarnPlayer(), Game::CharacterSelectionState::NONE);
+    }
+}
+
+// The arena list and the party choice hand their choice to the host once in each visit, and
+// again after the players went back and came again.
+TEST(StudioFlowTest, TheArenaAndThePartyHandTheirChoiceOverOncePerVisit)
+{
+    ShowDescriptors testGames; // quick games under every identifier
+    HostDriver driver(false);
+    HandoverCount handovers;
+    driver.m_onFrame = [&] { handovers.Frame(); };
+    Game::Options& options = Core().GetOptions();
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+
+    // Arena, one player: his pick, then a game from the list; the host's "abbrechen" on the
+    // pregame screen leads back to the list.
+    NewShow(driver, "StartScreenArena");
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "playerAmountSelected", {1.0, 1.0, 0.0});
+    auto pickAndConfirm = [&]
+    {
+        PickTheMiddleCharacter(driver);
+        MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "WeiterSelected", {});
+        ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_MINIGAME_SELECTION_ARENA); }, 2000))
+            << Studio().GetCurrentState();
+    };
+    auto chooseAndLeave = [&](double id)
+    {
+        ASSERT_TRUE(driver.Until([] {
+            return Studio().GetMinigameArenaSelectionState().GetCurrentState() ==
+                   Game::MinigameArenaSelectionState::S_RUN;
+        }));
+        const int before = handovers.teasers;
+        MovieControlRaiseCall("GUI_Minispielauswahl_Arena.gfx", "selectMiniGame", {id});
+        ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_MINIGAME); }));
+        EXPECT_EQ(Host().GetMinigameID(), static_cast<unsigned int>(id));
+        EXPECT_EQ(Studio().IsMiniGameSelected(), 0) << "cleared on leaving the list";
+        ASSERT_TRUE(driver.Until([] { return Host().GetCurrentState() == MiniGameState::S_PREGAME_READY; }, 3000));
+        MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+        ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_MINIGAME_SELECTION_ARENA); }, 3000))
+            << Studio().GetCurrentState();
+        EXPECT_EQ(handovers.teasers, before + 1) << id;
+    };
+    pickAndConfirm();
+    chooseAndLeave(Game::Options::MINIGAME_DICE);
+    chooseAndLeave(Game::Options::MINIGAME_REACTION);
+    // Back to the characters (who go) and forth again: the next choice goes over as well.
+    MovieControlRaiseCall("GUI_Minispielauswahl_Arena.gfx", "backSelected", {});
+    ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_CHARACTER_SELECTION); }));
+    pickAndConfirm();
+    chooseAndLeave(Game::Options::MINIGAME_DICE);
+    BackToMainmenu(driver);
+
+    // Party, one player against the computer: the choice is stored and the teaser starts once.
+    NewShow(driver, "StartScreenParty");
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "playerAmountSelected", {1.0, 1.0, 0.0});
+    PickTheMiddleCharacter(driver);
+    MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "WeiterSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return StudioIn(Studio_::S_MINIGAME_SELECTION_PARTY) &&
+               Studio().GetMinigamePartySelectionState().GetCurrentState() ==
+                   Game::MinigamePartySelectionState::S_RUN;
+    }, 2000)) << Studio().GetCurrentState();
+    const int before = handovers.teasers;
+    MovieControlRaiseCall("GUI_Minispielauswahl_Party.gfx", "startePartymodus", {"3,1,1"});
+    ASSERT_TRUE(driver.Until([] { return StudioIn(Studio_::S_MINIGAME); }));
+    EXPECT_EQ(options.GetNumVictoryPoints(), 3u);
+    EXPECT_EQ(static_cast<unsigned long>(options.GetSelectedMiniGames()), 3ul);
+    ASSERT_TRUE(driver.Until([] { return Host().GetCurrentState() == MiniGameState::S_PREGAME_READY; }, 3000));
+    EXPECT_EQ(handovers.teasers, before + 1);
+    MovieControlRaiseCall("GUI_Pregame.gfx", "abbrechen", {});
+    ASSERT_TRUE(driver.Until(&MainmenuRuns, 3000)) << Studio().GetCurrentState();
+}
+
+// Calls of the screens that are not running while the players choose their characters: none of
+// them changes the show, and the show goes on as chosen.
+TEST(StudioFlowTest, CallsOfScreensThatAreNotCurrentChangeNothing)
+{
+    HostDriver driver(false);
+    Game::Options& options = Core().GetOptions();
+    Game::PlayerManager& players = Core().GetPlayermanager();
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    NewShow(driver, "StartScreenArena");
+    MovieControlRaiseCall("GUI_Spieleranzahl.gfx", "playerAmountSelected", {1.0, 2.0, 0.0});
+    ASSERT_TRUE(driver.Until([] {
+        return StudioIn(Studio_::S_CHARACTER_SELECTION) &&
+               Selection().GetCurrentState() == Game::CharacterSelectionState::S_SELECT_CHARACTERS;
+    }));
+    const Game::Difficulty difficulty = options.GetDifficulty();
+    ASSERT_EQ(options.GetNumPlayer(), 2u);
+    ASSERT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
+
+    const GFxValue three[] = {GFxValue(3.0), GFxValue(3.0), GFxValue(0.0)};
+    const GFxValue dice[] = {GFxValue(double(Game::Options::MINIGAME_DICE))};
+    const GFxValue party[] = {GFxValue("3,1,1")};
+    Studio().GetMainmenuState().GetGui().Callback("StartScreenDuell", nullptr, 0);
+    Studio().GetPlayerConfigurationState().GetGui().Callback("playerAmountSelected", three, 3);
+    Studio().GetPlayerConfigurationState().GetGui().Callback("backSelected", nullptr, 0);
+    Studio().GetZarnSelectionState().GetGui().Callback("player1", nullptr, 0);
+    Studio().GetMinigameArenaSelectionState().GetGui().Callback("selectMiniGame", dice, 1);
+    Studio().GetMinigamePartySelectionState().GetGui().Callback("startePartymodus", party, 1);
+    Studio().GetScreenOptions().GetGui().Callback("backSelected", nullptr, 0);
+    for (int i = 0; i < 5; ++i)
+        driver.Frame();
+    EXPECT_TRUE(StudioIn(Studio_::S_CHARACTER_SELECTION));
+    EXPECT_EQ(options.GetGameMode(), Game::GM_ARENA);
+    EXPECT_EQ(options.GetPlayerMode(), Game::PM_SINGLEPLAYER);
+    EXPECT_EQ(options.GetNumPlayer(), 2u);
+    EXPECT_EQ(options.GetDifficulty(), difficulty);
+    EXPECT_EQ(players.GetPlayer(1)->GetCpuPlayer(), 1);
+    EXPECT_EQ(Studio().GetMainmenuState().GetSelection(), int(Game::MainmenuState::SELECTION_ARENA));
+    EXPECT_EQ(Selection().GetZarnPlayer(), Game::CharacterSelectionState::NONE);
+
+    // The one human chooses; the computer gets the star; the list opens without a game chosen.
+    PickTheMiddleCharacter(driver);
+    MovieControlRaiseCall("GUI_Spielcharacter_waehlen.gfx", "WeiterSelected", {});
+    ASSERT_TRUE(driver.Until([] {
+        return StudioIn(Studio_::S_MINIGAME_SELECTION_ARENA) &&
+               Studio().GetMinigameArenaSelectionState().GetCurrentState() == Game::MinigameArenaSelectionState::S_RUN;
+    }, 2000)) << Studio().GetCurrentState();
+    EXPECT_EQ(players.GetPlayer(1)->GetCharacter()->GetCandidate(), Game::CharacterManager::CHARACTER_ZARN);
+    for (int i = 0; i < 5; ++i)
+        driver.Frame();
+    EXPECT_TRUE(StudioIn(Studio_::S_MINIGAME_SELECTION_ARENA));
+    EXPECT_FALSE(Host().IsStarted());
+    BackToMainmenu(driver);
+}
+
+// A save file that the save game refuses (damaged on the flash memory) or whose record fails its
+// own checks brings no saved show: once the player has let it be erased, a new duel goes
+// straight to the information popup and the show starts fresh.
+TEST(StudioFlowTest, ARefusedSaveFileOffersNoContinuation)
+{
+    HostDriver driver(false);
+    Game::Options& options = Core().GetOptions();
+    Game::WiiSaveGame& save = static_cast<Game::WiiSaveGame&>(Core().GetSaveGame());
+    ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    struct Case
+    {
+        const char* what;
+        bool recordRefused;
+    };
+    for (const Case& c : {Case{"a bit flipped", false}, Case{"a volume above 1", true}})
+    {
+        SCOPED_TRACE(c.what);
+        options.GetSaveData().flags = 0;
+        // A saved duel in the file, which must not come back.
+        Game::Options::SaveData record = options.GetSaveData();
+        record.flags = Game::Options::SaveData::FLAG_DUELL_SAVED;
+        record.money = 777;
+        record.duellGame = Game::Options::SaveDataGameProgress();
+        record.duellGame.config.numPlayers = 2;
+        if (c.recordRefused)
+            record.volumeGroups[Game::Options::VG_MUSIC] = 2.0f;
+        std::vector<u8> file(Game::WiiSaveGame::SAVE_FILE_SIZE);
+        Game::WiiSaveGame::MakeSaveFile(record, file.data());
+        if (!c.recordRefused)
+            file[100] ^= 0x08;
+        ASSERT_TRUE(QroTest::WriteFile(
+            NANDControlHostPath(std::string(NANDControlHomeDir()) + "/" + Game::WiiSaveGame::SAVE_FILE), file));
+
+        save.BeginInit();
+        ASSERT_TRUE(driver.Until([&] { return save.GetCurrentState() == Game::WiiSaveGame::S_INIT_POPUP_CORRUPT; }))
+            << save.GetCurrentState();
+        MovieControlRaiseCall("GUI_Popups.gfx", "button1", {}); // erase
+        ASSERT_TRUE(driver.Until([&] { return save.IsFinished(); }, 600));
+        EXPECT_EQ(options.GetSaveData().flags, 0u);
+        EXPECT_NE(options.GetSaveData().money, 777u);
+
+        options.SetGameMode(Game::GM_DUELL);
+        EXPECT_FALSE(options.HasSavedGame());
+        MovieControlRaiseCall("GUI_Hauptmenue.gfx", "StartScreenDuell", {});
+        ASSERT_TRUE(driver.Until([] { return !StudioIn(Studio_::S_MAINMENU); }));
+        EXPECT_TRUE(StudioIn(Studio_::S_SAVE_INFORMATION_POPUP_NEW_GAME));
+        Script({{1, "remote 1 buttons B"}, {3, "remote 1 buttons none"}});
+        ASSERT_TRUE(driver.Until(&MainmenuRuns));
+    }
 }

@@ -71,7 +71,9 @@ void PlayerConfigurationStateGui::Callback(const char* methodName, const GFxValu
                                            unsigned int argCount)
 {
     BaseGui::Callback(methodName, args, argCount);
-    if (!methodName)
+    // Only the screen on show takes its calls: a configuration at any other time would change
+    // the players of a show under way.
+    if (!methodName || !GetVisible())
         return;
     if (!std::strcmp(methodName, "backSelected"))
     {
