@@ -269,7 +269,9 @@ TEST_F(ImpressionsTest, PicturesAndQuestionsComeWithoutRepeatsUntilAllWereShown)
 {
     // The sample file: picture A with three questions, B with one, and one named like A but
     // for letter case.
+    // The game sets up the groups; the file is then read into a database of the test's own.
     ASSERT_TRUE(Start(Game::Options::MINIGAME_IMPRESSIONS, GameQuizBench::ARENA));
+    ASSERT_TRUE(Unload(300));
     Game::ImpressionsDatabase db;
     db.BeginLoad();
     ASSERT_TRUE(FramesUntil([&] { return db.IsLoaded(); }, 300));

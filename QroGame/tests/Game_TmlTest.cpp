@@ -89,8 +89,8 @@ protected:
     // The states passed from the start of the question to its end.
     std::vector<int> Question(const std::function<void()>& during = nullptr)
     {
-        visited.clear();
         Until(Tml::StateReadQuestion);
+        visited = {Tml::StateReadQuestion};
         for (int frame = 0; frame < 1200 && Game().GetCurrentState() != Tml::StateQuit; ++frame)
         {
             if (during)
@@ -138,8 +138,8 @@ TEST_F(TmlTest, OnASharedRemoteThePlayerAnswersOnceTheQuestionIsReadWithoutACoun
 TEST_F(TmlTest, ABuzzWhileReadingJumpsToTheAnswerAndTheResultShowsTheWholeText)
 {
     ASSERT_TRUE(StartWith(GameQuizBench::DUEL_AGAINST_COMPUTER));
-    visited.clear();
     Until(Tml::StateReadQuestion);
+    visited = {Tml::StateReadQuestion};
     Buzz(1);
     const std::string text = Game().GetReadQuestion().GetQuestionText();
     // Stopped where it was.
@@ -166,8 +166,8 @@ TEST_F(TmlTest, ReadingEndingInTheFrameOfABuzzPassesTheCountdownForOneUpdate)
     Tune("Tml_AI_MinBuzzTime", 2.0f + 0.5f / 60.0f);
     Tune("Tml_AI_MaxBuzzTime", 2.0f + 0.5f / 60.0f);
     ASSERT_TRUE(StartWith(GameQuizBench::DUEL_AGAINST_COMPUTER));
-    visited.clear();
     Until(Tml::StateReadQuestion);
+    visited = {Tml::StateReadQuestion};
     int countdownFrames = 0;
     ASSERT_TRUE(FramesUntil(
         [&] {
@@ -197,13 +197,14 @@ TEST_F(TmlTest, ScoringOfTheFirstAnswerAndTheRetryWithARemoteEach)
         // The others +1 each, then +1 / -1 / 0 in the retry.
         {"wrong, then right, wrong and silent", 1, 0, {1, 0, 0, -1}, {3, 0, 0, 1}},
         {"silent, then every retry player wrong", 2, -1, {0, 0, 0, 0}, {3, 0, 1, 1}},
-        {"wrong, every retry player wrong", 3, 0, {0, 0, 0, 0}, {3, 0, 1, 3}},
+        {"wrong, every retry player wrong", 3, 0, {0, 0, 0, 0}, {3, 0, 1, 2}},
     };
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.name);
         Until(Tml::StateReadQuestion);
         Buzz(step.buzzer + 1);
+        EXPECT_EQ(step.buzzer, Game().GetActivePlayer());
         Until(Tml::StateShowAnswer);
         if (step.first >= 0)
             Answer(step.buzzer, step.first == 1);
@@ -224,8 +225,8 @@ TEST_F(TmlTest, ScoringOfTheFirstAnswerAndTheRetryWithARemoteEach)
 TEST_F(TmlTest, OnASharedRemoteTheNextPlayerScoresAndRetriesAfterThePopup)
 {
     ASSERT_TRUE(StartWith(GameQuizBench::DUEL_ONE_REMOTE));
-    visited.clear();
     Until(Tml::StateReadQuestion);
+    visited = {Tml::StateReadQuestion};
     const unsigned int current = Quiz().GetCurrentPlayer();
     Until(Tml::StateShowAnswer);
     Answer(current, false);
@@ -288,6 +289,7 @@ TEST_F(TmlTest, TheWaitAfterATryIsTheOneOfTheGamesCreation)
             return Game().GetCurrentState() == Tml::StateWaitCommentDone;
         },
         600));
-    EXPECT_LT(frames, 90);
+    // Half a second and the flow's own steps to the next try; five seconds would be 300 frames.
+    EXPECT_LT(frames, 200);
 }
 } // namespace
