@@ -267,8 +267,7 @@ TEST_F(ImpressionsTest, TheComputerRetryingAvoidsTheAnswerKnownToBeWrong)
 
 TEST_F(ImpressionsTest, PicturesAndQuestionsComeWithoutRepeatsUntilAllWereShown)
 {
-    // The sample file: picture A with three questions, B with one, and one named like A but
-    // for letter case.
+    // The sample file: picture A with three questions far apart, B and C with one each.
     // The game sets up the groups; the file is then read into a database of the test's own.
     ASSERT_TRUE(Start(Game::Options::MINIGAME_IMPRESSIONS, GameQuizBench::ARENA));
     ASSERT_TRUE(Unload(300));

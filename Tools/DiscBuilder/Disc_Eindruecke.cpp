@@ -19,12 +19,11 @@ struct EinPicture
     uint8_t r, g, b;
 };
 
-// Picture A, picture B and the picture whose name differs from A's only in letter case: each
-// recognisable on a saved frame.
+// Picture A (rings), B and C (stripes), each recognisable on a saved frame.
 const EinPicture EIN_PICTURES[] = {
     {"Ein_Bild_A.psd", 0, 0xC0, 0x60, 0x20},
     {"Ein_Bild_B.psd", 4, 0x20, 0x80, 0xC0},
-    {"ein_bild_a.psd", 2, 0x40, 0xA0, 0x40},
+    {"Ein_Bild_C.psd", 2, 0x40, 0xA0, 0x40},
 };
 
 std::vector<uint8_t> EinPictureImage(const EinPicture& picture)
