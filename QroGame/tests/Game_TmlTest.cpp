@@ -3,6 +3,7 @@
 // wait after each try.
 #include "Game_KnowledgeBench.h"
 
+#include "Game_AudioCommentsManager.h"
 #include "Game_Tml.h"
 
 #include <gtest/gtest.h>
@@ -191,13 +192,15 @@ TEST_F(TmlTest, ScoringOfTheFirstAnswerAndTheRetryWithARemoteEach)
         int first;                 // 1 right, 0 wrong, -1 silent
         std::vector<int> retry;    // per player, as `first`; the buzzer's entry unused
         std::vector<unsigned int> scores;
+        // The result announces a right answer: anybody's in this question, whoever answered last.
+        bool announcedRight;
     };
     const Step steps[] = {
-        {"first answer right", 0, 1, {}, {1, 0, 0, 0}},
+        {"first answer right", 0, 1, {}, {1, 0, 0, 0}, true},
         // The others +1 each, then +1 / -1 / 0 in the retry.
-        {"wrong, then right, wrong and silent", 1, 0, {1, 0, 0, -1}, {3, 0, 0, 1}},
-        {"silent, then every retry player wrong", 2, -1, {0, 0, 0, 0}, {3, 0, 1, 1}},
-        {"wrong, every retry player wrong", 3, 0, {0, 0, 0, 0}, {3, 0, 1, 2}},
+        {"wrong, then right, wrong and silent", 1, 0, {1, 0, 0, -1}, {3, 0, 0, 1}, true},
+        {"silent, then every retry player wrong", 2, -1, {0, 0, 0, 0}, {3, 0, 1, 1}, false},
+        {"wrong, every retry player wrong", 3, 0, {0, 0, 0, 0}, {3, 0, 1, 2}, false},
     };
     for (const Step& step : steps)
     {
@@ -206,6 +209,7 @@ TEST_F(TmlTest, ScoringOfTheFirstAnswerAndTheRetryWithARemoteEach)
         Buzz(step.buzzer + 1);
         EXPECT_EQ(step.buzzer, Game().GetActivePlayer());
         Until(Tml::StateShowAnswer);
+        signals.clear();
         if (step.first >= 0)
             Answer(step.buzzer, step.first == 1);
         if (step.first != 1)
@@ -219,6 +223,10 @@ TEST_F(TmlTest, ScoringOfTheFirstAnswerAndTheRetryWithARemoteEach)
         }
         Until(Tml::StateQuit);
         EXPECT_EQ(step.scores, Scores());
+        const bool right = std::find_if(signals.begin(), signals.end(), [](const std::pair<int, unsigned int>& s) {
+                               return s.second == Game::AudioCommentsManager::S_GAME_RIGHT_ANSWER;
+                           }) != signals.end();
+        EXPECT_EQ(step.announcedRight, right);
     }
 }
 
