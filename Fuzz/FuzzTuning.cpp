@@ -8,12 +8,14 @@
 #include "Game_CurlingAi.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
+#include "Game_Impressions.h"
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
 #include "Game_Reaction.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
+#include "Game_Tml.h"
 #include "Game_WheresWhat.h"
 #include "Game_WheresWhatAI.h"
 
@@ -77,6 +79,28 @@ void UseTunedValues()
     (void)g_options->GetDifficulty();
     (void)g_options->GetMiniGameID();
     (void)Game::Term::TunedTimes();
+    // The impressions game's phases and computer times end whatever a file says.
+    for (const Sys::TypedExternalVariable<float>* tunable :
+         {&Game::Impressions::ms_buzzTime, &Game::Impressions::ms_impressionTime, &Game::Impressions::ms_timeToAnswer,
+          &Game::Impressions::ms_timeToAnswerRetry, &Game::Impressions::ms_cpuMinBuzzTime,
+          &Game::Impressions::ms_cpuMaxBuzzTime, &Game::Impressions::ms_cpuMinSelectionTime,
+          &Game::Impressions::ms_cpuMaxSelectionTime, &Game::Impressions::ms_cpuMinSelectionTimeRetry,
+          &Game::Impressions::ms_cpuMaxSelectionTimeRetry})
+    {
+        const float seconds = Game::Impressions::TunedSeconds(*tunable);
+        if (!(seconds >= 0.0f && seconds <= Game::Impressions::MAX_TUNED_SECONDS))
+            QroFuzz::Fail("an impressions time left its bounds");
+    }
+    // So do the sidekick quiz's waits.
+    for (const Sys::TypedExternalVariable<float>* tunable :
+         {&Game::Tml::ms_cpuMinBuzzTime, &Game::Tml::ms_cpuMaxBuzzTime, &Game::Tml::ms_cpuMinSelectionTime,
+          &Game::Tml::ms_cpuMaxSelectionTime, &Game::Tml::ms_questionCountdownTime, &Game::Tml::ms_answerTime,
+          &Game::Tml::ms_showResultTime})
+    {
+        const float seconds = Game::Tml::TunedSeconds(*tunable);
+        if (!(seconds >= 0.0f && seconds <= Game::Tml::MAX_TUNED_SECONDS))
+            QroFuzz::Fail("a sidekick quiz time left its bounds");
+    }
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));

@@ -2,6 +2,8 @@
 
 #include "Game_CharacterTestSupport.h"
 #include "Game_QuizGamePlayer.h"
+#include "Game_QuizGameQuestionThenAnswer.h"
+#include "Game_Tml.h"
 
 #include "Base_SoundResource.h"
 
@@ -113,12 +115,21 @@ void KnowledgeBench::Seconds(float seconds)
 
 uint32_t KnowledgeBench::GameplayState()
 {
+    if (auto* buzzer = dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
+        return buzzer->GetGameplay().GetCurrentState();
     auto* game = dynamic_cast<Game::QuizGameQuestionAndAnswer*>(m_game.get());
     return game ? game->GetGameplay().GetCurrentState() : 0xFFFFFFFFu;
 }
 
 bool KnowledgeBench::QuestionOpenFor(unsigned int player)
 {
+    if (auto* tml = dynamic_cast<Game::Tml*>(m_game.get()))
+        return (tml->GetCurrentState() == Game::Tml::StateReadQuestion ||
+                tml->GetCurrentState() == Game::Tml::StateQuestionCountdown) &&
+               m_game->GetPlayer(player)->IsPlayingThisTurn();
+    if (dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
+        return GameplayState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
+               m_game->GetPlayer(player)->IsPlayingThisTurn();
     return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
            m_game->GetCurrentPlayer() == player && m_game->GetPlayer(player)->IsPlayingThisTurn();
 }

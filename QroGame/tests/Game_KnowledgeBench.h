@@ -32,7 +32,10 @@ public:
     void ClearCalls() { MovieControlClearRecords(); }
     // The frames of `seconds` of game time.
     void Seconds(float seconds);
-    // The pattern's gameplay state and whether the current player's question phase runs.
+    // A button pressed now on a remote (1 to 4) and released `frames` later.
+    using QuizBench::Press;
+    // The pattern's gameplay state and whether the current player's question phase runs (with
+    // the buzzer pattern: whether the question phase runs and the player may buzz).
     uint32_t GameplayState();
     bool QuestionOpenFor(unsigned int player);
 

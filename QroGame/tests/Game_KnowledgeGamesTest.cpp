@@ -4,7 +4,9 @@
 #include "Game_KnowledgeBench.h"
 
 #include "Game_Guess.h"
+#include "Game_Impressions.h"
 #include "Game_Term.h"
+#include "Game_Tml.h"
 #include "Game_WheresWhat.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,8 @@ struct KnowledgeRow
     std::vector<std::pair<const char*, std::vector<MovieValue>>> movieAnswers;
     // Any surface of the game's own still drawn.
     bool (*surfaceVisible)(Game::QuizGame& game);
+    // Players with a remote each may play at once.
+    bool parallel = false;
 };
 
 // Term: the button that shows the solution.
@@ -95,6 +99,61 @@ std::string WheresWhatState(Game::QuizGame& game)
     return std::to_string(w.IsSelectionConfirmed()) + "/" + std::to_string(w.GetPlayerEntry(0).hasEntered);
 }
 
+// Impressions: B on remote 1 every third of a second once the buzzer listens, then the button
+// that shows the solution.
+void ImpressionsRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Game::Impressions&>(bench.Quiz());
+    if (bench.QuestionOpenFor(0))
+    {
+        const long listening = std::lround(-game.GetController().GetBuzzDelayTimer() * 60.0f);
+        if (listening >= 0 && listening % 20 == 1)
+            bench.Press(1, "B");
+        return;
+    }
+    const uint32_t state = game.GetGameplay().GetCurrentState();
+    if ((state != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS &&
+         state != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS_RETRY) ||
+        !game.GetPlayer(0)->IsPlayingThisTurn() || game.GetShowAnswer().HasPlayerAnswered(0) ||
+        MovieControlGetPendingCalls() != 0)
+        return;
+    bench.Raise("AnswerSelected", {MovieValue(double(game.GetShowAnswer().GetButtonOfAnswer(game.GetSolution())))});
+}
+
+// The sidekick quiz: B on remote 1 once the buzzer listens, then the button that shows the solution.
+void TmlRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Game::Tml&>(bench.Quiz());
+    if (bench.QuestionOpenFor(0))
+    {
+        const long listening = std::lround(-game.GetController().GetBuzzDelayTimer() * 60.0f);
+        if (listening >= 0 && listening % 20 == 1)
+            bench.Press(1, "B");
+        return;
+    }
+    const int state = game.GetCurrentState();
+    const bool answering = (state == Game::Tml::StateShowAnswer && game.GetActivePlayer() == 0) ||
+                           (state == Game::Tml::StateAnswerRetry && game.GetPlayer(0)->IsPlayingThisTurn());
+    if (!answering || game.GetShowAnswer().HasPlayerAnswered(0) || MovieControlGetPendingCalls() != 0)
+        return;
+    bench.Raise("AnswerSelected", {MovieValue(double(game.GetShowAnswer().GetButtonOfAnswer(game.GetSolution())))});
+}
+
+std::string TmlState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<Game::Tml&>(game).GetShowAnswer().GetPlayerAnswer(0));
+}
+
+std::string ImpressionsState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<Game::Impressions&>(game).GetShowAnswer().GetPlayerAnswer(0));
+}
+
+bool PictureVisible(Game::QuizGame& game)
+{
+    return static_cast<Game::Impressions&>(game).GetPicture().getVisible();
+}
+
 bool NoSurface(Game::QuizGame&)
 {
     return false;
@@ -139,6 +198,37 @@ const KnowledgeRow ROWS[] = {
      &WheresWhatState,
      {{"ConfirmSelection", {}}},
      &MapVisible},
+    // The computer buzzes late and is never right; the picture shows for a second.
+    {"Impressions",
+     Game::Options::MINIGAME_IMPRESSIONS,
+     Game::Impressions::TARGET_SCORE,
+     {{"Impressions_AI_CorrectSelectionChance", 0.0f},
+      {"Impressions_AI_MinBuzzTime", 2.5f},
+      {"Impressions_AI_MaxBuzzTime", 2.5f},
+      {"Impressions_AI_MinSelectionTime", 0.2f},
+      {"Impressions_AI_MaxSelectionTime", 0.2f},
+      {"Impressions_AI_MinSelectionTimeRetry", 0.2f},
+      {"Impressions_AI_MaxSelectionTimeRetry", 0.2f},
+      {"Impressions_ImpressionTime", 1.0f},
+      {"Impressions_BuzzTime", 3.0f}},
+     &ImpressionsRight,
+     &ImpressionsState,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &PictureVisible,
+     true},
+    // The computer never buzzes first and is never right.
+    {"Tml",
+     Game::Options::MINIGAME_TML,
+     Game::Tml::TARGET_SCORE,
+     {{"Tml_AI_CorrectSelectionChance", 0.0f},
+      {"Tml_AI_MinBuzzTime", 30.0f},
+      {"Tml_AI_MaxBuzzTime", 30.0f},
+      {"Tml_ShowResultTime", 0.5f}},
+     &TmlRight,
+     &TmlState,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &NoSurface,
+     true},
 };
 
 // The bench with the tunables of a game's row set for the test.
@@ -171,7 +261,7 @@ TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
 {
     ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
     EXPECT_EQ(GetParam().id, Quiz().GetGameID());
-    EXPECT_FALSE(Quiz().SupportParallelPlaying());
+    EXPECT_EQ(GetParam().parallel, Quiz().SupportParallelPlaying());
     EXPECT_EQ(Game::MiniGame::PLAYERORDER_SEQUENTIALLY, Quiz().GetPlayerOrder());
     EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
     EXPECT_EQ(0xFFFFFFFFu, Quiz().GetNumRounds());

@@ -95,6 +95,37 @@ TEST(WheresWhatRunTest, AComputerOnThePlaceBeatsAHumanInTheCorner)
     EXPECT_EQ(4, Calls(run, "GUI_Woliegtwas.gfx _root.setEarthquake("));
 }
 
+// A human who never buzzes against one computer: play is parallel, and the computer, always
+// right, takes every question.
+TEST(ImpressionsRunTest, AComputerAlwaysRightWinsFivePicturesAgainstAHumanWhoNeverBuzzes)
+{
+    RunSpec spec = Spec(9, 2, 0);
+    spec.tuning.push_back({"minigames_easy.ini", "Impressions_AI_CorrectSelectionChance = 1"});
+    spec.tuning.push_back({"minigames_easy.ini", "Impressions_AI_MinBuzzTime = 0.5"});
+    spec.tuning.push_back({"minigames_easy.ini", "Impressions_AI_MaxBuzzTime = 0.5"});
+    spec.tuning.push_back({"minigames_easy.ini", "Impressions_AI_MinSelectionTime = 0.2"});
+    spec.tuning.push_back({"minigames_easy.ini", "Impressions_AI_MaxSelectionTime = 0.2"});
+    spec.gameLines = EveryCycle(GAME_FROM, 12000, "");
+    spec.arguments = "--frames 14000 --end-screen-frames 30";
+    const GameRun run = RunGame(spec);
+    // No retry, so no double points: one point a picture.
+    ExpectEnd(run, 9, 1, {0, 5});
+    EXPECT_EQ(5, Calls(run, "GUI_Eindruecke.gfx _root.setQuestion(\"#text#txt_ein_question#\")"));
+}
+
+TEST(TmlRunTest, AComputerAlwaysRightWinsAgainstAHumanWhoNeverBuzzes)
+{
+    RunSpec spec = Spec(1, 2, 0);
+    spec.tuning.push_back({"minigames_easy.ini", "Tml_AI_CorrectSelectionChance = 1"});
+    spec.tuning.push_back({"minigames_easy.ini", "Tml_AI_MinBuzzTime = 0.5"});
+    spec.tuning.push_back({"minigames_easy.ini", "Tml_AI_MaxBuzzTime = 0.5"});
+    spec.tuning.push_back({"minigames_easy.ini", "Tml_AI_MinSelectionTime = 0.2"});
+    spec.tuning.push_back({"minigames_easy.ini", "Tml_AI_MaxSelectionTime = 0.2"});
+    spec.gameLines = EveryCycle(GAME_FROM, 6000, "");
+    spec.arguments = "--frames 8000 --end-screen-frames 30";
+    ExpectEnd(RunGame(spec), 1, 1, {0, 7});
+}
+
 TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
 {
     struct Game
@@ -113,6 +144,9 @@ TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
          4,
          "remote 1 buttons A\nmovie GUI_Woliegtwas.gfx ConfirmSelection",
          {"WheresWhat_AI_PlacePinTime = 0.1", "WheresWhat_AI_FinishAnswerTime = 0.1"}},
+        // The human never buzzes; the picture is shown for a shorter while.
+        {9, 5, "", {"Impressions_ImpressionTime = 3"}},
+        {1, 7, "", {}},
     };
     for (const Game& game : games)
     {

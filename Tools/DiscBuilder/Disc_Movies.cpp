@@ -51,6 +51,8 @@ const Movie MOVIES[] = {
     {"GUI_Fachwoerter.gfx", "GFX"}, // the technical-terms quiz
     {"GUI_Schaetzen.gfx", "GFX"},   // the number-guessing quiz and its dial
     {"GUI_Woliegtwas.gfx", "GFX", &WhereIsWhatCalls}, // the where-is-what quiz and its map box
+    {"GUI_Tirmeland.gfx", "GFX"},  // the sidekick's buzzer quiz
+    {"GUI_Eindruecke.gfx", "GFX"}, // the impressions quiz
 };
 
 void WriteMovies(const std::string& discRoot)

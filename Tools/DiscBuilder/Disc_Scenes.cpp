@@ -372,6 +372,9 @@ std::string QuizScene()
             SwayAnimation("anim_minigame_cam_01", 0.0f) + "</node>\n";
     text += "        <node name=\"minigame_cam_02\"><position x=\"0\" y=\"4\" z=\"8\" /></node>\n";
     text += "        <node name=\"minigame_cam_end\"><position x=\"0\" y=\"3\" z=\"6\" /></node>\n";
+    // The sidekick's place in the buzzer quiz, and the camera on it.
+    text += MarkerNode("char_pos_quizmaster", 0.5f);
+    text += "        <node name=\"minigame_cam_04\"><position x=\"0.5\" y=\"2\" z=\"4\" /></node>\n";
     return text + "    </nodes>\n</scene>\n";
 }
 
