@@ -4,6 +4,9 @@
 // must stay defined (the sanitizers watch) whatever a file says.
 #include "QroFuzz.h"
 
+#include "Game_Arithmetic.h"
+#include "Game_ArithmeticQuestionThenAnswer.h"
+#include "Game_ArithmeticTimeTrial.h"
 #include "Game_CurlingAi.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
@@ -70,6 +73,17 @@ void UseTunedValues()
     (void)g_options->GetDifficulty();
     (void)g_options->GetMiniGameID();
     (void)Game::Term::TunedTimes();
+    // Mental arithmetic: the computer's chances and every time it waits.
+    (void)Game::Arithmetic::ExactAnswerChance(0);
+    (void)Game::Arithmetic::ExactAnswerChance(60);
+    for (const Sys::TypedExternalVariable<float>* seconds :
+         {&Game::Arithmetic::ms_cpuMinThinkTime, &Game::Arithmetic::ms_cpuMaxThinkTime,
+          &Game::Arithmetic::ms_cpuAnswerTimePerDigit, &Game::ArithmeticQuestionThenAnswer::ms_cpuMinBuzzTime,
+          &Game::ArithmeticQuestionThenAnswer::ms_cpuMaxBuzzTime, &Game::ArithmeticQuestionThenAnswer::ms_showQuestionTime,
+          &Game::ArithmeticQuestionThenAnswer::ms_showAnswerTime, &Game::ArithmeticQuestionThenAnswer::ms_showResultTime,
+          &Game::ArithmeticTimeTrial::ms_turnTime, &Game::ArithmeticTimeTrial::ms_initialCountdownTime,
+          &Game::ArithmeticTimeTrial::ms_showAnswerTime, &Game::ArithmeticTimeTrial::ms_afterAnswerWaitTime})
+        (void)Game::Arithmetic::TunedSeconds(*seconds);
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));
