@@ -8,6 +8,7 @@
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
 #include "Game_CurlingAi.h"
+#include "Game_Letters.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
 #include "Game_MiniGolf.h"
@@ -84,6 +85,9 @@ void UseTunedValues()
           &Game::ArithmeticTimeTrial::ms_turnTime, &Game::ArithmeticTimeTrial::ms_initialCountdownTime,
           &Game::ArithmeticTimeTrial::ms_showAnswerTime, &Game::ArithmeticTimeTrial::ms_afterAnswerWaitTime})
         (void)Game::Arithmetic::TunedSeconds(*seconds);
+    // Letter counting: the computer's chance for the shortest and the longest word.
+    (void)Game::Letters::ExactAnswerChance(4);
+    (void)Game::Letters::ExactAnswerChance(20);
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));

@@ -5,6 +5,7 @@
 #include "Game_AudioCommentsManager.h"
 #include "Game_MiniGameServices.h"
 #include "Game_Player.h"
+#include "Game_QuizDial.h"
 #include "Game_QuizGamePlayer.h"
 
 #include "Sys_Debug.h"
@@ -42,17 +43,6 @@ MiniGame* Create(WeakPtr<MiniGameConfig> config)
 
 MiniGame::Descriptor g_descriptor(Options::MINIGAME_ARITHMETIC, &Create, "Data/Quiz", "Quiz");
 
-// A double as an int without an undefined conversion: not a number is 0, the rest saturates.
-int ArithmeticToInt(double number)
-{
-    if (!(number == number))
-        return 0;
-    if (number >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (number <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(number);
-}
 } // namespace ArithmeticDetail
 
 const unsigned int g_pointsForOps[Sys::MathOp::MAX_OPTYPE][10] = {
@@ -173,15 +163,7 @@ float Arithmetic::ExactAnswerChance(unsigned int points)
 
 int Arithmetic::ReadValue(const GFxValue& value)
 {
-    if (value.IsNumber())
-        return ArithmeticDetail::ArithmeticToInt(value.GetNumber());
-    if (value.IsString())
-    {
-        const long long number = std::strtoll(value.GetString(), nullptr, 10);
-        return number > INT_MAX ? INT_MAX : (number < INT_MIN ? INT_MIN : static_cast<int>(number));
-    }
-    SYS_ASSERT(false, "Invalid Value type received from GUI");
-    return 0;
+    return QuizDial::ReadValue(value);
 }
 
 float Arithmetic::TunedSeconds(const Sys::TypedExternalVariable<float>& seconds)
@@ -309,10 +291,9 @@ void Arithmetic::ShowAnswerQuit()
 
 u32 Arithmetic::onValueEntered(void* params) const
 {
-    const GFxParameters* parameters = static_cast<const GFxParameters*>(params);
-    if (!parameters || parameters->argCount != 1 || !parameters->args)
-        return 0;
-    const_cast<Arithmetic*>(this)->m_playerAnswer = ReadValue(parameters->args[0]);
+    int value = 0;
+    if (QuizDial::ReadCall(params, value))
+        const_cast<Arithmetic*>(this)->m_playerAnswer = value;
     return 0;
 }
 
@@ -379,18 +360,6 @@ void Arithmetic::ShowResultQuit()
 void Arithmetic::RecalculateWinner()
 {
     const unsigned int players = m_config.IsNull() ? 0 : m_config->numPlayers;
-    unsigned int best = 0;
-    m_winner = NO_WINNER;
-    for (unsigned int i = 0; i < players && i < MiniGame::MAX_PLAYERS && m_players; ++i)
-    {
-        const unsigned int score = m_players[i].GetScore();
-        if (score > best)
-        {
-            best = score;
-            m_winner = i;
-        }
-        else if (score == best)
-            m_winner = NO_WINNER;
-    }
+    m_winner = QuizDial::UniqueLeader(m_players, players < MiniGame::MAX_PLAYERS ? players : MiniGame::MAX_PLAYERS);
 }
 } // namespace Game
