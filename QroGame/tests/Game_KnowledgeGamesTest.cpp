@@ -7,6 +7,8 @@
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
 #include "Game_Guess.h"
+#include "Game_LettersQuestionThenAnswer.h"
+#include "Game_LettersTimeTrial.h"
 #include "Game_Term.h"
 #include "Game_WheresWhat.h"
 
@@ -110,53 +112,48 @@ std::string WheresWhatState(Game::QuizGame& game)
     return std::to_string(w.IsSelectionConfirmed()) + "/" + std::to_string(w.GetPlayerEntry(0).hasEntered);
 }
 
-// Mental arithmetic, the duel: a shake of remote 1 as the expression comes up, then the value.
-bool ArithmeticDuelQuestionOpen(KnowledgeBench& bench)
+// The dial games' duels (mental arithmetic, letter counting): a shake of remote 1 as the
+// question comes up, then the right value once the human answers.
+template <typename Duel> bool DialDuelQuestionOpen(KnowledgeBench& bench)
 {
-    auto& game = static_cast<Game::ArithmeticQuestionThenAnswer&>(bench.Quiz());
+    auto& game = static_cast<Duel&>(bench.Quiz());
     return game.GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
            game.GetAllPlayingThisTurn().GetBit(0);
 }
 
-void ArithmeticDuelRight(KnowledgeBench& bench)
+template <typename Duel> void DialDuelRight(KnowledgeBench& bench)
 {
-    auto& game = static_cast<Game::ArithmeticQuestionThenAnswer&>(bench.Quiz());
-    const uint32_t state = game.GetGameplay().GetCurrentState();
-    if (ArithmeticDuelQuestionOpen(bench) && game.GetLogic().GetQuestionTimer() < 1.5f * bench.Services().updateTime)
+    auto& game = static_cast<Duel&>(bench.Quiz());
+    if (DialDuelQuestionOpen<Duel>(bench) && game.GetLogic().GetQuestionTimer() < 1.5f * bench.Services().updateTime)
     {
         bench.Shake(1);
         return;
     }
-    if (state != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS || game.GetCurrentPlayer() != 0 ||
-        game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
+    if (game.GetGameplay().GetCurrentState() != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS ||
+        game.GetCurrentPlayer() != 0 || game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
         return;
     bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
 }
 
-std::string ArithmeticDuelState(Game::QuizGame& game)
+// The dial games' time trials: the right value of each question of the human's turn.
+template <typename Trial> bool DialTrialQuestionOpen(KnowledgeBench& bench)
 {
-    return std::to_string(static_cast<Game::ArithmeticQuestionThenAnswer&>(game).GetLogic().GetPlayerAnswer());
-}
-
-// Mental arithmetic, the time trial: the value of each expression of the human's turn.
-bool ArithmeticTrialQuestionOpen(KnowledgeBench& bench)
-{
-    auto& game = static_cast<Game::ArithmeticTimeTrial&>(bench.Quiz());
+    auto& game = static_cast<Trial&>(bench.Quiz());
     return game.GetCurrentState() == Game::QuizGameTimeTrial::S_SHOW_QUESTION && game.GetCurrentPlayer() == 0;
 }
 
-void ArithmeticTrialRight(KnowledgeBench& bench)
+template <typename Trial> void DialTrialRight(KnowledgeBench& bench)
 {
-    auto& game = static_cast<Game::ArithmeticTimeTrial&>(bench.Quiz());
-    if (!ArithmeticTrialQuestionOpen(bench) || game.GetLogic().GetPlayerAnswer() >= 0 ||
+    auto& game = static_cast<Trial&>(bench.Quiz());
+    if (!DialTrialQuestionOpen<Trial>(bench) || game.GetLogic().GetPlayerAnswer() >= 0 ||
         MovieControlGetPendingCalls() != 0)
         return;
     bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
 }
 
-std::string ArithmeticTrialState(Game::QuizGame& game)
+template <typename DialGame> std::string DialState(Game::QuizGame& game)
 {
-    return std::to_string(static_cast<Game::ArithmeticTimeTrial&>(game).GetLogic().GetPlayerAnswer());
+    return std::to_string(static_cast<DialGame&>(game).GetLogic().GetPlayerAnswer());
 }
 
 bool NoSurface(Game::QuizGame&)
@@ -211,8 +208,8 @@ const KnowledgeRow ROWS[] = {
       {"Arithmetic_AI_CrazyAnswerChance", 0.0f},
       {"Arithmetic_AI_TimePerDigit", 0.1f},
       {"Arithmetic_Show_ShowResultTime", 0.5f}},
-     &ArithmeticDuelRight,
-     &ArithmeticDuelState,
+     &DialDuelRight<Game::ArithmeticQuestionThenAnswer>,
+     &DialState<Game::ArithmeticQuestionThenAnswer>,
      {{"stellenreglerValue", {MovieValue(7.0)}}},
      &NoSurface,
      GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
@@ -220,14 +217,14 @@ const KnowledgeRow ROWS[] = {
      Game::MiniGame::PLAYERORDER_RANDOM,
      Game::QuizGame::ST_POINTS,
      0xFFFFFFFFu,
-     &ArithmeticDuelQuestionOpen},
+     &DialDuelQuestionOpen<Game::ArithmeticQuestionThenAnswer>},
     // Two humans sharing remote 1 play by turns; the second never buzzes.
     {"ArithmeticDuelOnOneRemote",
      Game::Options::MINIGAME_ARITHMETIC,
      Game::ArithmeticQuestionThenAnswer::TARGET_SCORE,
      {{"Arithmetic_Show_ShowQuestionTime", 2.0f}, {"Arithmetic_Show_ShowResultTime", 0.5f}},
-     &ArithmeticDuelRight,
-     &ArithmeticDuelState,
+     &DialDuelRight<Game::ArithmeticQuestionThenAnswer>,
+     &DialState<Game::ArithmeticQuestionThenAnswer>,
      {{"stellenreglerValue", {MovieValue(7.0)}}},
      &NoSurface,
      GameQuizBench::ShowOf(GameQuizBench::DUEL_ONE_REMOTE),
@@ -235,7 +232,7 @@ const KnowledgeRow ROWS[] = {
      Game::MiniGame::PLAYERORDER_RANDOM,
      Game::QuizGame::ST_POINTS,
      0xFFFFFFFFu,
-     &ArithmeticDuelQuestionOpen},
+     &DialDuelQuestionOpen<Game::ArithmeticQuestionThenAnswer>},
     // The arena: the human and a computer, each a short turn of its own.
     {"ArithmeticTimeTrial",
      Game::Options::MINIGAME_ARITHMETIC,
@@ -249,8 +246,8 @@ const KnowledgeRow ROWS[] = {
       {"Arithmetic_Arena_InitialCountdownTime", 0.5f},
       {"Arithmetic_Arena_ShowAnswerTime", 0.3f},
       {"Arithmetic_Arena_AfterAnswerWaitTime", 0.2f}},
-     &ArithmeticTrialRight,
-     &ArithmeticTrialState,
+     &DialTrialRight<Game::ArithmeticTimeTrial>,
+     &DialState<Game::ArithmeticTimeTrial>,
      {{"stellenreglerValue", {MovieValue(7.0)}}},
      &NoSurface,
      {2, Game::PM_SINGLEPLAYER, Game::GM_ARENA, {false, true}, 1, false},
@@ -258,7 +255,60 @@ const KnowledgeRow ROWS[] = {
      Game::MiniGame::PLAYERORDER_RANDOM,
      Game::QuizGame::ST_SCORE,
      1,
-     &ArithmeticTrialQuestionOpen},
+     &DialTrialQuestionOpen<Game::ArithmeticTimeTrial>},
+    {"LettersDuel",
+     Game::Options::MINIGAME_LETTERS,
+     Game::LettersQuestionThenAnswer::TARGET_SCORE,
+     {{"Letters_AI_DifficultyDegradation", 1000.0f},
+      {"Letters_AI_CrazyAnswerChance", 0.0f},
+      {"Letters_AI_TimePerDigit", 0.1f},
+      {"Letters_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::LettersQuestionThenAnswer>,
+     &DialState<Game::LettersQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}, {"repeat", {}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::LettersQuestionThenAnswer>},
+    {"LettersDuelOnOneRemote",
+     Game::Options::MINIGAME_LETTERS,
+     Game::LettersQuestionThenAnswer::TARGET_SCORE,
+     {{"Letters_Show_ShowQuestionTime", 2.0f}, {"Letters_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::LettersQuestionThenAnswer>,
+     &DialState<Game::LettersQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_ONE_REMOTE),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::LettersQuestionThenAnswer>},
+    {"LettersTimeTrial",
+     Game::Options::MINIGAME_LETTERS,
+     Game::QuizGame::NO_TARGET,
+     {{"Letters_AI_DifficultyDegradation", 1000.0f},
+      {"Letters_AI_CrazyAnswerChance", 0.0f},
+      {"Letters_AI_MinThinkTime", 0.2f},
+      {"Letters_AI_MaxThinkTime", 0.2f},
+      {"Letters_AI_TimePerDigit", 0.1f},
+      {"Letters_Arena_TurnTime", 5.0f},
+      {"Letters_Arena_InitialCountdownTime", 0.5f},
+      {"Letters_Arena_ShowAnswerTime", 0.3f},
+      {"Letters_Arena_AfterAnswerWaitTime", 0.2f}},
+     &DialTrialRight<Game::LettersTimeTrial>,
+     &DialState<Game::LettersTimeTrial>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}, {"repeat", {}}},
+     &NoSurface,
+     {2, Game::PM_SINGLEPLAYER, Game::GM_ARENA, {false, true}, 1, false},
+     false,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_SCORE,
+     1,
+     &DialTrialQuestionOpen<Game::LettersTimeTrial>},
 };
 
 // The bench with the tunables of a game's row set for the test.
