@@ -178,23 +178,6 @@ TEST(ArithmeticDialTest, ReadsNumbersAndDigitStringsAndCountsOtherTypesAsZero)
     EXPECT_EQ(0, Arithmetic::ReadValue(MovieValue(true).ToGFxValue()));
 }
 
-TEST(ArithmeticRegistryTest, TheDuelGetsTheBuzzerFormAndPartyAndArenaTheTimeTrial)
-{
-    const Game::MiniGame::Descriptor* descriptor =
-        Game::MiniGame::Descriptor::GetByID(Game::Options::MINIGAME_ARITHMETIC);
-    ASSERT_NE(nullptr, descriptor);
-    EXPECT_STREQ("Data/Quiz", descriptor->GetResourceGroupLocation());
-    EXPECT_STREQ("Quiz", descriptor->GetResourceGroupName());
-    for (Game::GameMode mode : {Game::GM_DUELL, Game::GM_PARTY, Game::GM_ARENA})
-    {
-        Game::MiniGameConfig config{Game::CM_MULTIPLE_CONTROLS, Game::PM_MULTIPLAYER, Game::D_NORMAL, 2, mode};
-        std::unique_ptr<Game::MiniGame> game(descriptor->Create(&config));
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(mode == Game::GM_DUELL, dynamic_cast<ArithmeticQuestionThenAnswer*>(game.get()) != nullptr);
-        EXPECT_EQ(mode != Game::GM_DUELL, dynamic_cast<ArithmeticTimeTrial*>(game.get()) != nullptr);
-        EXPECT_EQ(Game::Options::MINIGAME_ARITHMETIC, game->GetGameID());
-    }
-}
 
 // The bench, every expression "3 + 4 * 2" (11, 9 points).
 class ArithmeticBench : public KnowledgeBench
@@ -235,6 +218,24 @@ protected:
     std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
     std::vector<std::unique_ptr<ScopedTunable<int>>> m_tunedInts;
 };
+
+TEST_F(ArithmeticBench, TheDuelGetsTheBuzzerFormAndPartyAndArenaTheTimeTrial)
+{
+    const Game::MiniGame::Descriptor* descriptor =
+        Game::MiniGame::Descriptor::GetByID(Game::Options::MINIGAME_ARITHMETIC);
+    ASSERT_NE(nullptr, descriptor);
+    EXPECT_STREQ("Data/Quiz", descriptor->GetResourceGroupLocation());
+    EXPECT_STREQ("Quiz", descriptor->GetResourceGroupName());
+    for (Game::GameMode mode : {Game::GM_DUELL, Game::GM_PARTY, Game::GM_ARENA})
+    {
+        Game::MiniGameConfig config{Game::CM_MULTIPLE_CONTROLS, Game::PM_MULTIPLAYER, Game::D_NORMAL, 2, mode};
+        std::unique_ptr<Game::MiniGame> game(descriptor->Create(&config));
+        ASSERT_NE(nullptr, game);
+        EXPECT_EQ(mode == Game::GM_DUELL, dynamic_cast<ArithmeticQuestionThenAnswer*>(game.get()) != nullptr);
+        EXPECT_EQ(mode != Game::GM_DUELL, dynamic_cast<ArithmeticTimeTrial*>(game.get()) != nullptr);
+        EXPECT_EQ(Game::Options::MINIGAME_ARITHMETIC, game->GetGameID());
+    }
+}
 
 struct ArithmeticDuelCase
 {

@@ -87,22 +87,6 @@ TEST(LettersScoringTest, TheComputersExactChanceFallsWithTheLettersAndNeverBelow
     EXPECT_EQ(0.0f, Letters::ExactAnswerChance(4));
 }
 
-TEST(LettersRegistryTest, TheDuelGetsTheBuzzerFormAndPartyAndArenaTheTimeTrial)
-{
-    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(Game::Options::MINIGAME_LETTERS);
-    ASSERT_NE(nullptr, descriptor);
-    EXPECT_STREQ("Data/Buchstaben", descriptor->GetResourceGroupLocation());
-    EXPECT_STREQ("Buchstaben", descriptor->GetResourceGroupName());
-    for (Game::GameMode mode : {Game::GM_DUELL, Game::GM_PARTY, Game::GM_ARENA})
-    {
-        Game::MiniGameConfig config{Game::CM_MULTIPLE_CONTROLS, Game::PM_MULTIPLAYER, Game::D_NORMAL, 2, mode};
-        std::unique_ptr<Game::MiniGame> game(descriptor->Create(&config));
-        ASSERT_NE(nullptr, game);
-        EXPECT_EQ(mode == Game::GM_DUELL, dynamic_cast<LettersQuestionThenAnswer*>(game.get()) != nullptr);
-        EXPECT_EQ(mode != Game::GM_DUELL, dynamic_cast<LettersTimeTrial*>(game.get()) != nullptr);
-        EXPECT_EQ(Game::Options::MINIGAME_LETTERS, game->GetGameID());
-    }
-}
 
 QuestionDb::Record LettersWord(const char* word, const char* count, const char* audio = nullptr)
 {
@@ -165,6 +149,23 @@ protected:
 
     std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
 };
+
+TEST_F(LettersBench, TheDuelGetsTheBuzzerFormAndPartyAndArenaTheTimeTrial)
+{
+    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(Game::Options::MINIGAME_LETTERS);
+    ASSERT_NE(nullptr, descriptor);
+    EXPECT_STREQ("Data/Buchstaben", descriptor->GetResourceGroupLocation());
+    EXPECT_STREQ("Buchstaben", descriptor->GetResourceGroupName());
+    for (Game::GameMode mode : {Game::GM_DUELL, Game::GM_PARTY, Game::GM_ARENA})
+    {
+        Game::MiniGameConfig config{Game::CM_MULTIPLE_CONTROLS, Game::PM_MULTIPLAYER, Game::D_NORMAL, 2, mode};
+        std::unique_ptr<Game::MiniGame> game(descriptor->Create(&config));
+        ASSERT_NE(nullptr, game);
+        EXPECT_EQ(mode == Game::GM_DUELL, dynamic_cast<LettersQuestionThenAnswer*>(game.get()) != nullptr);
+        EXPECT_EQ(mode != Game::GM_DUELL, dynamic_cast<LettersTimeTrial*>(game.get()) != nullptr);
+        EXPECT_EQ(Game::Options::MINIGAME_LETTERS, game->GetGameID());
+    }
+}
 
 TEST_F(LettersBench, TheSampleWordsFillEachLevelWithARunOfThree)
 {

@@ -13,7 +13,6 @@
 
 #include "os/os.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -23,17 +22,6 @@ namespace Game
 {
 namespace ArithmeticDetail
 {
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> AnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 MiniGame* Create(WeakPtr<MiniGameConfig> config)
 {
     if (!config.IsNull() && config->gameMode == GM_DUELL)
@@ -54,25 +42,25 @@ const unsigned int g_pointsForOps[Sys::MathOp::MAX_OPTYPE][10] = {
 
 Sys::TypedExternalVariable<int> Arithmetic::ms_cpuCrazyAnswerChance(
     "Arithmetic_AI_CrazyAnswerChance", "The chance, in percent, of the AI giving a completely crazy answer", 10,
-    ArithmeticDetail::AnyInt());
+    QuizDial::AnyInt());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuMinThinkTime(
     "Arithmetic_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f,
-    ArithmeticDetail::AnyFloat());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuMaxThinkTime(
     "Arithmetic_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f,
-    ArithmeticDetail::AnyFloat());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuAnswerTimePerDigit(
-    "Arithmetic_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, ArithmeticDetail::AnyFloat());
+    "Arithmetic_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuAnswerDeviation(
     "Arithmetic_AI_AnswerDeviation", "A scale of deviation applied to the answer of the AI", 0.1f,
-    ArithmeticDetail::AnyFloat());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<int> Arithmetic::ms_cpuForceCorrectChance(
     "Arithmetic_AI_ForceCorrectChance", "The chance, in percent, of the AI giving the correct answer", 20,
-    ArithmeticDetail::AnyInt());
+    QuizDial::AnyInt());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuDifficultyDegradation(
     "Arithmetic_AI_DifficultyDegradation",
     "How much the AI's correct answer chance decreases with increasing difficulty (0-infinity)", 0.1f,
-    ArithmeticDetail::AnyFloat());
+    QuizDial::AnyFloat());
 
 Arithmetic::Arithmetic(WeakPtr<QuizGame> game)
     : m_players(nullptr), m_scoreType(QuizGame::ST_SCORE), m_game(game), m_gui(nullptr), m_ai(&m_gui),
@@ -153,12 +141,15 @@ unsigned int Arithmetic::NextNumOps(unsigned int numOps, bool right, float quest
     return next > static_cast<int>(MAX_NUM_OPS) ? MAX_NUM_OPS : static_cast<unsigned int>(next);
 }
 
+QuizDial::OpponentTuning Arithmetic::Tuning()
+{
+    return {ms_cpuCrazyAnswerChance, ms_cpuMinThinkTime,      ms_cpuMaxThinkTime,         ms_cpuAnswerTimePerDigit,
+            ms_cpuAnswerDeviation,   ms_cpuForceCorrectChance, ms_cpuDifficultyDegradation};
+}
+
 float Arithmetic::ExactAnswerChance(unsigned int points)
 {
-    const float percent = static_cast<float>(ms_cpuForceCorrectChance.GetValue()) -
-                          static_cast<float>(points) * ms_cpuDifficultyDegradation.GetValue();
-    // Not a number (a tuned degradation of infinity times nothing) counts as no chance too.
-    return percent > 0.0f ? percent / 100.0f : 0.0f;
+    return QuizDial::ExactAnswerChance(Tuning(), static_cast<float>(points));
 }
 
 int Arithmetic::ReadValue(const GFxValue& value)
@@ -168,7 +159,7 @@ int Arithmetic::ReadValue(const GFxValue& value)
 
 float Arithmetic::TunedSeconds(const Sys::TypedExternalVariable<float>& seconds)
 {
-    return Sys::TunedClamp(seconds, 0.0f, MAX_TUNED_SECONDS);
+    return QuizDial::TunedSeconds(seconds);
 }
 
 // Loading
@@ -186,15 +177,7 @@ bool Arithmetic::IsLoadedImpl()
 
 void Arithmetic::EndLoadImpl()
 {
-    if (IsDuel())
-        m_ai.SetTimeToThink(0.0f, 0.0f);
-    else
-        m_ai.SetTimeToThink(TunedSeconds(ms_cpuMinThinkTime),
-                            TunedSeconds(ms_cpuMaxThinkTime));
-    m_ai.SetCrazyAnswerChance(static_cast<float>(ms_cpuCrazyAnswerChance.GetValue()) / 100.0f);
-    m_ai.SetAnswerTimePerDigit(TunedSeconds(ms_cpuAnswerTimePerDigit));
-    m_ai.SetAnswerDeviation(ms_cpuAnswerDeviation.GetValue());
-    m_ai.SetForceCorrectChance(static_cast<float>(ms_cpuForceCorrectChance.GetValue()) / 100.0f);
+    QuizDial::ConfigureOpponent(m_ai, Tuning(), IsDuel());
 }
 
 void Arithmetic::BeginUnloadImpl()

@@ -12,6 +12,7 @@
 #include "Game_BaseGui.h"
 #include "Game_MiniGameConfig.h"
 #include "Game_NumericInputAI.h"
+#include "Game_QuizDial.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
 
@@ -45,8 +46,6 @@ public:
     // A quick right answer takes less than this per operator, a slow one more than the next.
     static constexpr float QUICK_SECONDS_PER_OP = 2.0f;
     static constexpr float SLOW_SECONDS_PER_OP = 3.0f;
-    // The tuned times of the computer are kept within 0..this many seconds.
-    static constexpr float MAX_TUNED_SECONDS = 600.0f;
 
     struct Expression
     {
@@ -133,6 +132,7 @@ protected:
     bool IsUnloadedImpl() override;
 
 private:
+    static QuizDial::OpponentTuning Tuning();
     bool IsComputer() const;
     bool IsDuel() const;
 

@@ -1,39 +1,30 @@
 #include "Game_ArithmeticQuestionThenAnswer.h"
 
 #include "Game_MiniGameServices.h"
+#include "Game_QuizDial.h"
 #include "Game_Player.h"
-
-#include <cfloat>
 
 namespace Game
 {
-namespace ArithmeticDuelDetail
-{
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-} // namespace ArithmeticDuelDetail
-
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuMinBuzzTime(
     "Arithmetic_Show_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f,
-    ArithmeticDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuMaxBuzzTime(
     "Arithmetic_Show_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    ArithmeticDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuBuzzCurve(
     "Arithmetic_Show_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    ArithmeticDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showQuestionTime(
     "Arithmetic_Show_ShowQuestionTime", "How long, in seconds, to show the question (waiting for a player to buzz)",
-    10.0f, ArithmeticDuelDetail::AnyValue());
+    10.0f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showAnswerTime(
     "Arithmetic_Show_ShowAnswerTime",
     "How long, in seconds, to show the answer widget (waiting for a player to select)", 10.0f,
-    ArithmeticDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showResultTime(
     "Arithmetic_Show_ShowResultTime", "How long, in seconds, to show the result", 2.0f,
-    ArithmeticDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 
 ArithmeticQuestionThenAnswer::ArithmeticQuestionThenAnswer(WeakPtr<MiniGameConfig> config)
     : QuizGameQuestionThenAnswer(config, TARGET_SCORE), m_logic(this)
@@ -71,12 +62,12 @@ bool ArithmeticQuestionThenAnswer::IsLoadedImpl()
 void ArithmeticQuestionThenAnswer::EndLoadImpl()
 {
     QuizGameQuestionThenAnswer::EndLoadImpl();
-    m_ai.SetMinBuzzTime(Arithmetic::TunedSeconds(ms_cpuMinBuzzTime));
-    m_ai.SetMaxBuzzTime(Arithmetic::TunedSeconds(ms_cpuMaxBuzzTime));
+    m_ai.SetMinBuzzTime(QuizDial::TunedSeconds(ms_cpuMinBuzzTime));
+    m_ai.SetMaxBuzzTime(QuizDial::TunedSeconds(ms_cpuMaxBuzzTime));
     m_ai.SetBuzzCurve(ms_cpuBuzzCurve.GetValue());
-    m_gameplay.SetShowQuestionTimeOut(Arithmetic::TunedSeconds(ms_showQuestionTime));
-    m_gameplay.SetShowAnswersTimeOut(Arithmetic::TunedSeconds(ms_showAnswerTime));
-    m_gameplay.SetShowResultTimeOut(Arithmetic::TunedSeconds(ms_showResultTime));
+    m_gameplay.SetShowQuestionTimeOut(QuizDial::TunedSeconds(ms_showQuestionTime));
+    m_gameplay.SetShowAnswersTimeOut(QuizDial::TunedSeconds(ms_showAnswerTime));
+    m_gameplay.SetShowResultTimeOut(QuizDial::TunedSeconds(ms_showResultTime));
 }
 
 void ArithmeticQuestionThenAnswer::BeginUnloadImpl()
@@ -137,20 +128,14 @@ void ArithmeticQuestionThenAnswer::OnShowQuestionUpdate()
     m_ai.Update(seconds);
     m_logic.QuestionUpdate(seconds);
     m_logic.GetGui().SetQuestionPhase(1.0f - m_gameplay.GetTimerPhase());
-    const Sys::Bitfield<unsigned long> playing = GetAllPlayingThisTurn();
-    for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
-    {
-        if (!playing.GetBit(i))
-            continue;
-        const bool buzzed = IsComputer(i) ? m_ai.HasBuzzed() : m_controller.HasPlayerBuzzed(i) != 0;
-        if (!buzzed)
-            continue;
-        m_gameplay.SetBuzzed();
-        SetCurrentPlayer(i);
-        m_logic.SetCurrentPlayer(i);
-        ShowPlayerCamera(i, CAMERA_BLEND_TIME);
-        break;
-    }
+    const unsigned long buzzer = QuizDial::FirstBuzzer(*this, m_ai, m_controller);
+    if (buzzer == NO_PLAYER)
+        return;
+    const unsigned int player = static_cast<unsigned int>(buzzer);
+    m_gameplay.SetBuzzed();
+    SetCurrentPlayer(player);
+    m_logic.SetCurrentPlayer(player);
+    ShowPlayerCamera(player, CAMERA_BLEND_TIME);
 }
 
 void ArithmeticQuestionThenAnswer::OnShowQuestionLeave()

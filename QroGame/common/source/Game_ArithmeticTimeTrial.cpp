@@ -1,32 +1,24 @@
 #include "Game_ArithmeticTimeTrial.h"
 
 #include "Game_MiniGameServices.h"
+#include "Game_QuizDial.h"
 #include "Game_Player.h"
 
-#include <cfloat>
 #include <cstdio>
 
 namespace Game
 {
-namespace ArithmeticTrialDetail
-{
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-} // namespace ArithmeticTrialDetail
-
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_turnTime("Arithmetic_Arena_TurnTime", "Time per turn", 60.0f,
-                                                                   ArithmeticTrialDetail::AnyValue());
+                                                                   QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_initialCountdownTime(
     "Arithmetic_Arena_InitialCountdownTime", "Time, in seconds, of initial countdown", 3.0f,
-    ArithmeticTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_showAnswerTime(
     "Arithmetic_Arena_ShowAnswerTime", "How long, in seconds, to show the answer", 2.0f,
-    ArithmeticTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_afterAnswerWaitTime(
     "Arithmetic_Arena_AfterAnswerWaitTime", "How long to wait after showing the answer until the timer resumes", 1.0f,
-    ArithmeticTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 
 ArithmeticTimeTrial::ArithmeticTimeTrial(WeakPtr<MiniGameConfig> config)
     : QuizGameTimeTrial(config, NO_TARGET), m_logic(this), m_turnTimer(0.0f)
@@ -57,10 +49,10 @@ void ArithmeticTimeTrial::BeginLoadImpl()
 void ArithmeticTimeTrial::EndLoadImpl()
 {
     QuizGameTimeTrial::EndLoadImpl();
-    SetInitialCountdownTime(Arithmetic::TunedSeconds(ms_initialCountdownTime));
-    SetTurnTime(Arithmetic::TunedSeconds(ms_turnTime));
-    SetShowAnswerTime(Arithmetic::TunedSeconds(ms_showAnswerTime));
-    SetAfterAnswerWaitTime(Arithmetic::TunedSeconds(ms_afterAnswerWaitTime));
+    SetInitialCountdownTime(QuizDial::TunedSeconds(ms_initialCountdownTime));
+    SetTurnTime(QuizDial::TunedSeconds(ms_turnTime));
+    SetShowAnswerTime(QuizDial::TunedSeconds(ms_showAnswerTime));
+    SetAfterAnswerWaitTime(QuizDial::TunedSeconds(ms_afterAnswerWaitTime));
     m_logic.GetGui().SetNumericInputAnswerButtonEnabled(0);
 }
 
@@ -87,7 +79,7 @@ void ArithmeticTimeTrial::OnQuit()
 void ArithmeticTimeTrial::OnTryRunEnter()
 {
     QuizGameTimeTrial::OnTryRunEnter();
-    m_turnTimer = Arithmetic::TunedSeconds(ms_turnTime);
+    m_turnTimer = QuizDial::TunedSeconds(ms_turnTime);
     m_logic.SetCurrentPlayer(GetCurrentPlayer());
     m_logic.ResetDifficulty();
 }

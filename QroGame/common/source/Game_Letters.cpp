@@ -11,11 +11,8 @@
 #include "Game_QuizDial.h"
 #include "Game_QuizGamePlayer.h"
 
-#include "Sys_TunedValue.h"
-
 #include "os/os.h"
 
-#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +21,6 @@ namespace Game
 {
 namespace LettersDetail
 {
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> AnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 MiniGame* Create(WeakPtr<MiniGameConfig> config)
 {
     if (!config.IsNull() && config->gameMode == GM_DUELL)
@@ -44,29 +30,28 @@ MiniGame* Create(WeakPtr<MiniGameConfig> config)
 
 MiniGame::Descriptor g_descriptor(Options::MINIGAME_LETTERS, &Create, "Data/Buchstaben", Letters::RESOURCE_GROUP);
 
-constexpr float MAX_TUNED_SECONDS = 600.0f;
 constexpr float ANIMATION_BLEND_TIME = 0.2f;
 } // namespace LettersDetail
 
 Sys::TypedExternalVariable<int> Letters::ms_cpuCrazyAnswerChance(
     "Letters_AI_CrazyAnswerChance", "The chance, in percent, of the AI giving a completely crazy answer", 10,
-    LettersDetail::AnyInt());
+    QuizDial::AnyInt());
 Sys::TypedExternalVariable<float> Letters::ms_cpuMinThinkTime(
-    "Letters_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f, LettersDetail::AnyFloat());
+    "Letters_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuMaxThinkTime(
-    "Letters_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f, LettersDetail::AnyFloat());
+    "Letters_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuAnswerTimePerDigit(
-    "Letters_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, LettersDetail::AnyFloat());
+    "Letters_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuAnswerDeviation(
     "Letters_AI_AnswerDeviation", "A scale of deviation applied to the answer of the AI", 0.1f,
-    LettersDetail::AnyFloat());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<int> Letters::ms_cpuForceCorrectChance(
     "Letters_AI_ForceCorrectChance", "The chance, in percent, of the AI giving the correct answer", 20,
-    LettersDetail::AnyInt());
+    QuizDial::AnyInt());
 Sys::TypedExternalVariable<float> Letters::ms_cpuDifficultyDegradation(
     "Letters_AI_DifficultyDegradation",
     "How much the AI's correct answer chance decreases with increasing difficulty (0-infinity)", 0.1f,
-    LettersDetail::AnyFloat());
+    QuizDial::AnyFloat());
 
 Letters::Letters()
     : m_players(nullptr), m_scoreType(QuizGame::ST_SCORE), m_gui(nullptr), m_ai(&m_gui), m_currentPlayer(0),
@@ -78,7 +63,6 @@ Letters::Letters()
     m_gui.Init("GUI_Buchstaben.gfx", "Scaleform");
     m_ai.SetNumDigits(DIAL_DIGITS);
     m_ai.SetMaxValue(MAX_VALUE);
-    m_qdbLoader.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, DATABASE_FILE, DATABASE_GROUP);
     m_currentQuestion.SetQuestionDatabase(&m_qdb);
     m_currentQuestion.SetResourceGroup(RESOURCE_GROUP);
 }
@@ -105,11 +89,15 @@ unsigned int Letters::NextLevel(unsigned int level, bool right, float seconds)
     return level;
 }
 
+QuizDial::OpponentTuning Letters::Tuning()
+{
+    return {ms_cpuCrazyAnswerChance, ms_cpuMinThinkTime,      ms_cpuMaxThinkTime,         ms_cpuAnswerTimePerDigit,
+            ms_cpuAnswerDeviation,   ms_cpuForceCorrectChance, ms_cpuDifficultyDegradation};
+}
+
 float Letters::ExactAnswerChance(unsigned int letters)
 {
-    const float percent = static_cast<float>(ms_cpuForceCorrectChance.GetValue()) -
-                          2.0f * static_cast<float>(letters) * ms_cpuDifficultyDegradation.GetValue();
-    return percent > 0.0f ? percent / 100.0f : 0.0f;
+    return QuizDial::ExactAnswerChance(Tuning(), 2.0f * static_cast<float>(letters));
 }
 
 // Loading
@@ -118,6 +106,7 @@ void Letters::BeginLoadImpl()
 {
     m_gui.SetConfig(m_config);
     m_gui.BeginLoad();
+    m_qdbLoader.SetResource(QuestionDatabaseResourceManager::RESOURCE_TYPE, DATABASE_FILE, DATABASE_GROUP);
     QuestionDatabaseResourcePtr(m_qdbLoader.GetResource())->SetQuestionDatabase(&m_qdb);
     m_qdbLoader.BeginLoad();
 }
@@ -130,15 +119,7 @@ bool Letters::IsLoadedImpl()
 void Letters::EndLoadImpl()
 {
     BuildLevels();
-    if (IsDuel())
-        m_ai.SetTimeToThink(0.0f, 0.0f);
-    else
-        m_ai.SetTimeToThink(Sys::TunedClamp(ms_cpuMinThinkTime, 0.0f, LettersDetail::MAX_TUNED_SECONDS),
-                            Sys::TunedClamp(ms_cpuMaxThinkTime, 0.0f, LettersDetail::MAX_TUNED_SECONDS));
-    m_ai.SetCrazyAnswerChance(static_cast<float>(ms_cpuCrazyAnswerChance.GetValue()) / 100.0f);
-    m_ai.SetAnswerTimePerDigit(Sys::TunedClamp(ms_cpuAnswerTimePerDigit, 0.0f, LettersDetail::MAX_TUNED_SECONDS));
-    m_ai.SetAnswerDeviation(ms_cpuAnswerDeviation.GetValue());
-    m_ai.SetForceCorrectChance(static_cast<float>(ms_cpuForceCorrectChance.GetValue()) / 100.0f);
+    QuizDial::ConfigureOpponent(m_ai, Tuning(), IsDuel());
 }
 
 void Letters::BeginUnloadImpl()

@@ -14,6 +14,7 @@
 #include "Game_NumericInputAI.h"
 #include "Game_QuestionDatabase.h"
 #include "Game_QuestionLoader.h"
+#include "Game_QuizDial.h"
 #include "Game_QuizGame.h"
 #include "Game_QuizGameGui.h"
 
@@ -139,6 +140,7 @@ protected:
     bool IsUnloadedImpl() override;
 
 private:
+    static QuizDial::OpponentTuning Tuning();
     bool IsComputer() const;
     bool IsDuel() const;
     void SubscribeDelegates(bool on);

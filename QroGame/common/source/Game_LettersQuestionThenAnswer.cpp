@@ -1,48 +1,30 @@
 #include "Game_LettersQuestionThenAnswer.h"
 
 #include "Game_MiniGameServices.h"
+#include "Game_QuizDial.h"
 #include "Game_Player.h"
-
-#include "Sys_TunedValue.h"
-
-#include <cfloat>
 
 namespace Game
 {
-namespace LettersDuelDetail
-{
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-constexpr float MAX_TUNED_SECONDS = 600.0f;
-
-float Seconds(const Sys::TypedExternalVariable<float>& seconds)
-{
-    return Sys::TunedClamp(seconds, 0.0f, MAX_TUNED_SECONDS);
-}
-} // namespace LettersDuelDetail
-
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuMinBuzzTime(
     "Letters_Show_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f,
-    LettersDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuMaxBuzzTime(
     "Letters_Show_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    LettersDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuBuzzCurve(
     "Letters_Show_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    LettersDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showQuestionTime(
     "Letters_Show_ShowQuestionTime", "How long, in seconds, to show the question (waiting for a player to buzz)",
-    10.0f, LettersDuelDetail::AnyValue());
+    10.0f, QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showAnswerTime(
     "Letters_Show_ShowAnswerTime",
     "How long, in seconds, to show the answer widget (waiting for a player to select)", 10.0f,
-    LettersDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showResultTime(
     "Letters_Show_ShowResultTime", "How long, in seconds, to show the result", 2.0f,
-    LettersDuelDetail::AnyValue());
+    QuizDial::AnyFloat());
 
 LettersQuestionThenAnswer::LettersQuestionThenAnswer(WeakPtr<MiniGameConfig> config)
     : QuizGameQuestionThenAnswer(config, TARGET_SCORE)
@@ -56,11 +38,6 @@ LettersQuestionThenAnswer::LettersQuestionThenAnswer(WeakPtr<MiniGameConfig> con
 }
 
 LettersQuestionThenAnswer::~LettersQuestionThenAnswer() {}
-
-bool LettersQuestionThenAnswer::IsComputer(unsigned int player) const
-{
-    return MiniGameServices::Get().GetPlayer(player).GetCpuPlayer() != 0;
-}
 
 // Loading
 
@@ -82,12 +59,12 @@ void LettersQuestionThenAnswer::EndLoadImpl()
 {
     QuizGameQuestionThenAnswer::EndLoadImpl();
     m_logic.QuestionPrepare();
-    m_ai.SetMinBuzzTime(LettersDuelDetail::Seconds(ms_cpuMinBuzzTime));
-    m_ai.SetMaxBuzzTime(LettersDuelDetail::Seconds(ms_cpuMaxBuzzTime));
+    m_ai.SetMinBuzzTime(QuizDial::TunedSeconds(ms_cpuMinBuzzTime));
+    m_ai.SetMaxBuzzTime(QuizDial::TunedSeconds(ms_cpuMaxBuzzTime));
     m_ai.SetBuzzCurve(ms_cpuBuzzCurve.GetValue());
-    m_gameplay.SetShowQuestionTimeOut(LettersDuelDetail::Seconds(ms_showQuestionTime));
-    m_gameplay.SetShowAnswersTimeOut(LettersDuelDetail::Seconds(ms_showAnswerTime));
-    m_gameplay.SetShowResultTimeOut(LettersDuelDetail::Seconds(ms_showResultTime));
+    m_gameplay.SetShowQuestionTimeOut(QuizDial::TunedSeconds(ms_showQuestionTime));
+    m_gameplay.SetShowAnswersTimeOut(QuizDial::TunedSeconds(ms_showAnswerTime));
+    m_gameplay.SetShowResultTimeOut(QuizDial::TunedSeconds(ms_showResultTime));
 }
 
 void LettersQuestionThenAnswer::BeginUnloadImpl()
@@ -154,20 +131,14 @@ void LettersQuestionThenAnswer::OnShowQuestionUpdate()
     m_ai.Update(seconds);
     m_logic.QuestionUpdate(seconds);
     m_logic.GetGui().SetQuestionPhase(1.0f - m_gameplay.GetTimerPhase());
-    const Sys::Bitfield<unsigned long> playing = GetAllPlayingThisTurn();
-    for (unsigned int i = 0; i < MAX_PLAYERS; ++i)
-    {
-        if (!playing.GetBit(i))
-            continue;
-        const bool buzzed = IsComputer(i) ? m_ai.HasBuzzed() : m_controller.HasPlayerBuzzed(i) != 0;
-        if (!buzzed)
-            continue;
-        m_gameplay.SetBuzzed();
-        SetCurrentPlayer(i);
-        m_logic.SetCurrentPlayer(i);
-        ShowPlayerCamera(i, CAMERA_BLEND_TIME);
-        break;
-    }
+    const unsigned long buzzer = QuizDial::FirstBuzzer(*this, m_ai, m_controller);
+    if (buzzer == NO_PLAYER)
+        return;
+    const unsigned int player = static_cast<unsigned int>(buzzer);
+    m_gameplay.SetBuzzed();
+    SetCurrentPlayer(player);
+    m_logic.SetCurrentPlayer(player);
+    ShowPlayerCamera(player, CAMERA_BLEND_TIME);
 }
 
 void LettersQuestionThenAnswer::OnShowQuestionLeave()

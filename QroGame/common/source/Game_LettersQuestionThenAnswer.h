@@ -66,8 +66,6 @@ protected:
     bool IsUnloadedImpl() override;
 
 private:
-    bool IsComputer(unsigned int player) const;
-
     Letters m_logic;
     WiiPointNClickController m_controller;
     PointNClickAI m_ai;

@@ -1,41 +1,24 @@
 #include "Game_LettersTimeTrial.h"
 
 #include "Game_MiniGameServices.h"
+#include "Game_QuizDial.h"
 #include "Game_Player.h"
 
-#include "Sys_TunedValue.h"
-
-#include <cfloat>
 #include <cstdio>
 
 namespace Game
 {
-namespace LettersTrialDetail
-{
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-constexpr float MAX_TUNED_SECONDS = 600.0f;
-
-float Seconds(const Sys::TypedExternalVariable<float>& seconds)
-{
-    return Sys::TunedClamp(seconds, 0.0f, MAX_TUNED_SECONDS);
-}
-} // namespace LettersTrialDetail
-
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_turnTime("Letters_Arena_TurnTime", "Time per turn", 60.0f,
-                                                                   LettersTrialDetail::AnyValue());
+                                                                   QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_initialCountdownTime(
     "Letters_Arena_InitialCountdownTime", "Time, in seconds, of initial countdown", 3.0f,
-    LettersTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_showAnswerTime(
     "Letters_Arena_ShowAnswerTime", "How long, in seconds, to show the answer", 2.0f,
-    LettersTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_afterAnswerWaitTime(
     "Letters_Arena_AfterAnswerWaitTime", "How long to wait after showing the answer until the timer resumes", 1.0f,
-    LettersTrialDetail::AnyValue());
+    QuizDial::AnyFloat());
 
 LettersTimeTrial::LettersTimeTrial(WeakPtr<MiniGameConfig> config)
     : QuizGameTimeTrial(config, NO_TARGET), m_lastCountdownValue(0xFFFFFFFFu), m_turnTimer(0.0f)
@@ -68,10 +51,10 @@ void LettersTimeTrial::BeginLoadImpl()
 void LettersTimeTrial::EndLoadImpl()
 {
     QuizGameTimeTrial::EndLoadImpl();
-    SetInitialCountdownTime(LettersTrialDetail::Seconds(ms_initialCountdownTime));
-    SetTurnTime(LettersTrialDetail::Seconds(ms_turnTime));
-    SetShowAnswerTime(LettersTrialDetail::Seconds(ms_showAnswerTime));
-    SetAfterAnswerWaitTime(LettersTrialDetail::Seconds(ms_afterAnswerWaitTime));
+    SetInitialCountdownTime(QuizDial::TunedSeconds(ms_initialCountdownTime));
+    SetTurnTime(QuizDial::TunedSeconds(ms_turnTime));
+    SetShowAnswerTime(QuizDial::TunedSeconds(ms_showAnswerTime));
+    SetAfterAnswerWaitTime(QuizDial::TunedSeconds(ms_afterAnswerWaitTime));
     m_logic.GetGui().SetNumericInputAnswerButtonEnabled(0);
 }
 
@@ -104,7 +87,7 @@ void LettersTimeTrial::OnQuit()
 void LettersTimeTrial::OnTryRunEnter()
 {
     QuizGameTimeTrial::OnTryRunEnter();
-    m_turnTimer = LettersTrialDetail::Seconds(ms_turnTime);
+    m_turnTimer = QuizDial::TunedSeconds(ms_turnTime);
     m_logic.SetCurrentPlayer(GetCurrentPlayer());
     m_logic.ResetDifficulty();
 }
