@@ -79,8 +79,8 @@ TEST(ArithmeticGeneratorTest, WritesTheExpressionMultipliesFirstAndCountsItsPoin
     const Case cases[] = {
         {"3 + 4 * 2", 11, 2 + 2 + 2 + 3},
         {"9 - 2 - 3", 4, 2 + 5 + 2 + 2},
-        {"8 - 2 * 3 + 1", 3, 3 + 5 + 2 + 3 + 1},
-        {"2 * 3 * 4 - 5 + 6 - 7", 18, 5 + 2 + 3 + 4 + 3 + 2 + 4},
+        {"8 - 2 * 3 + 1", 3, 3 + 5 + 2 + 4 + 1},
+        {"2 * 3 * 4 - 5 + 6 - 7", 18, 5 + 2 + 4 + 5 + 3 + 2 + 4},
     };
     for (const Case& c : cases)
     {
@@ -322,13 +322,15 @@ TEST_F(ArithmeticBench, TheDialsCallsWithoutOneArgumentAreIgnoredAndABooleanCoun
         {"a boolean", {MovieValue(true)}, 0},
     };
     Tune("Arithmetic_Show_ShowAnswerTime", 2.0f);
-    Tune("Arithmetic_Show_ShowResultTime", 0.2f);
+    // The result outlasts the half second the test waits after each call.
+    Tune("Arithmetic_Show_ShowResultTime", 1.0f);
     Tune("Arithmetic_Show_AI_MinBuzzTime", 100.0f);
     Tune("Arithmetic_Show_AI_MaxBuzzTime", 100.0f);
     ASSERT_TRUE(StartScripted(GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER)));
     Sys::DebugControl::ScopedAssertionRecorder reports;
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(FramesUntil([this] { return DuelState() == GameplayQuestionThenAnswer::S_SHOW_QUESTION; }, 3000));
         Shake(1);
         ASSERT_TRUE(FramesUntil([this] { return DuelState() == GameplayQuestionThenAnswer::S_SHOW_ANSWERS; }, 60));
@@ -354,10 +356,12 @@ TEST_F(ArithmeticBench, ARightTimeTrialAnswerScoresTheExpressionsPointsAndSaysSo
     EXPECT_EQ("Richtig! (9 Punkte)", Category());
     EXPECT_EQ(9u, Score(0));
     ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_QUESTION; }, 600));
+    // The quick answer made the next expression one operator longer.
+    EXPECT_EQ("3 + 4 * 2 + 3", Logic().GetQuestionText());
     Raise("stellenreglerValue", {MovieValue("12")});
     ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_ANSWER; }, 60));
     Frame();
-    EXPECT_EQ("Falsch! 3 + 4 * 2 = 11", Category());
+    EXPECT_EQ("Falsch! 3 + 4 * 2 + 3 = 14", Category());
     EXPECT_EQ(9u, Score(0));
 }
 

@@ -145,8 +145,9 @@ template <typename Trial> bool DialTrialQuestionOpen(KnowledgeBench& bench)
 template <typename Trial> void DialTrialRight(KnowledgeBench& bench)
 {
     auto& game = static_cast<Trial&>(bench.Quiz());
-    if (!DialTrialQuestionOpen<Trial>(bench) || game.GetLogic().GetPlayerAnswer() >= 0 ||
-        MovieControlGetPendingCalls() != 0)
+    // A second after the question came up, so that the turn clock runs down.
+    if (!DialTrialQuestionOpen<Trial>(bench) || game.GetLogic().GetQuestionTimer() < 1.0f ||
+        game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
         return;
     bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
 }

@@ -128,6 +128,9 @@ protected:
         if (!Start(Game::Options::MINIGAME_LETTERS, show))
             return false;
         Logic().SetRandom([] { return 0; });
+        // The duel drew its first word when it loaded: drawn again by the script.
+        if (show.gameMode == Game::GM_DUELL)
+            Logic().QuestionPrepare();
         return true;
     }
     void QuietComputer()
@@ -270,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LettersDuelTest, ::testing::ValuesIn(LETTERS_DUE
 
 // A quick right count raises the level from 0 to 1: the duel has drawn its next word at level 0
 // already (record 0), the time trial draws it after judging, at level 1 (record 1).
-TEST_F(LettersBench, TheDuelDrawsTheNextWordBeforeJudgingTheTimeTrialAfter)
+TEST_F(LettersBench, TheDuelDrawsTheNextWordBeforeJudging)
 {
     QuietComputer();
     ASSERT_TRUE(StartFirstWords(GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER)));
@@ -281,9 +284,10 @@ TEST_F(LettersBench, TheDuelDrawsTheNextWordBeforeJudgingTheTimeTrialAfter)
     ASSERT_TRUE(FramesUntil([this] { return DuelState() == GameplayQuestionThenAnswer::S_SHOW_RESULT; }, 60));
     EXPECT_EQ(1u, Logic().GetDifficulty());
     EXPECT_EQ(0, Logic().GetCurrentQuestion().GetQuestionID());
-    ASSERT_TRUE(Unload(300));
-    m_game.reset();
+}
 
+TEST_F(LettersBench, TheTimeTrialDrawsTheNextWordAfterJudging)
+{
     Tune("Letters_Arena_InitialCountdownTime", 0.2f);
     ASSERT_TRUE(StartFirstWords(GameQuizBench::ShowOf(GameQuizBench::ARENA)));
     ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == LettersTimeTrial::S_SHOW_QUESTION; }, 3000));
