@@ -19,13 +19,7 @@ constexpr int ARITHMETIC_ID = 7;
 
 RunSpec ArithmeticSpec(int mode, int players, int difficulty)
 {
-    RunSpec spec;
-    spec.tuning = {{"global_variables.ini", "OPTIONS_MINIGAME = " + std::to_string(ARITHMETIC_ID)},
-                   {"global_variables.ini", "OPTIONS_GAMEMODE = " + std::to_string(mode)},
-                   {"global_variables.ini", "OPTIONS_NUMPLAYERS = " + std::to_string(players)},
-                   {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
-                   {"global_variables.ini", "OPTIONS_DIFFICULTY = " + std::to_string(difficulty)}};
-    return spec;
+    return KnowledgeSpec(ARITHMETIC_ID, mode, players, difficulty);
 }
 
 // The computer always dials the exact value, at once.
@@ -117,17 +111,6 @@ TEST(ArithmeticRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
         spec.tuning.push_back({"minigames_normal.ini", line});
     spec.gameLines = EveryCycle(ARITHMETIC_GAME_FROM, 8000, "");
     spec.arguments = "--frames 10000 --end-screen-frames 30";
-    const GameRun run = RunGame(spec);
-    EndScreen end;
-    ASSERT_TRUE(ReadEndScreen(run, ARITHMETIC_ID, end)) << run.output;
-    ASSERT_GE(end.winner, 1);
-    ASSERT_EQ(3u, end.scores.size());
-    for (int i = 0; i < 3; ++i)
-    {
-        if (i != end.winner)
-        {
-            EXPECT_LT(std::stoi(end.scores[i]), std::stoi(end.scores[end.winner])) << "player " << i;
-        }
-    }
+    ExpectOneWinnerByScore(RunGame(spec), ARITHMETIC_ID, 3);
 }
 } // namespace

@@ -16,13 +16,7 @@ constexpr int LETTERS_ID = 8;
 
 RunSpec LettersSpec(int mode, int players, int difficulty)
 {
-    RunSpec spec;
-    spec.tuning = {{"global_variables.ini", "OPTIONS_MINIGAME = " + std::to_string(LETTERS_ID)},
-                   {"global_variables.ini", "OPTIONS_GAMEMODE = " + std::to_string(mode)},
-                   {"global_variables.ini", "OPTIONS_NUMPLAYERS = " + std::to_string(players)},
-                   {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
-                   {"global_variables.ini", "OPTIONS_DIFFICULTY = " + std::to_string(difficulty)}};
-    return spec;
+    return KnowledgeSpec(LETTERS_ID, mode, players, difficulty);
 }
 
 // The computer always dials the exact count, at once.
@@ -88,17 +82,6 @@ TEST(LettersRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
         spec.tuning.push_back({"minigames_normal.ini", line});
     spec.gameLines = EveryCycle(LETTERS_GAME_FROM, 8000, "");
     spec.arguments = "--frames 10000 --end-screen-frames 30";
-    const GameRun run = RunGame(spec);
-    EndScreen end;
-    ASSERT_TRUE(ReadEndScreen(run, LETTERS_ID, end)) << run.output;
-    ASSERT_GE(end.winner, 1);
-    ASSERT_EQ(3u, end.scores.size());
-    for (int i = 0; i < 3; ++i)
-    {
-        if (i != end.winner)
-        {
-            EXPECT_LT(std::stoi(end.scores[i]), std::stoi(end.scores[end.winner])) << "player " << i;
-        }
-    }
+    ExpectOneWinnerByScore(RunGame(spec), LETTERS_ID, 3);
 }
 } // namespace
