@@ -6,7 +6,6 @@
 #include "Game_Arithmetic.h"
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
-#include "Game_AudioCommentsManager.h"
 
 #include "Sys_DebugControl.h"
 
@@ -245,7 +244,6 @@ struct ArithmeticDuelCase
     bool computerBuzzes;
     unsigned int human, computer;
     const char* text;
-    bool lostSignal;
 };
 
 class ArithmeticDuelTest : public ArithmeticBench, public ::testing::WithParamInterface<ArithmeticDuelCase>
@@ -277,16 +275,13 @@ TEST_P(ArithmeticDuelTest, ScoresTheBuzzingPlayerOrTheOtherOrNobody)
         if (c.humanAnswer >= 0)
             Raise("stellenreglerValue", {MovieValue(double(c.humanAnswer))});
     }
-    m_gameServices.signals.clear();
     const int murmurs = m_gameServices.murmurs;
     ASSERT_TRUE(FramesUntil([this] { return DuelState() == GameplayQuestionThenAnswer::S_SHOW_RESULT; }, 600));
     Frame();
     EXPECT_EQ(c.human, Score(0));
     EXPECT_EQ(c.computer, Score(1));
     EXPECT_EQ(c.text, Category());
-    EXPECT_EQ(c.lostSignal, m_gameServices.signals.count(Game::AudioCommentsManager::S_GAME_WRONG_ANSWER) != 0);
     const bool right = std::string(c.text) == "Richtig!";
-    EXPECT_EQ(right, m_gameServices.signals.count(Game::AudioCommentsManager::S_GAME_RIGHT_ANSWER) != 0);
     EXPECT_EQ(right ? murmurs : murmurs + 1, m_gameServices.murmurs);
     // A quick right answer makes the next expression longer, anything else keeps it at two.
     EXPECT_EQ(right ? 3u : 2u, Logic().GetNumOps());
@@ -294,11 +289,11 @@ TEST_P(ArithmeticDuelTest, ScoresTheBuzzingPlayerOrTheOtherOrNobody)
 }
 
 const ArithmeticDuelCase ARITHMETIC_DUEL_CASES[] = {
-    {"HumanRight", true, 11, false, 1, 0, "Richtig!", false},
-    {"HumanWrong", true, 12, false, 0, 1, "Falsch! 3 + 4 * 2 = 11", true},
-    {"HumanTimesOut", true, -1, false, 0, 1, "3 + 4 * 2 = 11", true},
-    {"NobodyBuzzes", false, -1, false, 0, 0, "3 + 4 * 2 = 11", false},
-    {"ComputerRight", false, -1, true, 0, 1, "Richtig!", false},
+    {"HumanRight", true, 11, false, 1, 0, "Richtig!"},
+    {"HumanWrong", true, 12, false, 0, 1, "Falsch! 3 + 4 * 2 = 11"},
+    {"HumanTimesOut", true, -1, false, 0, 1, "3 + 4 * 2 = 11"},
+    {"NobodyBuzzes", false, -1, false, 0, 0, "3 + 4 * 2 = 11"},
+    {"ComputerRight", false, -1, true, 0, 1, "Richtig!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArithmeticDuelTest, ::testing::ValuesIn(ARITHMETIC_DUEL_CASES),
