@@ -5,7 +5,11 @@
 #include "QroFuzz.h"
 
 #include "Game_BlackJack.h"
+#include "Game_Arithmetic.h"
+#include "Game_ArithmeticQuestionThenAnswer.h"
+#include "Game_ArithmeticTimeTrial.h"
 #include "Game_CurlingAi.h"
+#include "Game_Letters.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
 #include "Game_Impressions.h"
@@ -101,6 +105,20 @@ void UseTunedValues()
         if (!(seconds >= 0.0f && seconds <= Game::Tml::MAX_TUNED_SECONDS))
             QroFuzz::Fail("a sidekick quiz time left its bounds");
     }
+    // Mental arithmetic: the computer's chances and every time it waits.
+    (void)Game::Arithmetic::ExactAnswerChance(0);
+    (void)Game::Arithmetic::ExactAnswerChance(60);
+    for (const Sys::TypedExternalVariable<float>* seconds :
+         {&Game::Arithmetic::ms_cpuMinThinkTime, &Game::Arithmetic::ms_cpuMaxThinkTime,
+          &Game::Arithmetic::ms_cpuAnswerTimePerDigit, &Game::ArithmeticQuestionThenAnswer::ms_cpuMinBuzzTime,
+          &Game::ArithmeticQuestionThenAnswer::ms_cpuMaxBuzzTime, &Game::ArithmeticQuestionThenAnswer::ms_showQuestionTime,
+          &Game::ArithmeticQuestionThenAnswer::ms_showAnswerTime, &Game::ArithmeticQuestionThenAnswer::ms_showResultTime,
+          &Game::ArithmeticTimeTrial::ms_turnTime, &Game::ArithmeticTimeTrial::ms_initialCountdownTime,
+          &Game::ArithmeticTimeTrial::ms_showAnswerTime, &Game::ArithmeticTimeTrial::ms_afterAnswerWaitTime})
+        (void)Game::Arithmetic::TunedSeconds(*seconds);
+    // Letter counting: the computer's chance for the shortest and the longest word.
+    (void)Game::Letters::ExactAnswerChance(4);
+    (void)Game::Letters::ExactAnswerChance(20);
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));

@@ -21,6 +21,18 @@ namespace GameKnowledgeBench
 {
 bool KnowledgeBench::Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script)
 {
+    return Start(id, GameQuizBench::ShowOf(setup), script);
+}
+
+void KnowledgeBench::Shake(unsigned int remote)
+{
+    Remote(1, remote, "accel 3.4 3.4 0");
+    Remote(2, remote, "accel 0 0 1");
+}
+
+bool KnowledgeBench::Start(Game::Options::MiniGames id, const GameQuizBench::BenchShow& setup,
+                           const std::string& script)
+{
     const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
     if (!descriptor)
         return false;

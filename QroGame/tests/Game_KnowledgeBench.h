@@ -23,6 +23,9 @@ class KnowledgeBench : public GameQuizBench::QuizBench
 public:
     // Creates and loads the game under a setup; false when it does not load.
     bool Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script = "");
+    bool Start(Game::Options::MiniGames id, const GameQuizBench::BenchShow& show, const std::string& script = "");
+    // A remote shaken for one frame from the next on (a buzz on the buzzer controller).
+    void Shake(unsigned int remote);
     // The game's movie file name.
     std::string Movie();
     // A call of the game's movie, raised now (it reaches the game in the display's next advance).

@@ -3,8 +3,13 @@
 // ended in the middle of a question leaves nothing behind. A new knowledge game adds its row.
 #include "Game_KnowledgeBench.h"
 
+#include "Game_Arithmetic.h"
+#include "Game_ArithmeticQuestionThenAnswer.h"
+#include "Game_ArithmeticTimeTrial.h"
 #include "Game_Guess.h"
 #include "Game_Impressions.h"
+#include "Game_LettersQuestionThenAnswer.h"
+#include "Game_LettersTimeTrial.h"
 #include "Game_Term.h"
 #include "Game_Tml.h"
 #include "Game_WheresWhat.h"
@@ -38,9 +43,20 @@ struct KnowledgeRow
     std::vector<std::pair<const char*, std::vector<MovieValue>>> movieAnswers;
     // Any surface of the game's own still drawn.
     bool (*surfaceVisible)(Game::QuizGame& game);
-    // Players with a remote each may play at once.
+    // Where a game differs from the sequential duel for points of the games above: the show it is
+    // played in, what it answers, and when the human's question is open (null: the bench's test).
+    GameQuizBench::BenchShow show = GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER);
     bool parallel = false;
+    Game::MiniGame::PlayerOrder order = Game::MiniGame::PLAYERORDER_SEQUENTIALLY;
+    Game::QuizGame::ScoreType scoreType = Game::QuizGame::ST_POINTS;
+    unsigned int rounds = 0xFFFFFFFFu;
+    bool (*questionOpen)(KnowledgeBench& bench) = nullptr;
 };
+
+bool HumanQuestionOpen(const KnowledgeRow& row, KnowledgeBench& bench)
+{
+    return row.questionOpen ? row.questionOpen(bench) : bench.QuestionOpenFor(0);
+}
 
 // Term: the button that shows the solution.
 void TermRight(KnowledgeBench& bench)
@@ -154,6 +170,51 @@ bool PictureVisible(Game::QuizGame& game)
     return static_cast<Game::Impressions&>(game).GetPicture().getVisible();
 }
 
+// The dial games' duels (mental arithmetic, letter counting): a shake of remote 1 as the
+// question comes up, then the right value once the human answers.
+template <typename Duel> bool DialDuelQuestionOpen(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Duel&>(bench.Quiz());
+    return game.GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
+           game.GetAllPlayingThisTurn().GetBit(0);
+}
+
+template <typename Duel> void DialDuelRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Duel&>(bench.Quiz());
+    if (DialDuelQuestionOpen<Duel>(bench) && game.GetLogic().GetQuestionTimer() < 1.5f * bench.Services().updateTime)
+    {
+        bench.Shake(1);
+        return;
+    }
+    if (game.GetGameplay().GetCurrentState() != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS ||
+        game.GetCurrentPlayer() != 0 || game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
+        return;
+    bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
+}
+
+// The dial games' time trials: the right value of each question of the human's turn.
+template <typename Trial> bool DialTrialQuestionOpen(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Trial&>(bench.Quiz());
+    return game.GetCurrentState() == Game::QuizGameTimeTrial::S_SHOW_QUESTION && game.GetCurrentPlayer() == 0;
+}
+
+template <typename Trial> void DialTrialRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<Trial&>(bench.Quiz());
+    // A second after the question came up, so that the turn clock runs down.
+    if (!DialTrialQuestionOpen<Trial>(bench) || game.GetLogic().GetQuestionTimer() < 1.0f ||
+        game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
+        return;
+    bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
+}
+
+template <typename DialGame> std::string DialState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<DialGame&>(game).GetLogic().GetPlayerAnswer());
+}
+
 bool NoSurface(Game::QuizGame&)
 {
     return false;
@@ -215,6 +276,7 @@ const KnowledgeRow ROWS[] = {
      &ImpressionsState,
      {{"AnswerSelected", {MovieValue(1.0)}}},
      &PictureVisible,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
      true},
     // The computer never buzzes first and is never right.
     {"Tml",
@@ -228,7 +290,117 @@ const KnowledgeRow ROWS[] = {
      &TmlState,
      {{"AnswerSelected", {MovieValue(1.0)}}},
      &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
      true},
+    // The computer's exact chance is 0 and it never dials at random: its value is a near miss.
+    {"ArithmeticDuel",
+     Game::Options::MINIGAME_ARITHMETIC,
+     Game::ArithmeticQuestionThenAnswer::TARGET_SCORE,
+     {{"Arithmetic_AI_DifficultyDegradation", 1000.0f},
+      {"Arithmetic_AI_CrazyAnswerChance", 0.0f},
+      {"Arithmetic_AI_TimePerDigit", 0.1f},
+      {"Arithmetic_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::ArithmeticQuestionThenAnswer>,
+     &DialState<Game::ArithmeticQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::ArithmeticQuestionThenAnswer>},
+    // Two humans sharing remote 1 play by turns; the second never buzzes.
+    {"ArithmeticDuelOnOneRemote",
+     Game::Options::MINIGAME_ARITHMETIC,
+     Game::ArithmeticQuestionThenAnswer::TARGET_SCORE,
+     {{"Arithmetic_Show_ShowQuestionTime", 2.0f}, {"Arithmetic_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::ArithmeticQuestionThenAnswer>,
+     &DialState<Game::ArithmeticQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_ONE_REMOTE),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::ArithmeticQuestionThenAnswer>},
+    // The arena: the human and a computer, each a short turn of its own.
+    {"ArithmeticTimeTrial",
+     Game::Options::MINIGAME_ARITHMETIC,
+     Game::QuizGame::NO_TARGET,
+     {{"Arithmetic_AI_DifficultyDegradation", 1000.0f},
+      {"Arithmetic_AI_CrazyAnswerChance", 0.0f},
+      {"Arithmetic_AI_MinThinkTime", 0.2f},
+      {"Arithmetic_AI_MaxThinkTime", 0.2f},
+      {"Arithmetic_AI_TimePerDigit", 0.1f},
+      {"Arithmetic_Arena_TurnTime", 5.0f},
+      {"Arithmetic_Arena_InitialCountdownTime", 0.5f},
+      {"Arithmetic_Arena_ShowAnswerTime", 0.3f},
+      {"Arithmetic_Arena_AfterAnswerWaitTime", 0.2f}},
+     &DialTrialRight<Game::ArithmeticTimeTrial>,
+     &DialState<Game::ArithmeticTimeTrial>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface,
+     {2, Game::PM_SINGLEPLAYER, Game::GM_ARENA, {false, true}, 1, false},
+     false,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_SCORE,
+     1,
+     &DialTrialQuestionOpen<Game::ArithmeticTimeTrial>},
+    {"LettersDuel",
+     Game::Options::MINIGAME_LETTERS,
+     Game::LettersQuestionThenAnswer::TARGET_SCORE,
+     {{"Letters_AI_DifficultyDegradation", 1000.0f},
+      {"Letters_AI_CrazyAnswerChance", 0.0f},
+      {"Letters_AI_TimePerDigit", 0.1f},
+      {"Letters_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::LettersQuestionThenAnswer>,
+     &DialState<Game::LettersQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}, {"repeat", {}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::LettersQuestionThenAnswer>},
+    {"LettersDuelOnOneRemote",
+     Game::Options::MINIGAME_LETTERS,
+     Game::LettersQuestionThenAnswer::TARGET_SCORE,
+     {{"Letters_Show_ShowQuestionTime", 2.0f}, {"Letters_Show_ShowResultTime", 0.5f}},
+     &DialDuelRight<Game::LettersQuestionThenAnswer>,
+     &DialState<Game::LettersQuestionThenAnswer>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_ONE_REMOTE),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_POINTS,
+     0xFFFFFFFFu,
+     &DialDuelQuestionOpen<Game::LettersQuestionThenAnswer>},
+    {"LettersTimeTrial",
+     Game::Options::MINIGAME_LETTERS,
+     Game::QuizGame::NO_TARGET,
+     {{"Letters_AI_DifficultyDegradation", 1000.0f},
+      {"Letters_AI_CrazyAnswerChance", 0.0f},
+      {"Letters_AI_MinThinkTime", 0.2f},
+      {"Letters_AI_MaxThinkTime", 0.2f},
+      {"Letters_AI_TimePerDigit", 0.1f},
+      {"Letters_Arena_TurnTime", 5.0f},
+      {"Letters_Arena_InitialCountdownTime", 0.5f},
+      {"Letters_Arena_ShowAnswerTime", 0.3f},
+      {"Letters_Arena_AfterAnswerWaitTime", 0.2f}},
+     &DialTrialRight<Game::LettersTimeTrial>,
+     &DialState<Game::LettersTimeTrial>,
+     {{"stellenreglerValue", {MovieValue(7.0)}}, {"repeat", {}}},
+     &NoSurface,
+     {2, Game::PM_SINGLEPLAYER, Game::GM_ARENA, {false, true}, 1, false},
+     false,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_SCORE,
+     1,
+     &DialTrialQuestionOpen<Game::LettersTimeTrial>},
 };
 
 // The bench with the tunables of a game's row set for the test.
@@ -240,15 +412,23 @@ protected:
     {
         KnowledgeBench::SetUp();
         for (const auto& tunable : Row().tuning)
-            m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
+        {
+            // A whole-number tunable takes the row's value as it stands.
+            if (dynamic_cast<Sys::TypedExternalVariable<int>*>(Sys::ExternalVariableBase::GetByName(tunable.first)))
+                m_tunedInts.emplace_back(new ScopedTunable<int>(tunable.first, static_cast<int>(tunable.second)));
+            else
+                m_tuned.emplace_back(new ScopedTunable<float>(tunable.first, tunable.second));
+        }
     }
     void TearDown() override
     {
         KnowledgeBench::TearDown();
         m_tuned.clear();
+        m_tunedInts.clear();
     }
 
     std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
+    std::vector<std::unique_ptr<ScopedTunable<int>>> m_tunedInts;
 };
 
 class KnowledgeGamesTest : public TunedKnowledgeTest<KnowledgeRow>
@@ -259,19 +439,19 @@ protected:
 
 TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
 {
-    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    ASSERT_TRUE(Start(GetParam().id, GetParam().show));
     EXPECT_EQ(GetParam().id, Quiz().GetGameID());
     EXPECT_EQ(GetParam().parallel, Quiz().SupportParallelPlaying());
-    EXPECT_EQ(Game::MiniGame::PLAYERORDER_SEQUENTIALLY, Quiz().GetPlayerOrder());
-    EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
-    EXPECT_EQ(0xFFFFFFFFu, Quiz().GetNumRounds());
+    EXPECT_EQ(GetParam().order, Quiz().GetPlayerOrder());
+    EXPECT_EQ(GetParam().scoreType, Quiz().GetScoreType());
+    EXPECT_EQ(GetParam().rounds, Quiz().GetNumRounds());
     EXPECT_TRUE(Unload(300));
     EXPECT_EQ(m_gameServices.voiceOverLocks, m_gameServices.voiceOverUnlocks);
 }
 
 TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget)
 {
-    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
+    ASSERT_TRUE(Start(GetParam().id, GetParam().show));
     for (int frame = 0; frame < 30000 && !Quiz().IsFinished(); ++frame)
     {
         GetParam().answerRight(*this);
@@ -279,14 +459,18 @@ TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget
     }
     ASSERT_TRUE(Quiz().IsFinished());
     EXPECT_EQ(0u, Quiz().GetGameWinner());
-    EXPECT_EQ(GetParam().target, Quiz().GetPlayer(0)->GetScore());
+    // Without a target (time trials) the human wins with what the answers scored.
+    if (GetParam().target == Game::QuizGame::NO_TARGET)
+        EXPECT_LT(0u, Quiz().GetPlayer(0)->GetScore());
+    else
+        EXPECT_EQ(GetParam().target, Quiz().GetPlayer(0)->GetScore());
     EXPECT_EQ(0u, Quiz().GetPlayer(1)->GetScore());
 }
 
 TEST_P(KnowledgeGamesTest, EndedInTheMiddleOfAQuestionItLeavesNothingBehind)
 {
-    ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
-    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    ASSERT_TRUE(Start(GetParam().id, GetParam().show));
+    ASSERT_TRUE(FramesUntil([this] { return HumanQuestionOpen(GetParam(), *this); }, 3000));
     Quiz().ForceFinish();
     Seconds(0.5f);
     const std::string before = GetParam().answerState(Quiz());

@@ -4,6 +4,8 @@
 
 #include "Game_RunGame.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,5 +27,35 @@ inline std::string EveryCycle(long from, long frames, const std::string& act, lo
         script << frame + 15 << " remote 1 buttons none\n";
     }
     return script.str();
+}
+
+// Minigame `id` in the test mode of a show: game mode (0 duel, 1 party, 2 arena), players (the
+// first human, the others computers) and difficulty (0 easy to 2 hard).
+inline RunSpec KnowledgeSpec(int id, int mode, int players, int difficulty)
+{
+    RunSpec spec;
+    spec.tuning = {{"global_variables.ini", "OPTIONS_MINIGAME = " + std::to_string(id)},
+                   {"global_variables.ini", "OPTIONS_GAMEMODE = " + std::to_string(mode)},
+                   {"global_variables.ini", "OPTIONS_NUMPLAYERS = " + std::to_string(players)},
+                   {"global_variables.ini", "OPTIONS_PLAYERMODE = 0"},
+                   {"global_variables.ini", "OPTIONS_DIFFICULTY = " + std::to_string(difficulty)}};
+    return spec;
+}
+
+// A time trial's end: one winner among `players` (not the human, player 0), ahead of everyone
+// by the scores shown.
+inline void ExpectOneWinnerByScore(const GameRun& run, int id, int players)
+{
+    EndScreen end;
+    ASSERT_TRUE(ReadEndScreen(run, id, end)) << run.output;
+    ASSERT_GE(end.winner, 1);
+    ASSERT_EQ(static_cast<size_t>(players), end.scores.size());
+    for (int i = 0; i < players; ++i)
+    {
+        if (i != end.winner)
+        {
+            EXPECT_LT(std::stoi(end.scores[i]), std::stoi(end.scores[end.winner])) << "player " << i;
+        }
+    }
 }
 } // namespace QroGameRun

@@ -41,10 +41,10 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_startgame_00.fsb", 0.3f, 990.0f, false},
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
     {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true}, // the dice game's and the terms quiz's music
-    {"Data/Common/mus_tra_06.fsb", 2.0f, 277.0f, true}, // the number-guessing quiz's music
+    {"Data/Common/mus_tra_06.fsb", 2.0f, 277.0f, true}, // the number-guessing quiz's and the minigolf's music
+    {"Data/Common/mus_tra_07.fsb", 2.0f, 294.0f, true}, // the mental-arithmetic and impressions quizzes' music
     {"Data/Common/mus_tra_10.fsb", 2.0f, 311.0f, true}, // the where-is-what quiz's music
-    {"Data/Common/mus_tra_07.fsb", 2.0f, 330.0f, true}, // the impressions quiz's music
-    {"Data/Common/mus_tra_08.fsb", 2.0f, 349.0f, true}, // the sidekick's buzzer quiz's music
+    {"Data/Common/mus_tra_08.fsb", 2.0f, 349.0f, true}, // the sidekick's buzzer quiz's and the reaction wall's music
     {"Data/Common/sfx_wlwmark_00.fsb", 0.2f, 1400.0f, false}, // a pin set or revealed on the map
     // The dice game's cup.
     {"Data/Wuerfeln/sfx_wuerfelntakecup_00.fsb", 0.2f, 0.0f, false},
@@ -68,8 +68,7 @@ const BankSpec BANKS[] = {
     {"Data/Theke/sfx_thekepull_00.fsb", 0.2f, 0.0f, false},
     {"Data/Theke/sfx_thekeslide_00.fsb", 1.0f, 0.0f, true},
     {"Data/Theke/sfx_thekebreak_00.fsb", 0.3f, 0.0f, false},
-    // The reaction wall: a single lamp and the whole wall lighting, a hit, a miss, and its music.
-    {"Data/Common/mus_tra_08.fsb", 2.0f, 208.0f, true},
+    // The reaction wall: a single lamp and the whole wall lighting, a hit, a miss (its music is above).
     {"Data/Reaktion/sfx_reaktionlight_00.fsb", 0.1f, 880.0f, false},
     {"Data/Reaktion/sfx_reaktionlight_01.fsb", 0.3f, 660.0f, false},
     {"Data/Reaktion/sfx_reaktionhit_00.fsb", 0.1f, 0.0f, false},
@@ -90,8 +89,7 @@ const BankSpec BANKS[] = {
     {"Data/BlackJack/sfx_blackjack21_00.fsb", 0.4f, 990.0f, false},
     {"Data/BlackJack/sfx_blackjackanim_00.fsb", 0.1f, 0.0f, false},
     {"Data/BlackJack/sfx_blackjackanim_01.fsb", 0.2f, 0.0f, false},
-    // The minigolf: turning the aim, the swing, the stroke, the rolling ball, and its music.
-    {"Data/Common/mus_tra_06.fsb", 2.0f, 294.0f, true},
+    // The minigolf: turning the aim, the swing, the stroke, the rolling ball (its music is above).
     {"Data/Putten/sfx_puttencamera_00.fsb", 0.5f, 0.0f, true},
     {"Data/Putten/sfx_puttenswing_00.fsb", 0.5f, 0.0f, true},
     {"Data/Putten/sfx_puttenhit_00.fsb", 0.2f, 0.0f, false},

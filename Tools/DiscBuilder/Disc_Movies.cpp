@@ -50,6 +50,8 @@ const Movie MOVIES[] = {
     {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
     {"GUI_Fachwoerter.gfx", "GFX"}, // the technical-terms quiz
     {"GUI_Schaetzen.gfx", "GFX"},   // the number-guessing quiz and its dial
+    {"GUI_Kopfrechnen.gfx", "GFX"}, // the mental-arithmetic quiz and its dial
+    {"GUI_Buchstaben.gfx", "GFX"},  // the letter-counting quiz and its dial
     {"GUI_Woliegtwas.gfx", "GFX", &WhereIsWhatCalls}, // the where-is-what quiz and its map box
     {"GUI_Tirmeland.gfx", "GFX"},  // the sidekick's buzzer quiz
     {"GUI_Eindruecke.gfx", "GFX"}, // the impressions quiz

@@ -25,6 +25,12 @@ const char* const RECORDINGS[] = {
     "Data/Fachwoerter/fac_frage_00.fsb",
     "Data/Schaetzen/schaetzen_frage_00.fsb",
     "Data/WoLiegtWas/wlw_frage_00.fsb",
+    "Data/Buchstaben/buc_wort_00.fsb",
+    "Data/Buchstaben/buc_wort_01.fsb",
+    "Data/Buchstaben/buc_wort_02.fsb",
+    "Data/Buchstaben/buc_wort_03.fsb",
+    "Data/Buchstaben/buc_wort_04.fsb",
+    "Data/Buchstaben/buc_wort_05.fsb",
 };
 
 std::string ReadWhole(const std::string& path)
