@@ -7,6 +7,7 @@
 #include "Game_CurlingAi.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
+#include "Game_Flags.h"
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
 #include "Game_ExternalVariableManager.h"
@@ -14,6 +15,8 @@
 #include "Game_Term.h"
 #include "Game_WheresWhat.h"
 #include "Game_WheresWhatAI.h"
+#include "Game_WhatsThat.h"
+#include "Game_WhatsThatDisplayPixelate.h"
 
 #include "Sys_ExternalVariable.h"
 
@@ -32,6 +35,7 @@ namespace
 {
 Game::ExternalVariableManager* g_manager = nullptr;
 Game::Options* g_options = nullptr;
+Game::WhatsThatDisplayPixelate* g_pixelate = nullptr;
 
 // Seeds: every registered number tunable at the values that reach past any conversion.
 std::vector<std::pair<std::string, std::string>> ExtremeSeeds()
@@ -77,6 +81,20 @@ void UseTunedValues()
         ai.Update(1.0f);
     if (!ai.HasSelected())
         QroFuzz::Fail("the where-is-what computer never confirmed its pin");
+    (void)Game::Flags::TunedValues();
+    // The picture quiz: its times and target, a buzz's worth at the start and the end, and the
+    // pixelated picture keeping at least one texel each way at every phase.
+    const Game::WhatsThat::Tuned whatsThat = Game::WhatsThat::TunedValues();
+    for (float remaining : {whatsThat.descramblingImageTime, 0.0f})
+        (void)Game::WhatsThat::BuzzValue(remaining, whatsThat.descramblingImageTime,
+                                         Game::WhatsThat::m_minScorePerTurn, Game::WhatsThat::m_maxScorePerTurn);
+    for (float phase : {0.0f, 0.5f, 0.85f, 1.0f})
+    {
+        const Game::WhatsThatDisplayPixelate::Reduction r =
+            Game::WhatsThatDisplayPixelate::Reduce(phase, g_pixelate->GetCurve());
+        if (r.width < 1 || r.height < 1 || r.width > 512 || r.height > 256)
+            QroFuzz::Fail("the pixelated picture lost its size");
+    }
 }
 } // namespace
 
@@ -84,6 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Member tunables register with their owners, before the seeds name them.
     g_options = new Game::Options();
+    g_pixelate = new Game::WhatsThatDisplayPixelate();
     QroFuzz::Start(ExtremeSeeds());
     OgreWiiTest::Root();
     g_manager = new Game::ExternalVariableManager();

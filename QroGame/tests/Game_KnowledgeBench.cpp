@@ -113,12 +113,26 @@ void KnowledgeBench::Seconds(float seconds)
 
 uint32_t KnowledgeBench::GameplayState()
 {
+    if (auto* buzzer = dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
+        return buzzer->GetGameplay().GetCurrentState();
     auto* game = dynamic_cast<Game::QuizGameQuestionAndAnswer*>(m_game.get());
     return game ? game->GetGameplay().GetCurrentState() : 0xFFFFFFFFu;
 }
 
+void KnowledgeBench::Buzz(unsigned int remote)
+{
+    if (m_frame - m_lastBuzzFrame < 10)
+        return;
+    m_lastBuzzFrame = m_frame;
+    Remote(1, remote, "accel 3.4 3.4 0");
+    Remote(2, remote, "accel 0 0 1");
+}
+
 bool KnowledgeBench::QuestionOpenFor(unsigned int player)
 {
+    if (auto* buzzer = dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
+        return buzzer->GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
+               buzzer->GetAvailablePlayers().GetBit(player) && m_game->GetPlayer(player)->IsPlaying();
     return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
            m_game->GetCurrentPlayer() == player && m_game->GetPlayer(player)->IsPlayingThisTurn();
 }

@@ -3,9 +3,14 @@
 // ended in the middle of a question leaves nothing behind. A new knowledge game adds its row.
 #include "Game_KnowledgeBench.h"
 
+#include "Game_Flags.h"
 #include "Game_Guess.h"
 #include "Game_Term.h"
+#include "Game_WhatsThat.h"
+#include "Game_WhatsThatDisplay.h"
 #include "Game_WheresWhat.h"
+
+#include "OgreEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +40,9 @@ struct KnowledgeRow
     std::vector<std::pair<const char*, std::vector<MovieValue>>> movieAnswers;
     // Any surface of the game's own still drawn.
     bool (*surfaceVisible)(Game::QuizGame& game);
+    // The buzzer games play in parallel where they can, in an order of their own.
+    bool parallel = false;
+    Game::MiniGame::PlayerOrder order = Game::MiniGame::PLAYERORDER_SEQUENTIALLY;
 };
 
 // Term: the button that shows the solution.
@@ -94,6 +102,39 @@ std::string WheresWhatState(Game::QuizGame& game)
     return std::to_string(w.IsSelectionConfirmed()) + "/" + std::to_string(w.GetPlayerEntry(0).hasEntered);
 }
 
+// A buzzer game: the human (remote 1) buzzes as the question opens, then points at the solution.
+template <typename BuzzerGame> void BuzzerRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<BuzzerGame&>(bench.Quiz());
+    if (bench.QuestionOpenFor(0))
+    {
+        bench.Buzz(1);
+        return;
+    }
+    if (bench.GameplayState() != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS || game.GetCurrentPlayer() != 0 ||
+        game.GetAnswer(0) != 0 || MovieControlGetPendingCalls() != 0)
+        return;
+    const unsigned int solution = static_cast<unsigned int>(game.GetCurrentQuestion()->GetSolutionAsInt());
+    bench.Raise("AnswerSelected", {MovieValue(double(game.GetShowAnswer().GetButtonOfAnswer(solution)))});
+}
+
+template <typename BuzzerGame> std::string BuzzerState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<BuzzerGame&>(game).GetAnswer(0));
+}
+
+bool PictureVisible(Game::QuizGame& game)
+{
+    Game::WhatsThatDisplay* display = static_cast<Game::WhatsThat&>(game).GetWhatsThatGui().GetDisplay();
+    return display && display->GetVisible();
+}
+
+bool FlagVisible(Game::QuizGame& game)
+{
+    Ogre::Entity* flag = static_cast<Game::Flags&>(game).GetFlagEntity();
+    return flag && flag->getVisible();
+}
+
 bool NoSurface(Game::QuizGame&)
 {
     return false;
@@ -138,6 +179,32 @@ const KnowledgeRow ROWS[] = {
      &WheresWhatState,
      {{"ConfirmSelection", {}}},
      &MapVisible},
+    // The computer would buzz only after the question ended, and picks wrongly.
+    {"WhatsThat",
+     Game::Options::MINIGAME_WHATSTHAT,
+     Game::WhatsThat::DUEL_TARGET,
+     {{"WhatsThat_AI_MinBuzzTime", 100.0f},
+      {"WhatsThat_AI_MaxBuzzTime", 100.0f},
+      {"WhatsThat_AI_CorrectSelectionChance", 0.0f},
+      {"WhatsThat_DescramblingImageTime", 3.0f}},
+     &BuzzerRight<Game::WhatsThat>,
+     &BuzzerState<Game::WhatsThat>,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &PictureVisible,
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM},
+    {"Flags",
+     Game::Options::MINIGAME_FLAGS,
+     7,
+     {{"Flags_AI_MinBuzzTime", 100.0f},
+      {"Flags_AI_MaxBuzzTime", 100.0f},
+      {"Flags_AI_CorrectSelectionChance", 0.0f},
+      {"Flags_BuzzTime", 3.0f}},
+     &BuzzerRight<Game::Flags>,
+     &BuzzerState<Game::Flags>,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &FlagVisible,
+     true},
 };
 
 // The bench with the tunables of a game's row set for the test.
@@ -170,8 +237,8 @@ TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
 {
     ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
     EXPECT_EQ(GetParam().id, Quiz().GetGameID());
-    EXPECT_FALSE(Quiz().SupportParallelPlaying());
-    EXPECT_EQ(Game::MiniGame::PLAYERORDER_SEQUENTIALLY, Quiz().GetPlayerOrder());
+    EXPECT_EQ(GetParam().parallel, Quiz().SupportParallelPlaying());
+    EXPECT_EQ(GetParam().order, Quiz().GetPlayerOrder());
     EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
     EXPECT_EQ(0xFFFFFFFFu, Quiz().GetNumRounds());
     EXPECT_TRUE(Unload(300));
@@ -238,6 +305,29 @@ QuestionDb::Record Record(const std::vector<std::pair<QDatabaseFields, const cha
     return record;
 }
 
+// The game row of that name (rows may be added anywhere in the table).
+const KnowledgeRow* RowNamed(const std::string& name)
+{
+    for (const KnowledgeRow& row : ROWS)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+// A four-answer record with a picture, as the buzzer games' databases hold them.
+QuestionDb::Record PictureRecord(const char* question, const char* image, const char* solution)
+{
+    QuestionDb::Record record = Record({{QDBF_QUESTION, question},
+                                        {QDBF_SOLUTION, solution},
+                                        {QDBF_ANSWER1, "a"},
+                                        {QDBF_ANSWER2, "b"},
+                                        {QDBF_ANSWER3, "c"},
+                                        {QDBF_ANSWER4, "d"}});
+    if (image)
+        record.field[QDBF_IMAGE] = image;
+    return record;
+}
+
 const BadRecordRow BAD_RECORD_ROWS[] = {
     {"TermWithoutASolutionOfItsAnswers",
      &ROWS[0],
@@ -261,6 +351,30 @@ const BadRecordRow BAD_RECORD_ROWS[] = {
      Record({{QDBF_QUESTION, "Schlecht"}, {QDBF_ANSWER1, "Nirgends"}}),
      Record({{QDBF_QUESTION, "Gut"}, {QDBF_ANSWER1, "Mitte"}, {QDBF_ANSWER2, "720"}, {QDBF_ANSWER3, "400"}}),
      [](Game::QuizGame& game) { return static_cast<Game::WheresWhat&>(game).GetCurrentQuestion(); }},
+    {"WhatsThatWithoutAPicture",
+     RowNamed("WhatsThat"),
+     Game::WhatsThat::DATABASE_FILE,
+     PictureRecord("Schlecht", nullptr, "1"),
+     PictureRecord("Gut", "wid_bild_00.psd", "1"),
+     [](Game::QuizGame& game) { return static_cast<Game::WhatsThat&>(game).GetCurrentQuestion(); }},
+    {"WhatsThatWithASolutionOutsideItsAnswers",
+     RowNamed("WhatsThat"),
+     Game::WhatsThat::DATABASE_FILE,
+     PictureRecord("Schlecht", "wid_bild_01.psd", "5"),
+     PictureRecord("Gut", "wid_bild_00.psd", "3"),
+     [](Game::QuizGame& game) { return static_cast<Game::WhatsThat&>(game).GetCurrentQuestion(); }},
+    {"FlagsWithoutAPicture",
+     RowNamed("Flags"),
+     Game::Flags::DATABASE_FILE,
+     PictureRecord("Schlecht", nullptr, "2"),
+     PictureRecord("Gut", "fla_flagge_00.psd", "2"),
+     [](Game::QuizGame& game) { return static_cast<Game::Flags&>(game).GetCurrentQuestion(); }},
+    {"FlagsWithASolutionOutsideItsAnswers",
+     RowNamed("Flags"),
+     Game::Flags::DATABASE_FILE,
+     PictureRecord("Schlecht", "fla_flagge_01.psd", "0"),
+     PictureRecord("Gut", "fla_flagge_00.psd", "4"),
+     [](Game::QuizGame& game) { return static_cast<Game::Flags&>(game).GetCurrentQuestion(); }},
 };
 
 class KnowledgeBadRecordTest : public TunedKnowledgeTest<BadRecordRow>

@@ -43,6 +43,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true}, // the dice game's and the terms quiz's music
     {"Data/Common/mus_tra_06.fsb", 2.0f, 277.0f, true}, // the number-guessing quiz's music
     {"Data/Common/mus_tra_10.fsb", 2.0f, 311.0f, true}, // the where-is-what quiz's music
+    {"Data/Common/mus_tra_07.fsb", 2.0f, 285.0f, true}, // the picture quiz's music
     {"Data/Common/sfx_wlwmark_00.fsb", 0.2f, 1400.0f, false}, // a pin set or revealed on the map
     // The dice game's cup.
     {"Data/Wuerfeln/sfx_wuerfelntakecup_00.fsb", 0.2f, 0.0f, false},
