@@ -25,25 +25,6 @@ std::string Slider(long from, long frames, long cycle = 240)
     return script.str();
 }
 
-// "minigame 13 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadEndScreen(const QroGameRun::GameRun& run, std::string& winner, std::vector<std::string>& scores)
-{
-    static const std::regex end(R"(minigame 13 end screen: winner (\d+|none)(.*))");
-    static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
-    for (const std::string& line : run.hostLines)
-    {
-        std::smatch m;
-        if (!std::regex_search(line, m, end))
-            continue;
-        winner = m[1];
-        const std::string rest = m[2];
-        for (std::sregex_iterator it(rest.begin(), rest.end(), score), last; it != last; ++it)
-            scores.push_back((*it)[1]);
-        return true;
-    }
-    return false;
-}
-
 TEST(BeerCounterRunTest, AHumanOnTheCounterBeatsAComputerThatAlwaysFallsOff)
 {
     QroGameRun::RunSpec spec;
@@ -57,10 +38,10 @@ TEST(BeerCounterRunTest, AHumanOnTheCounterBeatsAComputerThatAlwaysFallsOff)
     spec.gameLines = Slider(QroGameRun::PRELUDE_INTRO_FRAME + 60, 12000);
     spec.arguments = "--frames 14000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
-    EXPECT_EQ("0", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 13, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    EXPECT_EQ(0, end.winner);
     ASSERT_EQ(2u, scores.size());
     EXPECT_TRUE(std::regex_match(scores[0], std::regex(R"(\d+ cm)"))) << scores[0];
     EXPECT_EQ("--- cm", scores[1]);
@@ -77,11 +58,11 @@ TEST(BeerCounterRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinn
     spec.gameLines = Slider(QroGameRun::PRELUDE_INTRO_FRAME + 60, 20000);
     spec.arguments = "--frames 22000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
-    EXPECT_NE("none", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 13, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    ASSERT_GE(end.winner, 0);
     ASSERT_EQ(3u, scores.size());
-    EXPECT_TRUE(std::regex_match(scores[std::stoi(winner)], std::regex(R"(\d+ cm)")));
+    EXPECT_TRUE(std::regex_match(scores[end.winner], std::regex(R"(\d+ cm)")));
 }
 } // namespace

@@ -118,29 +118,6 @@ void Score(const TracedEnd& end, int& owner, unsigned int& points)
     }
 }
 
-struct EndScreen
-{
-    int winner = -2; // -1: none
-    std::vector<int> scores;
-};
-
-bool ReadEndScreen(const QroGameRun::GameRun& run, EndScreen& screen)
-{
-    static const std::regex end(R"(minigame 23 end screen: winner (\d+|none))");
-    static const std::regex score(R"re(player (\d+): score "?(-?\d+|---)"?)re");
-    for (const std::string& line : run.hostLines)
-    {
-        std::smatch m;
-        if (!std::regex_search(line, m, end))
-            continue;
-        screen.winner = m[1] == "none" ? -1 : std::stoi(m[1]);
-        for (std::sregex_iterator it(line.begin(), line.end(), score), stop; it != stop; ++it)
-            screen.scores.push_back((*it)[2] == "---" ? 0 : std::stoi((*it)[2]));
-        return true;
-    }
-    return false;
-}
-
 QroGameRun::RunSpec CurlingSpec(int players, int difficulty, long frames)
 {
     static const char* const FILES[] = {"minigames_easy.ini", "minigames_normal.ini", "minigames_hard.ini"};
@@ -161,8 +138,8 @@ QroGameRun::RunSpec CurlingSpec(int players, int difficulty, long frames)
 // the one with most; returns the ends.
 std::map<int, TracedEnd> ExpectEndsAddUpToTheEndScreen(const QroGameRun::GameRun& run, int players)
 {
-    EndScreen screen;
-    EXPECT_TRUE(ReadEndScreen(run, screen)) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    QroGameRun::EndScreen screen;
+    EXPECT_TRUE(QroGameRun::ReadEndScreen(run, 23, screen)) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
     const std::map<int, TracedEnd> ends = ReadEnds(run.output);
     std::vector<int> sums(players, 0);
     for (const auto& entry : ends)
@@ -175,7 +152,10 @@ std::map<int, TracedEnd> ExpectEndsAddUpToTheEndScreen(const QroGameRun::GameRun
         if (owner >= 0 && owner < players)
             sums[owner] += static_cast<int>(points);
     }
-    EXPECT_EQ(sums, screen.scores);
+    std::vector<int> shown; // "---" for a player without a scoring end
+    for (const std::string& score : screen.scores)
+        shown.push_back(score == "---" ? 0 : std::stoi(score));
+    EXPECT_EQ(sums, shown);
     int best = 0;
     for (int i = 1; i < players; ++i)
         if (sums[i] > sums[best])

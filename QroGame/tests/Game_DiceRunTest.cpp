@@ -104,24 +104,11 @@ DiceLog ReadLog(const std::string& movieLog)
 }
 
 // The winner of "minigame 17 end screen: winner W; ...".
-bool ReadEndScreen(const QroGameRun::GameRun& run, int& winner)
-{
-    static const std::regex end(R"(minigame 17 end screen: winner (\d+|none))");
-    for (const std::string& line : run.hostLines)
-    {
-        std::smatch m;
-        if (!std::regex_search(line, m, end))
-            continue;
-        winner = m[1] == "none" ? -1 : std::stoi(m[1]);
-        return true;
-    }
-    return false;
-}
-
 void ExpectSingleWinnerConsistentWithLog(const QroGameRun::GameRun& run, int players)
 {
-    int winner = -2;
-    ASSERT_TRUE(ReadEndScreen(run, winner)) << run.output;
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 17, end)) << run.output;
+    const int winner = end.winner;
     const DiceLog log = ReadLog(run.movieLog);
     ASSERT_GE(winner, 0);
     ASSERT_LT(winner, players);

@@ -25,25 +25,6 @@ std::string Putter(long from, long frames, long cycle = 300)
     return script.str();
 }
 
-// "minigame 14 end screen: winner W; player 0: score S, ..." as the winner and the scores.
-bool ReadEndScreen(const QroGameRun::GameRun& run, std::string& winner, std::vector<std::string>& scores)
-{
-    static const std::regex end(R"(minigame 14 end screen: winner (\d+|none)(.*))");
-    static const std::regex score(R"re(player \d+: score "?([^,"]*)"?,)re");
-    for (const std::string& line : run.hostLines)
-    {
-        std::smatch m;
-        if (!std::regex_search(line, m, end))
-            continue;
-        winner = m[1];
-        const std::string rest = m[2];
-        for (std::sregex_iterator it(rest.begin(), rest.end(), score), last; it != last; ++it)
-            scores.push_back((*it)[1]);
-        return true;
-    }
-    return false;
-}
-
 TEST(MiniGolfRunTest, AHumanAloneScoresTenWithEveryBall)
 {
     QroGameRun::RunSpec spec;
@@ -56,10 +37,10 @@ TEST(MiniGolfRunTest, AHumanAloneScoresTenWithEveryBall)
     spec.gameLines = Putter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 9000);
     spec.arguments = "--frames 11000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
-    EXPECT_EQ("0", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 14, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    EXPECT_EQ(0, end.winner);
     EXPECT_EQ(std::vector<std::string>{"90"}, scores);
 }
 
@@ -74,10 +55,10 @@ TEST(MiniGolfRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToASingleWinner)
     spec.gameLines = Putter(QroGameRun::PRELUDE_INTRO_FRAME + 60, 30000);
     spec.arguments = "--frames 32000 --end-screen-frames 30";
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);
-    std::string winner;
-    std::vector<std::string> scores;
-    ASSERT_TRUE(ReadEndScreen(run, winner, scores)) << run.output;
-    EXPECT_NE("none", winner);
+    QroGameRun::EndScreen end;
+    ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 14, end)) << run.output;
+    const std::vector<std::string>& scores = end.scores;
+    ASSERT_GE(end.winner, 0);
     EXPECT_EQ(3u, scores.size());
 }
 } // namespace

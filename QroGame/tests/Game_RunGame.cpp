@@ -134,4 +134,27 @@ long FrameOf(const GameRun& run, const std::string& what)
     }
     return -1;
 }
+
+bool ReadEndScreen(const GameRun& run, int id, EndScreen& end)
+{
+    const std::regex line("minigame " + std::to_string(id) + R"( end screen: winner (\d+|none)(.*))");
+    static const std::regex player(R"re(player \d+: score "?([^,"]*)"?, points "?([^,"]*)"?)re");
+    for (const std::string& text : run.hostLines)
+    {
+        std::smatch m;
+        if (!std::regex_search(text, m, line))
+            continue;
+        end = EndScreen();
+        end.winner = m[1] == "none" ? -1 : std::stoi(m[1]);
+        const std::string rest = m[2];
+        for (std::sregex_iterator it(rest.begin(), rest.end(), player), last; it != last; ++it)
+        {
+            end.scores.push_back((*it)[1]);
+            const std::string points = (*it)[2];
+            end.points.push_back(std::regex_match(points, std::regex("-?[0-9]+")) ? std::stoi(points) : 0);
+        }
+        return true;
+    }
+    return false;
+}
 } // namespace QroGameRun

@@ -70,4 +70,17 @@ GameRun RunGame(const RunSpec& spec);
 
 // The frame of the first "[host]" line that contains `what`, or -1.
 long FrameOf(const GameRun& run, const std::string& what);
+
+// The line "minigame <id> end screen: winner <W|none>; player 0: score S, points P, crosses C; ..."
+// read back: the winner (-1 for none) and, per player in order, the score text (without quotes)
+// and the points (0 where the game shows none).
+struct EndScreen
+{
+    int winner = -2; // -2: no end screen, -1: no winner
+    std::vector<std::string> scores;
+    std::vector<int> points;
+};
+
+// False when minigame `id` never reached its end screen.
+bool ReadEndScreen(const GameRun& run, int id, EndScreen& end);
 } // namespace QroGameRun
