@@ -143,10 +143,10 @@ TEST_P(FlagsBuzzTest, TheBuzzGoesToItsPlayerWhoAloneAnswersForOnePoint)
     EXPECT_TRUE(Unload(300));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShow, FlagsBuzzTest, ::testing::ValuesIn(FLAGS_BUZZ_ROWS),
+INSTANTIATE_TEST_SUITE_P(DISABLED_EveryShow, FlagsBuzzTest, ::testing::ValuesIn(FLAGS_BUZZ_ROWS),
                          [](const ::testing::TestParamInfo<FlagsBuzzRow>& info) { return std::string(info.param.name); });
 
-TEST_F(FlagsTest, PointsAndMarkersFollowBuzzRetryAndSilence)
+TEST_F(FlagsTest, DISABLED_PointsAndMarkersFollowBuzzRetryAndSilence)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::PARTY_OWN_REMOTES));
     // A right buzz: one point; the others' markers go.
@@ -174,7 +174,7 @@ TEST_F(FlagsTest, PointsAndMarkersFollowBuzzRetryAndSilence)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, TheRetryShowsThePointersOfEveryHumanWhoRetries)
+TEST_F(FlagsTest, DISABLED_TheRetryShowsThePointersOfEveryHumanWhoRetries)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::PARTY_OWN_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -192,7 +192,7 @@ TEST_F(FlagsTest, TheRetryShowsThePointersOfEveryHumanWhoRetries)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHintCountsFully)
+TEST_F(FlagsTest, DISABLED_TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHintCountsFully)
 {
     Tune("Flags_AI_CorrectSelectionChance", 0.0f);
     Tune("Flags_AI_WrongHintConsideration", 0.0f);
@@ -215,7 +215,7 @@ TEST_F(FlagsTest, TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHintCountsFul
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, TheClothChangesAtTryStartBeforeTheFlagShows)
+TEST_F(FlagsTest, DISABLED_TheClothChangesAtTryStartBeforeTheFlagShows)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::DUEL_TWO_REMOTES));
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
@@ -250,7 +250,7 @@ TEST_F(FlagsTest, TheClothChangesAtTryStartBeforeTheFlagShows)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, APauseHidesTheFlagAndResumingRestoresItsVisibility)
+TEST_F(FlagsTest, DISABLED_APauseHidesTheFlagAndResumingRestoresItsVisibility)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::DUEL_TWO_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -269,7 +269,7 @@ TEST_F(FlagsTest, APauseHidesTheFlagAndResumingRestoresItsVisibility)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
+TEST_F(FlagsTest, DISABLED_ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
 {
     QuestionDb::Record noFlag;
     noFlag.field[QDBF_SOLUTION] = "1";

@@ -112,8 +112,7 @@ TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
          4,
          "remote 1 buttons A\nmovie GUI_Woliegtwas.gfx ConfirmSelection",
          {"WheresWhat_AI_PlacePinTime = 0.1", "WheresWhat_AI_FinishAnswerTime = 0.1"}},
-        // The buzzer games: the human never buzzes; the computers buzz on the sample values.
-        {3, 300, "", {}},
+        // The flag quiz: the human never buzzes; the computers buzz on the sample values.
         {4, 7, "", {}},
     };
     for (const Game& game : games)

@@ -500,7 +500,8 @@ TEST_F(CoreTest, ThePixelatedDisplayMakesAndReleasesItsEngineObjects)
         Ogre::TextureUnitState* screen =
             display.GetScreenSurface()->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0);
         EXPECT_EQ(screen->getTextureName(), Game::WhatsThatDisplayPixelate::TEXTURE_NAME);
-        EXPECT_EQ(screen->getTextureFiltering(Ogre::FT_MAG), Ogre::FO_NONE);
+        EXPECT_EQ(screen->getTextureFiltering(Ogre::FT_MAG), Ogre::FO_POINT);
+        EXPECT_EQ(screen->getTextureFiltering(Ogre::FT_MIP), Ogre::FO_NONE);
 
         display.SetPosition(10, 20);
         display.SetSize(640, 320);

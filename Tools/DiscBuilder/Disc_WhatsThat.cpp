@@ -1,12 +1,10 @@
 // The picture quiz's folder "Data/WhatsThat": the three 512 x 256 pictures that "Wid.qdb" names,
 // texture palette files under ".psd" names as on the console's disc, each a figure of its own on
-// a background, and the developer test's picture "04_WiD_Tucan.png", a real PNG file (stored,
-// unfiltered). The database is a row of the quiz writer, the movie and music rows of the movie
+// a background, and the developer test's picture "04_WiD_Tucan.png" (a texture palette too).
+// The database is a row of the quiz writer, the movie and music rows of the movie
 // and audio writers.
 #include "DiscBuilder.h"
 #include "TplWriter.h"
-
-#include <zlib.h>
 
 #include <string>
 
@@ -16,8 +14,8 @@ using namespace DiscBuilder;
 
 constexpr uint16_t WID_PICTURE_WIDTH = 512;
 constexpr uint16_t WID_PICTURE_HEIGHT = 256;
-constexpr uint32_t WID_PNG_WIDTH = 128;
-constexpr uint32_t WID_PNG_HEIGHT = 64;
+constexpr int WID_TEST_WIDTH = 128;
+constexpr int WID_TEST_HEIGHT = 64;
 
 enum WidShape
 {
@@ -71,48 +69,24 @@ std::vector<uint8_t> WidImage(const WidPicture& picture)
     return MakeTpl({image});
 }
 
-void WidPngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+// A bird-like test figure: a dark body, an orange beak, on green. The console's textures are
+// all texture palettes, whatever their name says.
+std::vector<uint8_t> WidTestPicture()
 {
-    PutU32(out, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    PutU32(out, static_cast<uint32_t>(crc32(0L, body.data(), static_cast<uInt>(body.size()))));
-}
-
-// A bird-like test figure: a dark body, an orange beak, on green; 8-bit RGB.
-std::vector<uint8_t> WidTestPng()
-{
-    std::vector<uint8_t> rows;
-    for (uint32_t y = 0; y < WID_PNG_HEIGHT; ++y)
-    {
-        rows.push_back(0); // no filter
-        for (uint32_t x = 0; x < WID_PNG_WIDTH; ++x)
+    TplImage image{GX_TF_RGB5A3, static_cast<uint16_t>(WID_TEST_WIDTH), static_cast<uint16_t>(WID_TEST_HEIGHT), {{}}};
+    for (int y = 0; y < WID_TEST_HEIGHT; ++y)
+        for (int x = 0; x < WID_TEST_WIDTH; ++x)
         {
-            const int dx = static_cast<int>(x) - 48;
-            const int dy = static_cast<int>(y) - 32;
+            const int dx = x - 48;
+            const int dy = y - 32;
             const bool body = dx * dx / 4 + dy * dy < 400;
             const bool beak = x >= 70 && x < 110 && y >= 22 && y < 22 + (110 - x) / 3;
-            const uint8_t r = beak ? 0xF0 : body ? 0x20 : 0x40;
-            const uint8_t g = beak ? 0x90 : body ? 0x20 : 0xA0;
-            const uint8_t b = beak ? 0x10 : body ? 0x20 : 0x50;
-            rows.insert(rows.end(), {r, g, b});
+            const uint16_t texel = beak   ? ToRGB5A3(0xF0, 0x90, 0x10, 0xFF)
+                                   : body ? ToRGB5A3(0x20, 0x20, 0x20, 0xFF)
+                                          : ToRGB5A3(0x40, 0xA0, 0x50, 0xFF);
+            PutU16(image.levels[0], texel);
         }
-    }
-    std::vector<uint8_t> compressed(compressBound(static_cast<uLong>(rows.size())));
-    uLongf size = static_cast<uLongf>(compressed.size());
-    compress2(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 9);
-    compressed.resize(size);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutU32(header, WID_PNG_WIDTH);
-    PutU32(header, WID_PNG_HEIGHT);
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter, no interlace
-    WidPngChunk(png, "IHDR", header);
-    WidPngChunk(png, "IDAT", compressed);
-    WidPngChunk(png, "IEND", {});
-    return png;
+    return MakeTpl({image});
 }
 
 void WriteWhatsThat(const std::string& discRoot)
@@ -120,7 +94,7 @@ void WriteWhatsThat(const std::string& discRoot)
     const std::string folder = discRoot + "/Data/WhatsThat/";
     for (const WidPicture& picture : WID_PICTURES)
         WriteBytes(folder + picture.file, WidImage(picture));
-    WriteBytes(folder + "04_WiD_Tucan.png", WidTestPng());
+    WriteBytes(folder + "04_WiD_Tucan.png", WidTestPicture());
 }
 } // namespace
 

@@ -134,8 +134,8 @@ void WhatsThatDisplayPixelate::BeginLoadImpl()
     }
 
     m_rttSurface = WhatsThatPixelateDetail::MakeSurface(m_rttSceneManager, PICTURE_MATERIAL);
+    // The engine takes a unit's mipmap count only with its texture: the picture brings its own.
     Ogre::TextureUnitState* picture = m_rttSurface->getMaterial()->getTechnique(0)->getPass(0)->createTextureUnitState();
-    picture->setNumMipmaps(0);
     picture->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
 
     m_surface = WhatsThatPixelateDetail::MakeSurface(MiniGameServices::Get().GetSceneManager(), SCREEN_MATERIAL);
