@@ -143,10 +143,10 @@ TEST_P(FlagsBuzzTest, TheBuzzGoesToItsPlayerWhoAloneAnswersForOnePoint)
     EXPECT_TRUE(Unload(300));
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_EveryShow, FlagsBuzzTest, ::testing::ValuesIn(FLAGS_BUZZ_ROWS),
+INSTANTIATE_TEST_SUITE_P(EveryShow, FlagsBuzzTest, ::testing::ValuesIn(FLAGS_BUZZ_ROWS),
                          [](const ::testing::TestParamInfo<FlagsBuzzRow>& info) { return std::string(info.param.name); });
 
-TEST_F(FlagsTest, DISABLED_PointsAndMarkersFollowBuzzRetryAndSilence)
+TEST_F(FlagsTest, PointsAndMarkersFollowBuzzRetryAndSilence)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::PARTY_OWN_REMOTES));
     // A right buzz: one point; the others' markers go.
@@ -174,7 +174,7 @@ TEST_F(FlagsTest, DISABLED_PointsAndMarkersFollowBuzzRetryAndSilence)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, DISABLED_TheRetryShowsThePointersOfEveryHumanWhoRetries)
+TEST_F(FlagsTest, TheRetryShowsThePointersOfEveryHumanWhoRetries)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::PARTY_OWN_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -192,7 +192,7 @@ TEST_F(FlagsTest, DISABLED_TheRetryShowsThePointersOfEveryHumanWhoRetries)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, DISABLED_TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHintCountsFully)
+TEST_F(FlagsTest, TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHintCountsFully)
 {
     Tune("Flags_AI_CorrectSelectionChance", 0.0f);
     Tune("Flags_AI_WrongHintConsideration", 0.0f);
@@ -215,13 +215,15 @@ TEST_F(FlagsTest, DISABLED_TheComputersRetryAvoidsTheAnswerShownWrongWhenItsHint
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, DISABLED_TheClothChangesAtTryStartBeforeTheFlagShows)
+TEST_F(FlagsTest, TheClothChangesAtTryStartBeforeTheFlagShows)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::DUEL_TWO_REMOTES));
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(
         Game::Flags::FLAG_MATERIAL, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     ASSERT_TRUE(material);
-    Ogre::TextureUnitState* cloth = material->getBestTechnique(0)->getPass(0)->getTextureUnitState(0);
+    Ogre::Technique* technique = material->getBestTechnique(0) ? material->getBestTechnique(0) : material->getTechnique(0);
+    ASSERT_NE(nullptr, technique);
+    Ogre::TextureUnitState* cloth = technique->getPass(0)->getTextureUnitState(0);
     const Ogre::Entity* flag = Flags().GetFlagEntity();
     ASSERT_NE(nullptr, flag);
     EXPECT_FALSE(flag->getVisible());
@@ -250,7 +252,7 @@ TEST_F(FlagsTest, DISABLED_TheClothChangesAtTryStartBeforeTheFlagShows)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, DISABLED_APauseHidesTheFlagAndResumingRestoresItsVisibility)
+TEST_F(FlagsTest, APauseHidesTheFlagAndResumingRestoresItsVisibility)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_FLAGS, GameQuizBench::DUEL_TWO_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -269,7 +271,7 @@ TEST_F(FlagsTest, DISABLED_APauseHidesTheFlagAndResumingRestoresItsVisibility)
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(FlagsTest, DISABLED_ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
+TEST_F(FlagsTest, ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
 {
     QuestionDb::Record noFlag;
     noFlag.field[QDBF_SOLUTION] = "1";

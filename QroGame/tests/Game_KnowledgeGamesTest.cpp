@@ -291,7 +291,7 @@ const KnowledgeRow BUZZER_ROWS[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_BuzzerGames, KnowledgeGamesTest, ::testing::ValuesIn(BUZZER_ROWS),
+INSTANTIATE_TEST_SUITE_P(BuzzerGames, KnowledgeGamesTest, ::testing::ValuesIn(BUZZER_ROWS),
                          [](const ::testing::TestParamInfo<KnowledgeRow>& info) { return std::string(info.param.name); });
 
 // A record the game cannot play, first in the game's database beside one it can.
@@ -426,6 +426,6 @@ const BadRecordRow BUZZER_BAD_RECORD_ROWS[] = {
      [](Game::QuizGame& game) { return static_cast<Game::Flags&>(game).GetCurrentQuestion(); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_BuzzerGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BUZZER_BAD_RECORD_ROWS),
+INSTANTIATE_TEST_SUITE_P(BuzzerGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BUZZER_BAD_RECORD_ROWS),
                          [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
 } // namespace

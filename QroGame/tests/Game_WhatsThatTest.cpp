@@ -202,7 +202,7 @@ protected:
     std::vector<std::unique_ptr<ScopedTunable<float>>> m_tuned;
 };
 
-TEST_F(WhatsThatTest, DISABLED_InTheDuelABuzzIsWorthOneAndAMissGivesTheOtherAPoint)
+TEST_F(WhatsThatTest, InTheDuelABuzzIsWorthOneAndAMissGivesTheOtherAPoint)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::DUEL_TWO_REMOTES));
     EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
@@ -217,7 +217,7 @@ TEST_F(WhatsThatTest, DISABLED_InTheDuelABuzzIsWorthOneAndAMissGivesTheOtherAPoi
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_InThePartyAnEarlyBuzzIsWorthMoreAndMarkersDoubleOrPassIt)
+TEST_F(WhatsThatTest, InThePartyAnEarlyBuzzIsWorthMoreAndMarkersDoubleOrPassIt)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::PARTY_OWN_REMOTES));
     EXPECT_EQ(Game::QuizGame::ST_SCORE, Quiz().GetScoreType());
@@ -244,7 +244,7 @@ TEST_F(WhatsThatTest, DISABLED_InThePartyAnEarlyBuzzIsWorthMoreAndMarkersDoubleO
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_ABuzzInTheFrameTheQuestionEndsGoesToTheResultUnapplied)
+TEST_F(WhatsThatTest, ABuzzInTheFrameTheQuestionEndsGoesToTheResultUnapplied)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::PARTY_OWN_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -262,7 +262,7 @@ TEST_F(WhatsThatTest, DISABLED_ABuzzInTheFrameTheQuestionEndsGoesToTheResultUnap
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_TheResultShowsThePictureThenSwitchesOnceToTheAnswers)
+TEST_F(WhatsThatTest, TheResultShowsThePictureThenSwitchesOnceToTheAnswers)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::DUEL_TWO_REMOTES));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -293,7 +293,7 @@ TEST_F(WhatsThatTest, DISABLED_TheResultShowsThePictureThenSwitchesOnceToTheAnsw
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_TheComputerBuzzesInTheSinglePlayerGameAndPicksItsAnswer)
+TEST_F(WhatsThatTest, TheComputerBuzzesInTheSinglePlayerGameAndPicksItsAnswer)
 {
     Tune("WhatsThat_AI_MinBuzzTime", 0.5f);
     Tune("WhatsThat_AI_MaxBuzzTime", 0.5f);
@@ -307,7 +307,7 @@ TEST_F(WhatsThatTest, DISABLED_TheComputerBuzzesInTheSinglePlayerGameAndPicksIts
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_ASharedRemotesBuzzIsTheCurrentPlayersEvenWhenSlotZeroIsOut)
+TEST_F(WhatsThatTest, ASharedRemotesBuzzIsTheCurrentPlayersEvenWhenSlotZeroIsOut)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::PARTY_ONE_REMOTE));
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
@@ -321,7 +321,7 @@ TEST_F(WhatsThatTest, DISABLED_ASharedRemotesBuzzIsTheCurrentPlayersEvenWhenSlot
     EXPECT_TRUE(Unload(300));
 }
 
-TEST_F(WhatsThatTest, DISABLED_ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
+TEST_F(WhatsThatTest, ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
 {
     QuestionDb::Record badSolution;
     badSolution.field[QDBF_IMAGE] = "wid_bild_00.psd";

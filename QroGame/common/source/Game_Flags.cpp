@@ -256,7 +256,10 @@ void Flags::OnTryRunEnter()
         FLAG_MATERIAL, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     if (material && !m_currentQuestion.IsNull() && m_currentQuestion->GetImage())
     {
-        Ogre::Technique* technique = material->getBestTechnique(0);
+        // Before the material is compiled it has no best technique; its first is the one it shows.
+        Ogre::Technique* technique = material->getBestTechnique(0) ? material->getBestTechnique(0)
+                                     : material->getNumTechniques() > 0 ? material->getTechnique(0)
+                                                                        : nullptr;
         if (technique && technique->getNumPasses() > 0 && technique->getPass(0)->getNumTextureUnitStates() > 0)
             technique->getPass(0)->getTextureUnitState(0)->setTextureName(m_currentQuestion->GetImage()->getName(),
                                                                           Ogre::TEX_TYPE_2D);
