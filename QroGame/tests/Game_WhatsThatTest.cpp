@@ -250,7 +250,7 @@ TEST_F(WhatsThatTest, ABuzzInTheFrameTheQuestionEndsGoesToTheResultUnapplied)
     ASSERT_TRUE(UntilState(GameplayQuestionThenAnswer::S_SHOW_QUESTION));
     SetMarker(0, 1);
     // The shake arrives in the frame in which the question's time runs out.
-    ASSERT_TRUE(FramesUntil([&] { return Remaining() <= m_gameServices.updateTime + 1e-4f; }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return Remaining() - m_gameServices.updateTime <= 0.0f; }, 600));
     Buzz(1);
     Frame();
     EXPECT_EQ(GameplayQuestionThenAnswer::S_SHOW_RESULT, GameplayState());

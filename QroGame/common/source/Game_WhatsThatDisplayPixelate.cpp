@@ -118,9 +118,20 @@ WhatsThatDisplayPixelate::Curve WhatsThatDisplayPixelate::GetCurve() const
 
 void WhatsThatDisplayPixelate::BeginLoadImpl()
 {
-    m_rttTarget = Ogre::TextureManager::getSingleton().createManual(
-        TEXTURE_NAME, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, TEXTURE_WIDTH,
-        TEXTURE_HEIGHT, 0, Ogre::PF_R8G8B8A8, Ogre::TU_RENDERTARGET, nullptr, false, 0);
+    // Made step by step rather than through createManual, which asks the render system about texture
+    // kinds this plain 2D target does not use and so needs one even on the offline engine.
+    m_rttTarget = Ogre::static_pointer_cast<Ogre::Texture>(Ogre::TextureManager::getSingleton().create(
+        TEXTURE_NAME, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true));
+    m_rttTarget->setTextureType(Ogre::TEX_TYPE_2D);
+    m_rttTarget->setWidth(TEXTURE_WIDTH);
+    m_rttTarget->setHeight(TEXTURE_HEIGHT);
+    m_rttTarget->setDepth(1);
+    m_rttTarget->setNumMipmaps(0);
+    m_rttTarget->setFormat(Ogre::PF_R8G8B8A8);
+    m_rttTarget->setUsage(Ogre::TU_RENDERTARGET);
+    m_rttTarget->setHardwareGammaEnabled(false);
+    m_rttTarget->setFSAA(0, "");
+    m_rttTarget->createInternalResources();
     m_rttSceneManager = Ogre::Root::getSingleton().createSceneManager(
         Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, SCENE_MANAGER_NAME);
     m_rttCamera = m_rttSceneManager->createCamera(CAMERA_NAME);
