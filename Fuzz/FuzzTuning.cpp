@@ -13,6 +13,7 @@
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
 #include "Game_Impressions.h"
+#include "Game_Flags.h"
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
 #include "Game_Reaction.h"
@@ -22,6 +23,8 @@
 #include "Game_Tml.h"
 #include "Game_WheresWhat.h"
 #include "Game_WheresWhatAI.h"
+#include "Game_WhatsThat.h"
+#include "Game_WhatsThatDisplayPixelate.h"
 
 #include "Sys_ExternalVariable.h"
 
@@ -40,6 +43,7 @@ namespace
 {
 Game::ExternalVariableManager* g_manager = nullptr;
 Game::Options* g_options = nullptr;
+Game::WhatsThatDisplayPixelate* g_pixelate = nullptr;
 
 // Seeds: every registered number tunable at the values that reach past any conversion.
 std::vector<std::pair<std::string, std::string>> ExtremeSeeds()
@@ -126,6 +130,20 @@ void UseTunedValues()
         ai.Update(1.0f);
     if (!ai.HasSelected())
         QroFuzz::Fail("the where-is-what computer never confirmed its pin");
+    (void)Game::Flags::TunedValues();
+    // The picture quiz: its times and target, a buzz's worth at the start and the end, and the
+    // pixelated picture keeping at least one texel each way at every phase.
+    const Game::WhatsThat::Tuned whatsThat = Game::WhatsThat::TunedValues();
+    for (float remaining : {whatsThat.descramblingImageTime, 0.0f})
+        (void)Game::WhatsThat::BuzzValue(remaining, whatsThat.descramblingImageTime,
+                                         Game::WhatsThat::m_minScorePerTurn, Game::WhatsThat::m_maxScorePerTurn);
+    for (float phase : {0.0f, 0.5f, 0.85f, 1.0f})
+    {
+        const Game::WhatsThatDisplayPixelate::Reduction r =
+            Game::WhatsThatDisplayPixelate::Reduce(phase, g_pixelate->GetCurve());
+        if (r.width < 1 || r.height < 1 || r.width > 512 || r.height > 256)
+            QroFuzz::Fail("the pixelated picture lost its size");
+    }
 }
 } // namespace
 
@@ -133,6 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Member tunables register with their owners, before the seeds name them.
     g_options = new Game::Options();
+    g_pixelate = new Game::WhatsThatDisplayPixelate();
     QroFuzz::Start(ExtremeSeeds());
     OgreWiiTest::Root();
     g_manager = new Game::ExternalVariableManager();

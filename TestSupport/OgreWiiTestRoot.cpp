@@ -22,6 +22,40 @@ namespace OgreWiiTest
 {
 namespace
 {
+// A texture of the headless engine: nothing to create on a device. Unlike the engine's own
+// offline texture it keeps being manual, so a texture made without a file never goes to read one
+// (nor asks for the missing render system's limits), whatever usage its user sets before loading.
+class OfflineTexture : public Ogre::Texture
+{
+public:
+    OfflineTexture(Ogre::ResourceManager* creator, const Ogre::String& name, Ogre::ResourceHandle handle,
+                   const Ogre::String& group, bool isManual, Ogre::ManualResourceLoader* loader)
+        : Ogre::Texture(creator, name, handle, group, isManual, loader)
+    {
+    }
+    const Ogre::HardwarePixelBufferSharedPtr& getBuffer(size_t, size_t) override
+    {
+        static Ogre::HardwarePixelBufferSharedPtr none;
+        return none;
+    }
+
+protected:
+    void createInternalResourcesImpl() override {}
+    void freeInternalResourcesImpl() override {}
+    void loadImpl() override {}
+};
+
+class OfflineTextureManager : public Ogre::DefaultTextureManager
+{
+protected:
+    Ogre::Resource* createImpl(const Ogre::String& name, Ogre::ResourceHandle handle, const Ogre::String& group,
+                               bool isManual, Ogre::ManualResourceLoader* loader,
+                               const Ogre::NameValuePairList*) override
+    {
+        return new OfflineTexture(this, name, handle, group, isManual, loader);
+    }
+};
+
 // What this support made; a root made first by another fixture of the program is reused.
 struct Engine
 {
@@ -67,7 +101,7 @@ Ogre::Root& Root()
         g_engine.log->createLog("", true, false, true); // listeners only: no console, no file
         g_engine.root = new Ogre::Root("", "", "");
         g_engine.buffers = new Ogre::DefaultHardwareBufferManager();
-        g_engine.textures = new Ogre::DefaultTextureManager();
+        g_engine.textures = new OfflineTextureManager();
         Ogre::MaterialManager::getSingleton().initialise();
     }
     return Ogre::Root::getSingleton();

@@ -1,18 +1,22 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
-// process, booted on the sample disc), one whole studio frame with its drawing, one frame of a
+// process, booted on the sample disc), one whole studio frame with its drawing (also with the
+// picture quiz's pixelated picture over it), one frame of a
 // minigame's sequencer with the studio's update, the whole program's wall time from start to
 // the studio state on the virtual clock, and the main thread's longest wait for the engine lock
 // during a boot on the real clock.
 #include "Game_MiniGameState.h"
 #include "Game_PlayerManager.h"
 #include "Game_TestMiniGame.h"
+#include "Game_WhatsThatDisplayPixelate.h"
 #include "Game_WiiCore.h"
 
 #include "QroTestFiles.h"
 
 #include "OgreRoot.h"
+#include "OgreTextureManager.h"
 
 #include "dvd/dvd_control.h"
+#include "gx/gx_control.h"
 #include "movie/movie_control.h"
 #include "nand/nand_control.h"
 #include "os/os_control.h"
@@ -99,6 +103,32 @@ void StudioFrame(benchmark::State& state)
         root.renderOneFrame();
 }
 BENCHMARK(StudioFrame)->Unit(benchmark::kMicrosecond);
+
+// One studio frame with the picture quiz's pixelated picture shown over it at a phase (in
+// hundredths: 50 a coarse picture, 100 full detail): the picture drawn into the render texture
+// and the texture stretched over the screen. Counted: the draws and texture loads a frame issues.
+void PixelatedPictureFrame(benchmark::State& state)
+{
+    CoreInStudio();
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    Game::WhatsThatDisplayPixelate display;
+    display.Load();
+    display.SetTexture(Ogre::TextureManager::getSingleton().load("04_WiD_Tucan.png", "WhatsThat"));
+    display.SetPosition(320, 216);
+    display.SetSize(640, 320);
+    display.SetPhase(static_cast<float>(state.range(0)) / 100.0f);
+    display.Update(0.0f);
+    display.SetVisible(1);
+    root.renderOneFrame();
+    GXControlClearCalls();
+    for (auto _ : state)
+        root.renderOneFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws_per_frame"] = static_cast<double>(GXControlCountIssued("GXBegin")) / frames;
+    state.counters["texture_loads_per_frame"] = static_cast<double>(GXControlCountIssued("GXLoadTexObj")) / frames;
+    display.Unload();
+}
+BENCHMARK(PixelatedPictureFrame)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // One frame of a minigame's sequencer with four players (three of them the computer's, so that
 // results and popups end by themselves) on the core's own services, then the studio's update.

@@ -37,22 +37,34 @@ bool KnowledgeBench::Start(Game::Options::MiniGames id, const GameQuizBench::Ben
     if (!descriptor)
         return false;
     const std::string folder = GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation();
-    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(), folder);
-    // The headless engine decodes no texture files: the game's pictures are textures of their own,
-    // marked as render targets, which the engine loads without reading a file.
+    const std::string group = descriptor->GetResourceGroupName();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists(group))
+    {
+        groups.createResourceGroup(group, false);
+        groups.addResourceLocation(folder, "FileSystem", group);
+    }
+    // The headless engine decodes no texture files: the game's pictures are manual textures,
+    // marked as render targets, which the engine loads without reading a file. They are made before
+    // the group's scripts are read, so a material naming a picture finds the stand-in.
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".psd" ||
-            textures.resourceExists(name, descriptor->GetResourceGroupName()))
+        if (entry.path().extension() != ".psd")
             continue;
-        Ogre::TexturePtr texture = Ogre::static_pointer_cast<Ogre::Texture>(
-            textures.create(name, descriptor->GetResourceGroupName(), true));
+        Ogre::TexturePtr existing = textures.getByName(name, group);
+        if (existing && existing->isManuallyLoaded())
+            continue;
+        if (existing)
+            textures.remove(existing);
+        Ogre::TexturePtr texture = Ogre::static_pointer_cast<Ogre::Texture>(textures.create(name, group, true));
         texture->setUsage(Ogre::TU_RENDERTARGET);
         texture->setWidth(64);
         texture->setHeight(64);
     }
+    if (!groups.isResourceGroupInitialised(group))
+        groups.initialiseResourceGroup(group);
     Configure(setup, script);
     Create(id);
     if (!m_game || !Load(300))
@@ -133,15 +145,24 @@ uint32_t KnowledgeBench::GameplayState()
     return game ? game->GetGameplay().GetCurrentState() : 0xFFFFFFFFu;
 }
 
+void KnowledgeBench::Buzz(unsigned int remote)
+{
+    if (m_frame - m_lastBuzzFrame < 10)
+        return;
+    m_lastBuzzFrame = m_frame;
+    Remote(1, remote, "accel 3.4 3.4 0");
+    Remote(2, remote, "accel 0 0 1");
+}
+
 bool KnowledgeBench::QuestionOpenFor(unsigned int player)
 {
     if (auto* tml = dynamic_cast<Game::Tml*>(m_game.get()))
         return (tml->GetCurrentState() == Game::Tml::StateReadQuestion ||
                 tml->GetCurrentState() == Game::Tml::StateQuestionCountdown) &&
                m_game->GetPlayer(player)->IsPlayingThisTurn();
-    if (dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
-        return GameplayState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
-               m_game->GetPlayer(player)->IsPlayingThisTurn();
+    if (auto* buzzer = dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
+        return buzzer->GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
+               buzzer->GetAvailablePlayers().GetBit(player) && m_game->GetPlayer(player)->IsPlayingThisTurn();
     return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
            m_game->GetCurrentPlayer() == player && m_game->GetPlayer(player)->IsPlayingThisTurn();
 }

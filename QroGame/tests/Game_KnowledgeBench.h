@@ -8,6 +8,7 @@
 
 #include "Game_QuestionLoader.h"
 #include "Game_QuizGameQuestionAndAnswer.h"
+#include "Game_QuizGameQuestionThenAnswer.h"
 
 #include "movie/movie_control.h"
 
@@ -41,6 +42,9 @@ public:
     // the buzzer pattern: whether the question phase runs and the player may buzz).
     uint32_t GameplayState();
     bool QuestionOpenFor(unsigned int player);
+    // A remote shaken in the next frame: a buzz that counts at once. Asked again within a few
+    // frames, it is the same buzz.
+    void Buzz(unsigned int remote);
 
     // From now on to the test's end the group "Quiz" holds the sample quiz set with `file`
     // replaced by a database of `records` (before Start).
@@ -61,5 +65,6 @@ protected:
 
 private:
     std::unique_ptr<QroTest::TempFolder> m_quizSet;
+    int m_lastBuzzFrame = -1000;
 };
 } // namespace GameKnowledgeBench

@@ -6,13 +6,18 @@
 #include "Game_Arithmetic.h"
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
+#include "Game_Flags.h"
 #include "Game_Guess.h"
 #include "Game_Impressions.h"
 #include "Game_LettersQuestionThenAnswer.h"
 #include "Game_LettersTimeTrial.h"
 #include "Game_Term.h"
 #include "Game_Tml.h"
+#include "Game_WhatsThat.h"
+#include "Game_WhatsThatDisplay.h"
 #include "Game_WheresWhat.h"
+
+#include "OgreEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +170,27 @@ std::string ImpressionsState(Game::QuizGame& game)
     return std::to_string(static_cast<Game::Impressions&>(game).GetShowAnswer().GetPlayerAnswer(0));
 }
 
+// A buzzer game: the human (remote 1) buzzes as the question opens, then points at the solution.
+template <typename BuzzerGame> void BuzzerRight(KnowledgeBench& bench)
+{
+    auto& game = static_cast<BuzzerGame&>(bench.Quiz());
+    if (bench.QuestionOpenFor(0))
+    {
+        bench.Buzz(1);
+        return;
+    }
+    if (bench.GameplayState() != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS || game.GetCurrentPlayer() != 0 ||
+        game.GetAnswer(0) != 0 || MovieControlGetPendingCalls() != 0)
+        return;
+    const unsigned int solution = static_cast<unsigned int>(game.GetCurrentQuestion()->GetSolutionAsInt());
+    bench.Raise("AnswerSelected", {MovieValue(double(game.GetShowAnswer().GetButtonOfAnswer(solution)))});
+}
+
+template <typename BuzzerGame> std::string BuzzerState(Game::QuizGame& game)
+{
+    return std::to_string(static_cast<BuzzerGame&>(game).GetAnswer(0));
+}
+
 bool PictureVisible(Game::QuizGame& game)
 {
     return static_cast<Game::Impressions&>(game).GetPicture().getVisible();
@@ -213,6 +239,18 @@ template <typename Trial> void DialTrialRight(KnowledgeBench& bench)
 template <typename DialGame> std::string DialState(Game::QuizGame& game)
 {
     return std::to_string(static_cast<DialGame&>(game).GetLogic().GetPlayerAnswer());
+}
+
+bool WhatsThatPictureVisible(Game::QuizGame& game)
+{
+    Game::WhatsThatDisplay* display = static_cast<Game::WhatsThat&>(game).GetWhatsThatGui().GetDisplay();
+    return display && display->GetVisible();
+}
+
+bool FlagVisible(Game::QuizGame& game)
+{
+    Ogre::Entity* flag = static_cast<Game::Flags&>(game).GetFlagEntity();
+    return flag && flag->getVisible();
 }
 
 bool NoSurface(Game::QuizGame&)
@@ -494,6 +532,41 @@ TEST_P(KnowledgeGamesTest, EndedInTheMiddleOfAQuestionItLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(EveryKnowledgeGame, KnowledgeGamesTest, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<KnowledgeRow>& info) { return std::string(info.param.name); });
 
+// The buzzer games that load question pictures: the bench stands them in before the group's scripts.
+const KnowledgeRow BUZZER_ROWS[] = {
+    // The computer would buzz only after the question ended, and picks wrongly.
+    {"WhatsThat",
+     Game::Options::MINIGAME_WHATSTHAT,
+     Game::WhatsThat::DUEL_TARGET,
+     {{"WhatsThat_AI_MinBuzzTime", 100.0f},
+      {"WhatsThat_AI_MaxBuzzTime", 100.0f},
+      {"WhatsThat_AI_CorrectSelectionChance", 0.0f},
+      {"WhatsThat_DescramblingImageTime", 3.0f}},
+     &BuzzerRight<Game::WhatsThat>,
+     &BuzzerState<Game::WhatsThat>,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &WhatsThatPictureVisible,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM},
+    {"Flags",
+     Game::Options::MINIGAME_FLAGS,
+     7,
+     {{"Flags_AI_MinBuzzTime", 100.0f},
+      {"Flags_AI_MaxBuzzTime", 100.0f},
+      {"Flags_AI_CorrectSelectionChance", 0.0f},
+      {"Flags_BuzzTime", 3.0f}},
+     &BuzzerRight<Game::Flags>,
+     &BuzzerState<Game::Flags>,
+     {{"AnswerSelected", {MovieValue(1.0)}}},
+     &FlagVisible,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(BuzzerGames, KnowledgeGamesTest, ::testing::ValuesIn(BUZZER_ROWS),
+                         [](const ::testing::TestParamInfo<KnowledgeRow>& info) { return std::string(info.param.name); });
+
 // A record the game cannot play, first in the game's database beside one it can.
 struct BadRecordRow
 {
@@ -510,6 +583,32 @@ QuestionDb::Record Record(const std::vector<std::pair<QDatabaseFields, const cha
     QuestionDb::Record record;
     for (const auto& field : fields)
         record.field[field.first] = field.second;
+    return record;
+}
+
+// The game row of that name (rows may be added anywhere in the table).
+const KnowledgeRow* RowNamed(const std::string& name)
+{
+    for (const KnowledgeRow& row : ROWS)
+        if (name == row.name)
+            return &row;
+    for (const KnowledgeRow& row : BUZZER_ROWS)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+// A four-answer record with a picture, as the buzzer games' databases hold them.
+QuestionDb::Record PictureRecord(const char* question, const char* image, const char* solution)
+{
+    QuestionDb::Record record = Record({{QDBF_QUESTION, question},
+                                        {QDBF_SOLUTION, solution},
+                                        {QDBF_ANSWER1, "a"},
+                                        {QDBF_ANSWER2, "b"},
+                                        {QDBF_ANSWER3, "c"},
+                                        {QDBF_ANSWER4, "d"}});
+    if (image)
+        record.field[QDBF_IMAGE] = image;
     return record;
 }
 
@@ -569,6 +668,37 @@ TEST_P(KnowledgeBadRecordTest, IsPassedOverNamingItAndTheGamePlaysOnWithTheOther
 }
 
 INSTANTIATE_TEST_SUITE_P(KnowledgeGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BAD_RECORD_ROWS),
+                         [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
+
+// The buzzer games' records without a picture or with a solution outside 1 to 4.
+const BadRecordRow BUZZER_BAD_RECORD_ROWS[] = {
+    {"WhatsThatWithoutAPicture",
+     RowNamed("WhatsThat"),
+     Game::WhatsThat::DATABASE_FILE,
+     PictureRecord("Schlecht", nullptr, "1"),
+     PictureRecord("Gut", "wid_bild_00.psd", "1"),
+     [](Game::QuizGame& game) { return static_cast<Game::WhatsThat&>(game).GetCurrentQuestion(); }},
+    {"WhatsThatWithASolutionOutsideItsAnswers",
+     RowNamed("WhatsThat"),
+     Game::WhatsThat::DATABASE_FILE,
+     PictureRecord("Schlecht", "wid_bild_01.psd", "5"),
+     PictureRecord("Gut", "wid_bild_00.psd", "3"),
+     [](Game::QuizGame& game) { return static_cast<Game::WhatsThat&>(game).GetCurrentQuestion(); }},
+    {"FlagsWithoutAPicture",
+     RowNamed("Flags"),
+     Game::Flags::DATABASE_FILE,
+     PictureRecord("Schlecht", nullptr, "2"),
+     PictureRecord("Gut", "fla_flagge_00.psd", "2"),
+     [](Game::QuizGame& game) { return static_cast<Game::Flags&>(game).GetCurrentQuestion(); }},
+    {"FlagsWithASolutionOutsideItsAnswers",
+     RowNamed("Flags"),
+     Game::Flags::DATABASE_FILE,
+     PictureRecord("Schlecht", "fla_flagge_01.psd", "0"),
+     PictureRecord("Gut", "fla_flagge_00.psd", "4"),
+     [](Game::QuizGame& game) { return static_cast<Game::Flags&>(game).GetCurrentQuestion(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(BuzzerGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BUZZER_BAD_RECORD_ROWS),
                          [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
 } // namespace
 } // namespace GameKnowledgeBench

@@ -147,6 +147,8 @@ TEST(KnowledgeRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinner)
         // The human never buzzes; the picture is shown for a shorter while.
         {9, 5, "", {"Impressions_ImpressionTime = 3"}},
         {1, 7, "", {}},
+        // The flag quiz: the human never buzzes; the computers buzz on the sample values.
+        {4, 7, "", {}},
     };
     for (const Game& game : games)
     {

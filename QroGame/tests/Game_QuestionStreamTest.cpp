@@ -417,6 +417,36 @@ TEST_F(QuestionMediaTest, APictureLoadsByTicketAndARecordingThroughItsSoundAndBo
     picture.reset();
 }
 
+TEST_F(QuestionMediaTest, APictureMadeBeforeTheLoadIsKeptAndLoadsAsStaticWithoutAFile)
+{
+    // A picture made by hand before the question loads (no file behind it on the headless engine)
+    // is the one the question takes; set to static usage by the loader, it still loads without a file,
+    // again after each release.
+    Ogre::TexturePtr picture = Ogre::static_pointer_cast<Ogre::Texture>(
+        Ogre::TextureManager::getSingleton().create("vorher.tpl", GROUP, true));
+    picture->setUsage(Ogre::TU_RENDERTARGET);
+    Record withPicture = Full("Was ist das?");
+    withPicture.field[QDBF_IMAGE] = "vorher.tpl";
+    Database data({withPicture});
+    Game::QuestionStream stream(1);
+    stream.SetQuestionDatabase(&data.db);
+    stream.SetResourceGroup(GROUP);
+    stream.BeginLoad();
+    EXPECT_EQ(Ogre::TU_STATIC, picture->getUsage());
+    ASSERT_TRUE(Frames([&] { return stream.IsLoaded(); }));
+    WeakPtr<Game::QuestionLoader> question = stream.AcquireQuestion();
+    ASSERT_TRUE(question->HasImage());
+    EXPECT_EQ(picture, question->GetImage());
+    EXPECT_TRUE(picture->isLoaded());
+    ASSERT_TRUE(Frames([&] { return stream.GetLoader(1).IsLoaded(); }));
+    stream.ReleaseQuestion(question);
+    ASSERT_TRUE(Frames([&] { return question->IsUnloaded(); }));
+    stream.BeginUnload();
+    ASSERT_TRUE(Frames([&] { return stream.IsUnloaded(); }));
+    Ogre::TextureManager::getSingleton().remove(picture);
+    picture.reset();
+}
+
 TEST_F(QuestionMediaTest, AStreamUnloadedWhileAQuestionLoadsWaitsForItAndUnloadsIt)
 {
     Record withMedia = Full("Was ist das?");

@@ -206,6 +206,8 @@ public:
     void PlayStudioMusic() override { ++studioMusic; }
     void SetTextTicker(int useDefault) override { tickers.push_back(useDefault); }
     void PlayApplause() override { ++applause; }
+    // The key itself: tests read which entry was asked for.
+    const char* GetText(const char* key) override { return key; }
 
     // A release of a button of a player in this frame only: (player, button).
     void Release(unsigned long player, PointerButton button) { releases.insert({player, button}); }

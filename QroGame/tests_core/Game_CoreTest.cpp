@@ -12,9 +12,11 @@
 #include "Game_MiniGameState.h"
 #include "Game_TestMiniGame.h"
 #include "Game_Teaser.h"
+#include "Game_WhatsThatDisplayPixelate.h"
 #include "Game_WiiCore.h"
 
 #include "Base_GFx_Core.h"
+#include "Base_RenderSurface.h"
 
 #include "OgreOptimisedUtilPairedSingle.h"
 #include "OgreWiiArchiverArchive.h"
@@ -78,6 +80,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -468,6 +471,107 @@ TEST_F(CoreTest, EachViewerEnteredAndLeftTwiceLeavesNothingBehind)
         EXPECT_TRUE(Game::IsSceneLoaded("studio.scene", "Studio"));
         EXPECT_FALSE(viewer.GetScene());
         EXPECT_EQ(sceneAnswer(), gameAnswer); // later scene loads reach the game's scene manager
+    }
+}
+
+// The picture quiz's pixelated display on the program's render system: its render texture,
+// private scene manager and two materials exist while it is loaded and go with its unload; its
+// place and size are independent; it reduces nothing before it has a picture.
+TEST_F(CoreTest, ThePixelatedDisplayMakesAndReleasesItsEngineObjects)
+{
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    const size_t sceneManagers = root.getSceneManagers().size();
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    const auto exists = [&]
+    {
+        return std::vector<bool>{
+            textures.resourceExists(Game::WhatsThatDisplayPixelate::TEXTURE_NAME,
+                                    Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME),
+            materials.getByName(Game::WhatsThatDisplayPixelate::PICTURE_MATERIAL,
+                                Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME) != nullptr,
+            materials.getByName(Game::WhatsThatDisplayPixelate::SCREEN_MATERIAL,
+                                Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME) != nullptr};
+    };
+    EXPECT_EQ(exists(), std::vector<bool>({false, false, false}));
+    {
+        Game::WhatsThatDisplayPixelate display;
+        display.Load();
+        EXPECT_EQ(exists(), std::vector<bool>({true, true, true}));
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers + 1);
+        ASSERT_NE(display.GetPictureViewport(), nullptr);
+        EXPECT_EQ(display.GetPictureViewport()->getBackgroundColour(), Ogre::ColourValue::Blue);
+        EXPECT_FALSE(display.GetPictureViewport()->getOverlaysEnabled());
+        EXPECT_EQ(display.GetRenderTexture()->getWidth(), 512u);
+        EXPECT_EQ(display.GetRenderTexture()->getHeight(), 256u);
+        EXPECT_EQ(display.GetScreenSurface()->getRenderQueueGroup(), 99);
+        Ogre::TextureUnitState* screen =
+            display.GetScreenSurface()->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+        EXPECT_EQ(screen->getTextureName(), Game::WhatsThatDisplayPixelate::TEXTURE_NAME);
+        EXPECT_EQ(screen->getTextureFiltering(Ogre::FT_MAG), Ogre::FO_POINT);
+        EXPECT_EQ(screen->getTextureFiltering(Ogre::FT_MIP), Ogre::FO_NONE);
+
+        display.SetPosition(10, 20);
+        display.SetSize(640, 320);
+        display.SetPosition(30, 40);
+        const Ogre::Matrix4 placed = display.GetScreenSurface()->getTransform();
+        EXPECT_EQ(placed.getTrans(), Ogre::Vector3(30.5f, 40.5f, 0.0f));
+        EXPECT_EQ(Ogre::Vector3(placed[0][0], placed[1][1], placed[2][2]), Ogre::Vector3(640.0f, 320.0f, 1.0f));
+
+        // Without a picture an update changes nothing.
+        display.SetPhase(0.5f);
+        display.Update(0.1f);
+        EXPECT_EQ(display.GetPictureSurface()->getTransform(), Ogre::Matrix4::IDENTITY);
+        EXPECT_EQ(screen->getTextureUScale(), 1.0f);
+        display.SetTexture(Ogre::TextureManager::getSingleton().load("04_WiD_Tucan.png", "WhatsThat"));
+        display.Update(0.1f);
+        const Ogre::Matrix4 reduced = display.GetPictureSurface()->getTransform();
+        EXPECT_EQ(Ogre::Vector3(reduced[0][0], reduced[1][1], reduced[2][2]), Ogre::Vector3(30.0f, 15.0f, 1.0f));
+        EXPECT_FLOAT_EQ(screen->getTextureUScale(), 512.0f / 30.0f);
+        display.SetVisible(1);
+        EXPECT_TRUE(display.GetVisible());
+        Frame();
+        display.Unload();
+        EXPECT_EQ(exists(), std::vector<bool>({false, false, false}));
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers);
+        EXPECT_EQ(display.GetScreenSurface(), nullptr);
+    }
+}
+
+// The developer test state: the pixelated test picture on red, its phase swinging; entered and
+// left twice it leaves nothing behind.
+TEST_F(CoreTest, TheTestStateShowsThePixelatedPictureAndLeavesNothingBehind)
+{
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    const size_t sceneManagers = root.getSceneManagers().size();
+    Ogre::Viewport* viewport = root.getAutoCreatedWindow()->getViewportByZOrder(0);
+    const Ogre::ColourValue background = viewport->getBackgroundColour();
+    for (int round = 0; round < 2; ++round)
+    {
+        Core().SetState(Game::Core::S_TEST);
+        Game::WhatsThatDisplay* display = Core().GetTestDisplay();
+        ASSERT_NE(display, nullptr) << round;
+        EXPECT_TRUE(display->GetVisible());
+        EXPECT_EQ(viewport->getBackgroundColour(), Ogre::ColourValue::Red);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers + 1);
+        auto* pixelate = static_cast<Game::WhatsThatDisplayPixelate*>(display);
+        std::vector<float> phases;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame();
+            phases.push_back(pixelate->GetPhase());
+        }
+        // 0.5 + 0.5 sin(0.5 t), rising from the middle.
+        EXPECT_GT(phases.back(), phases.front()) << round;
+        EXPECT_NEAR(phases.back(), 0.5f + 0.5f * std::sin(0.5f * 30 * FIELD_SECONDS), 0.02f) << round;
+        EXPECT_NE(pixelate->GetPictureSurface()->getTransform(), Ogre::Matrix4::IDENTITY);
+        Core().SetState(Game::Core::S_STUDIO);
+        EXPECT_EQ(Core().GetTestDisplay(), nullptr);
+        EXPECT_EQ(root.getSceneManagers().size(), sceneManagers);
+        EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists(
+            Game::WhatsThatDisplayPixelate::TEXTURE_NAME, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME));
+        EXPECT_EQ(viewport->getBackgroundColour(), background);
+        Frame();
     }
 }
 

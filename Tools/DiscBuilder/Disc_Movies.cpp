@@ -48,6 +48,8 @@ const Movie MOVIES[] = {
     {"GUI_Pregame.gfx", "CFX"}, // before every hosted minigame and during its pause
     {"GUI_Gesamtwertung.gfx", "CFX"}, // the show's standings
     {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
+    {"GUI_Wasistdas.gfx", "GFX"},   // the picture quiz
+    {"GUI_Flaggen.gfx", "GFX"},     // the flag quiz
     {"GUI_Fachwoerter.gfx", "GFX"}, // the technical-terms quiz
     {"GUI_Schaetzen.gfx", "GFX"},   // the number-guessing quiz and its dial
     {"GUI_Kopfrechnen.gfx", "GFX"}, // the mental-arithmetic quiz and its dial

@@ -1,4 +1,5 @@
 #include "Game_Core.h"
+#include "Game_WhatsThatDisplayPixelate.h"
 
 #include "Game_PlayerServices.h"
 #include "Game_QuestionDatabaseResourceManager.h"
@@ -33,9 +34,11 @@
 #include "OgreSkeletonManager.h"
 #include "OgreTextureManager.h"
 #include "OgreViewport.h"
+#include "OgreMath.h"
 
 #include "os/os.h"
 
+#include <cmath>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -533,10 +536,45 @@ void Core::StateGFxViewer(Sys::ProcessState ps)
         m_gfxViewerState.Quit();
 }
 
+void Core::StateTest(Sys::ProcessState ps)
+{
+    if (ps == Sys::PS_ENTER)
+    {
+        m_testSavedBackground = m_viewPort->getBackgroundColour();
+        m_viewPort->setBackgroundColour(Ogre::ColourValue::Red);
+        m_testDisplay = new WhatsThatDisplayPixelate();
+        m_testDisplay->Load();
+        m_testTexture = Ogre::TextureManager::getSingleton().load("04_WiD_Tucan.png", "WhatsThat", Ogre::TEX_TYPE_2D,
+                                                                  Ogre::MIP_DEFAULT, 1.0f);
+        m_testDisplay->SetTexture(m_testTexture);
+        m_testDisplay->SetPosition(0, 0);
+        m_testDisplay->SetSize(640, 320);
+        m_testDisplay->SetVisible(1);
+        m_testPhase = 0.0f;
+    }
+    else if (ps == Sys::PS_UPDATE)
+    {
+        const float dt = GetUpdateTime();
+        m_testPhase += 0.5f * dt;
+        if (m_testPhase > 2.0f * Ogre::Math::PI)
+            m_testPhase -= 2.0f * Ogre::Math::PI;
+        m_testDisplay->SetPhase(0.5f + 0.5f * std::sin(m_testPhase));
+        m_testDisplay->Update(dt);
+    }
+    else if (ps == Sys::PS_LEAVE)
+    {
+        m_testDisplay->Unload();
+        delete m_testDisplay;
+        m_testDisplay = nullptr;
+        m_testTexture.reset();
+        m_viewPort->setBackgroundColour(m_testSavedBackground);
+    }
+}
+
 const Core::Definition& Core::GetStatemachineDefinition()
 {
-    // States 1, 2 and 4 are the developer viewers, 5 the developer test (not built); only a
-    // developer switches to them.
+    // States 1, 2 and 4 are the developer viewers, 5 the developer test; only a developer
+    // switches to them.
     static const Definition definition = {
         "Game::Core",
         {{&Core::StateStartup, {{&Core::TransitionStartupToStudio, S_STUDIO}}},
@@ -544,7 +582,7 @@ const Core::Definition& Core::GetStatemachineDefinition()
          {&Core::StateCharacter, {}},
          {&Core::StateStudio, {}},
          {&Core::StateGFxViewer, {}},
-         {nullptr, {}}}};
+         {&Core::StateTest, {}}}};
     return definition;
 }
 

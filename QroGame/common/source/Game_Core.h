@@ -23,6 +23,7 @@
 #include "Game_SaveGame.h"
 #include "Game_StudioState.h"
 #include "Game_ViewerState.h"
+#include "Game_WhatsThatDisplay.h"
 
 #include "Base_AudioManager.h"
 #include "Base_Camera.h"
@@ -41,6 +42,7 @@
 #include "Sys_StatemachineOwner.h"
 #include "Sys_WeakPtr.h"
 
+#include "OgreColourValue.h"
 #include "OgreFrameListener.h"
 #include "OgreLogManager.h"
 
@@ -203,6 +205,8 @@ public:
     ViewerState& GetViewerState() { return m_viewerState; }
     GFxViewerState& GetGFxViewerState() { return m_gfxViewerState; }
     CharacterState& GetCharacterState() { return m_characterState; }
+    // The developer test state's pixelated picture; null outside that state.
+    WhatsThatDisplay* GetTestDisplay() { return m_testDisplay; }
     Base::GFx::Core* GetGFxCore() { return m_gfxCore; }
     Ogre::Root* GetRoot() { return m_root; }
     Sys::LogManager& GetLogManager();
@@ -233,6 +237,9 @@ protected:
     void StateViewer(Sys::ProcessState ps);
     void StateGFxViewer(Sys::ProcessState ps);
     void StateCharacter(Sys::ProcessState ps);
+    // The developer test: the picture quiz's pixelated picture of a test image, its phase
+    // swinging between coarse and sharp.
+    void StateTest(Sys::ProcessState ps);
     bool TransitionStartupToStudio();
     static const Definition& GetStatemachineDefinition();
 
@@ -281,6 +288,10 @@ protected:
     ViewerState m_viewerState;
     GFxViewerState m_gfxViewerState;
     CharacterState m_characterState;
+    WhatsThatDisplay* m_testDisplay = nullptr;
+    Ogre::TexturePtr m_testTexture;
+    float m_testPhase = 0.0f;
+    Ogre::ColourValue m_testSavedBackground;
     StudioState m_studioState;
     Base::VCManager* m_vcManager;
     HardwareController* m_hardwareController;

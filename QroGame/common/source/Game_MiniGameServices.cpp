@@ -6,6 +6,10 @@
 #include "Game_PlayerManager.h"
 #include "Game_StudioState.h"
 
+#include "Base_TextHandler.h"
+
+#include "Sys_CRC32.h"
+
 #include "OgreWiiResourceBackgroundQueue.h"
 
 #include "VC_Button.h"
@@ -147,6 +151,7 @@ public:
     void PlayStudioMusic() override { GetCore().GetStudioState().PlayMusic(); }
     void SetTextTicker(int useDefault) override { GetCore().GetStudioState().SetTextTicker(useDefault); }
     void PlayApplause() override { GetCore().GetCharacterAnimationManager().PlayApplause(); }
+    const char* GetText(const char* key) override { return GetCore().GetTextHandler().GetText(Sys::CRC32(key)); }
 };
 
 CoreMiniGameServices g_coreMiniGameServices;

@@ -124,5 +124,8 @@ public:
     virtual void SetTextTicker(int useDefault) = 0;
     // The studio audience's applause at a knowledge question's result.
     virtual void PlayApplause() = 0;
+    // The text-pack entry whose key is the CRC-32 of `key` (the handler's missing-text mark
+    // when there is none).
+    virtual const char* GetText(const char* key) = 0;
 };
 } // namespace Game
