@@ -4,6 +4,7 @@
 // must stay defined (the sanitizers watch) whatever a file says.
 #include "QroFuzz.h"
 
+#include "Game_CowMilking.h"
 #include "Game_CurlingAi.h"
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
@@ -63,6 +64,10 @@ void UseTunedValues()
     (void)Game::MiniGolf::AIDrawPower();
     (void)Game::MiniGolf::PointsAt(50.0f);
     (void)Game::Plumber::SplitNumbers(Game::Plumber::m_rotationIntervalls, 6);
+    (void)Game::CowMilking::CpuPhaseTime(Game::CowMilking::CPU_PHASE);
+    int whole = 0;
+    int hundredths = 0;
+    (void)Game::CowMilkingGui::GetMilkAmount(Game::CowMilkingCow::m_milkAmount * 100.0f, whole, hundredths);
     (void)g_options->GetNumPlayer();
     (void)g_options->GetControlMode();
     (void)g_options->GetPlayerMode();
