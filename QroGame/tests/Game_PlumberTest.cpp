@@ -70,24 +70,7 @@ protected:
     void SetUp() override
     {
         SkillGameBench::SetUp();
-        // The game program loads the particle plug-in and initialises the root, which gives
-        // particle systems their emitters, their billboard renderer and the controllers that time
-        // them. The test root does none of it, so the failed throw's particles get them here,
-        // before the game's folder with their template is registered; they stay for the program.
-        if (!Ogre::ControllerManager::getSingletonPtr())
-            new Ogre::ControllerManager();
-        Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
-        if (!particles.getRendererFactoryIterator().hasMoreElements())
-            particles._initialise();
-        bool point = false;
-        for (auto it = particles.getEmitterFactoryIterator(); it.hasMoreElements(); it.moveNext())
-            point = point || it.peekNextKey() == "Point";
-        if (!point)
-        {
-            const char* dir = std::getenv("QRO_OGRE_PLUGIN_DIR");
-            Ogre::Root::getSingleton().loadPlugin(std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/OGRE") +
-                                                  "/Plugin_ParticleFX");
-        }
+        RequireParticles();
     }
     Plumber& Game() { return *static_cast<Plumber*>(m_game.get()); }
     bool Start(const BenchSetup& setup)

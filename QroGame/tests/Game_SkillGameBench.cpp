@@ -13,9 +13,13 @@
 #include "os/os_control.h"
 
 #include "OgreResourceGroupManager.h"
+#include "OgreRoot.h"
+#include "OgreParticleSystemManager.h"
+#include "OgreControllerManager.h"
 #include "OgreSceneManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace GameSkillGameBench
@@ -24,6 +28,28 @@ void SkillGameBench::TearDown()
 {
     Destroy();
     BenchFixture::TearDown();
+}
+
+void SkillGameBench::RequireParticles()
+{
+    // The game program loads the particle plug-in and initialises the root, which gives
+    // particle systems their emitters, their billboard renderer and the controllers that time
+    // them. The test root does none of it, so a game's particles get them here, before the game's
+    // folder with their templates is registered; they stay for the program.
+    if (!Ogre::ControllerManager::getSingletonPtr())
+        new Ogre::ControllerManager();
+    Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
+    if (!particles.getRendererFactoryIterator().hasMoreElements())
+        particles._initialise();
+    bool point = false;
+    for (auto it = particles.getEmitterFactoryIterator(); it.hasMoreElements(); it.moveNext())
+        point = point || it.peekNextKey() == "Point";
+    if (!point)
+    {
+        const char* dir = std::getenv("QRO_OGRE_PLUGIN_DIR");
+        Ogre::Root::getSingleton().loadPlugin(std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/OGRE") +
+                                              "/Plugin_ParticleFX");
+    }
 }
 
 void SkillGameBench::RequireGameGroup(Game::Options::MiniGames id)

@@ -34,6 +34,9 @@ class SkillGameBench : public GameBench::BenchFixture
 protected:
     void TearDown() override;
 
+    // Particle systems as the game program has them: emitters, renderer and timing controllers
+    // (the test root makes none); for games whose content has particle templates.
+    static void RequireParticles();
     // Registers the folder of the game's descriptor as its resource group.
     static void RequireGameGroup(Game::Options::MiniGames id);
     // Remote script lines (Platform/kpad/README.md) for the whole run; the remotes are connected.
