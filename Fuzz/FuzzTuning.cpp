@@ -10,6 +10,8 @@
 #include "Game_Dice.h"
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
+#include "Game_SlotCar.h"
+#include "Game_SlotCarCar.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -65,6 +67,11 @@ void UseTunedValues()
     (void)Game::MiniGolf::PointsAt(50.0f);
     (void)Game::Plumber::SplitNumbers(Game::Plumber::m_rotationIntervalls, 6);
     (void)Game::CowMilking::CpuPhaseTime(Game::CowMilking::CPU_PHASE);
+    // The slot car's driving model and camera from the race's tunables.
+    const float top = Game::SlotCar::m_maxSpeed;
+    (void)Game::SlotCarCar::FollowTarget(0.0f, Game::SlotCarCar::TargetSpeedFromTilt(-0.2f, top), top, 1.0f / 60.0f);
+    (void)Game::SlotCarCar::SlidesAt(Game::SlotCarCar::CurveForce(top, top, 1.5f), 1.5f, Game::SlotCar::m_limitWarning);
+    (void)Game::SlotCar::ZoomStep(100.0f, Game::SlotCar::m_cameraMinZoom, Game::SlotCar::m_cameraZoomSpeed);
     int whole = 0;
     int hundredths = 0;
     (void)Game::CowMilkingGui::GetMilkAmount(Game::CowMilkingCow::m_milkAmount * 100.0f, whole, hundredths);
