@@ -8,6 +8,7 @@
 #include "Game_Arithmetic.h"
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
+#include "Game_CowMilking.h"
 #include "Game_CurlingAi.h"
 #include "Game_Letters.h"
 #include "Game_CurlingRock.h"
@@ -17,6 +18,8 @@
 #include "Game_MiniGolf.h"
 #include "Game_Plumber.h"
 #include "Game_Reaction.h"
+#include "Game_SlotCar.h"
+#include "Game_SlotCarCar.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -80,6 +83,15 @@ void UseTunedValues()
     (void)Game::Reaction::DefaultBestTime();
     for (unsigned int total : {0u, 13u, 17u, 30u})
         (void)Game::BlackJack::CpuDraws(total);
+    (void)Game::CowMilking::CpuPhaseTime(Game::CowMilking::CPU_PHASE);
+    // The slot car's driving model and camera from the race's tunables.
+    const float top = Game::SlotCar::m_maxSpeed;
+    (void)Game::SlotCarCar::FollowTarget(0.0f, Game::SlotCarCar::TargetSpeedFromTilt(-0.2f, top), top, 1.0f / 60.0f);
+    (void)Game::SlotCarCar::SlidesAt(Game::SlotCarCar::CurveForce(top, top, 1.5f), 1.5f, Game::SlotCar::m_limitWarning);
+    (void)Game::SlotCar::ZoomStep(100.0f, Game::SlotCar::m_cameraMinZoom, Game::SlotCar::m_cameraZoomSpeed);
+    int whole = 0;
+    int hundredths = 0;
+    (void)Game::CowMilkingGui::GetMilkAmount(Game::CowMilkingCow::m_milkAmount * 100.0f, whole, hundredths);
     (void)g_options->GetNumPlayer();
     (void)g_options->GetControlMode();
     (void)g_options->GetPlayerMode();

@@ -88,7 +88,7 @@ TEST_F(ArenaSelectionTest, OnlyARegisteredUnlockedGameIsChosenAndAChoiceAndBackA
     Enter();
     // No game 5, a game that is not registered, a locked one, no number, a negative number.
     const std::vector<std::vector<MovieValue>> refused = {
-        {5.0}, {double(Options::MINIGAME_COWMILKING)}, {double(Options::MINIGAME_SAWING)}, {}, {"4"}, {-4.0}};
+        {5.0}, {double(Options::MINIGAME_MOREORLESS)}, {double(Options::MINIGAME_SAWING)}, {}, {"4"}, {-4.0}};
     for (const std::vector<MovieValue>& args : refused)
         MovieControlRaiseCall(ARENA_MOVIE, "selectMiniGame", args);
     Frame([this] { Update(); });

@@ -30,19 +30,12 @@ void SkillGameBench::TearDown()
     BenchFixture::TearDown();
 }
 
-void SkillGameBench::RequireGameGroup(Game::Options::MiniGames id)
-{
-    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
-    ASSERT_NE(nullptr, descriptor);
-    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(),
-                             GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation());
-}
-
 void SkillGameBench::RequireParticles()
 {
-    // The game program loads the particle plug-in and initialises the root, which gives particle
-    // systems their emitters, their billboard renderer and the controllers that time them. The
-    // test root does none of it; what is made here stays for the program.
+    // The game program loads the particle plug-in and initialises the root, which gives
+    // particle systems their emitters, their billboard renderer and the controllers that time
+    // them. The test root does none of it, so a game's particles get them here, before the game's
+    // folder with their templates is registered; they stay for the program.
     if (!Ogre::ControllerManager::getSingletonPtr())
         new Ogre::ControllerManager();
     Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
@@ -57,6 +50,14 @@ void SkillGameBench::RequireParticles()
         Ogre::Root::getSingleton().loadPlugin(std::string(dir && *dir ? dir : "/usr/lib/x86_64-linux-gnu/OGRE") +
                                               "/Plugin_ParticleFX");
     }
+}
+
+void SkillGameBench::RequireGameGroup(Game::Options::MiniGames id)
+{
+    const Game::MiniGame::Descriptor* descriptor = Game::MiniGame::Descriptor::GetByID(id);
+    ASSERT_NE(nullptr, descriptor);
+    GameTest::AddFolderGroup(descriptor->GetResourceGroupName(),
+                             GameTest::Disc::Root() + "/" + descriptor->GetResourceGroupLocation());
 }
 
 void SkillGameBench::Script(const std::string& lines)

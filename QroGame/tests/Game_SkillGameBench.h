@@ -34,11 +34,11 @@ class SkillGameBench : public GameBench::BenchFixture
 protected:
     void TearDown() override;
 
+    // Particle systems as the game program has them: emitters, renderer and timing controllers
+    // (the test root makes none); for games whose content has particle templates.
+    static void RequireParticles();
     // Registers the folder of the game's descriptor as its resource group.
     static void RequireGameGroup(Game::Options::MiniGames id);
-    // Particle systems get their emitters, renderer and controllers as in the game program; call
-    // before the game's folder with its particle templates is registered.
-    static void RequireParticles();
     // Remote script lines (Platform/kpad/README.md) for the whole run; the remotes are connected.
     void Script(const std::string& lines);
     // Creates the game through its registry entry and loads it; false when the load does not end.

@@ -94,6 +94,21 @@ const BankSpec BANKS[] = {
     {"Data/Putten/sfx_puttenswing_00.fsb", 0.5f, 0.0f, true},
     {"Data/Putten/sfx_puttenhit_00.fsb", 0.2f, 0.0f, false},
     {"Data/Putten/sfx_puttenroll_00.fsb", 1.0f, 0.0f, true},
+    // The slot-car race's start beeps, engine and skid loops, knock-off and finish sounds.
+    {"Data/Miniflitzer/sfx_miniflitzercountdown_00.fsb", 0.2f, 880.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzercountdown_01.fsb", 0.4f, 1320.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzermotor_00_High.fsb", 0.5f, 120.0f, true},
+    {"Data/Miniflitzer/sfx_miniflitzerslip_00.fsb", 0.5f, 0.0f, true},
+    {"Data/Miniflitzer/sfx_miniflitzerretire_00.fsb", 0.4f, 0.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzerfinish_00.fsb", 0.4f, 990.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzerfinish_01.fsb", 0.4f, 880.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzerfinish_02.fsb", 0.4f, 770.0f, false},
+    {"Data/Miniflitzer/sfx_miniflitzerfinish_03.fsb", 0.4f, 660.0f, false},
+    // The cow milking's music, the two layers of the milking sound and the angry cow.
+    {"Data/Common/mus_tra_09.fsb", 2.0f, 233.0f, true},
+    {"Data/Kuhmelken/sfx_kuhmelkenmilk_00.fsb", 0.3f, 0.0f, false},
+    {"Data/Kuhmelken/sfx_kuhmelkenmilk_01.fsb", 0.3f, 0.0f, false},
+    {"Data/Kuhmelken/sfx_kuhmelkencow_00.fsb", 0.6f, 140.0f, false},
     // The quiz effects: question, buzzer, answers, resolution, points and the timer's beeps.
     {"Data/Common/sfx_question_00.fsb", 0.3f, 700.0f, false},
     {"Data/Common/sfx_buzzer_00.fsb", 0.2f, 220.0f, false},

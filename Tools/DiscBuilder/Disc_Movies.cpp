@@ -35,8 +35,10 @@ const Movie MOVIES[] = {
     {"GUI_Theke.gfx", "GFX"},        // the bar-counter slide's heads-up display
     {"GUI_Reaktion.gfx", "GFX"},     // the reaction wall's heads-up display
     {"GUI_Poempel.gfx", "GFX"},      // the plunger throw's heads-up display
-    {"GUI_Putten.gfx", "GFX"},
-    {"GUI_Blackjack.gfx", "GFX"},    // the blackjack game's heads-up display       // the minigolf's heads-up display
+    {"GUI_Putten.gfx", "GFX"},       // the minigolf's heads-up display
+    {"GUI_Blackjack.gfx", "GFX"},    // the blackjack game's heads-up display
+    {"GUI_Miniflitzer.gfx", "GFX"},  // the slot-car race's heads-up display
+    {"GUI_Melken.gfx", "GFX"},       // the cow milking's heads-up display
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu
     {"GUI_Spieleranzahl.gfx", "GFX"}, // the player configuration
     {"GUI_Werspieltzarn.gfx", "GFX"}, // who plays the star

@@ -1,0 +1,379 @@
+// The slot-car race on the skill-game bench: the throttle from the tilt and its ramps, curve
+// forces, the spin's skid volume, knock-offs by gap, the camera's zoom step, the computer's target
+// speeds, laps on the sample track's four start points, the start light, the finish and the winner
+// in both race modes.
+#include "Game_DigitalDisplay.h"
+#include "Game_SkillGameBench.h"
+#include "Game_SlotCar.h"
+#include "Game_SlotCarCar.h"
+#include "Game_SlotCarTrack.h"
+
+#include "OgreEntity.h"
+#include "OgreSceneNode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace
+{
+using namespace GameSkillGameBench;
+using Game::MiniGameFlow;
+using Game::SlotCar;
+using Game::SlotCarCar;
+
+constexpr Game::Options::MiniGames SLOTCAR = Game::Options::MINIGAME_SLOTCAR;
+constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
+constexpr float SLOTCAR_DT = 1.0f / 60.0f;
+
+// The driving model
+
+struct TiltCase
+{
+    float tilt;
+    float target;
+};
+
+class SlotCarThrottle : public ::testing::TestWithParam<TiltCase>
+{
+};
+
+TEST_P(SlotCarThrottle, TheTiltForwardGivesTheTargetSpeed)
+{
+    EXPECT_FLOAT_EQ(GetParam().target, SlotCarCar::TargetSpeedFromTilt(GetParam().tilt, 4.0f)) << GetParam().tilt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotCarThrottle,
+                         ::testing::Values(TiltCase{0.3f, 0.0f}, TiltCase{-0.05f, 0.0f}, TiltCase{-0.1f, 0.0f},
+                                           TiltCase{-0.195f, 2.0f}, TiltCase{-0.29f, 4.0f}, TiltCase{-0.5f, 4.0f}));
+
+TEST(SlotCarRamps, FullSpeedAfterAboutOneAndAHalfSecondsAndAStopAfterOneAndAQuarter)
+{
+    float speed = 0.0f;
+    int frames = 0;
+    while (speed < 4.0f && frames < 1000)
+    {
+        speed = SlotCarCar::FollowTarget(speed, 4.0f, 4.0f, SLOTCAR_DT);
+        ++frames;
+    }
+    EXPECT_NEAR(1.54f, frames * SLOTCAR_DT, SLOTCAR_DT);
+    frames = 0;
+    while (speed > 0.0f && frames < 1000)
+    {
+        speed = SlotCarCar::FollowTarget(speed, 0.0f, 4.0f, SLOTCAR_DT);
+        ++frames;
+    }
+    EXPECT_NEAR(1.25f, frames * SLOTCAR_DT, 2.0f * SLOTCAR_DT);
+    // Never beyond the target, never beyond top speed or below 0.
+    EXPECT_FLOAT_EQ(2.0f, SlotCarCar::FollowTarget(1.99f, 2.0f, 4.0f, SLOTCAR_DT));
+    EXPECT_FLOAT_EQ(4.0f, SlotCarCar::FollowTarget(5.0f, 9.0f, 4.0f, SLOTCAR_DT));
+}
+
+struct CurveCase
+{
+    const char* name;
+    float speed;
+    float rating;
+    bool slides;
+    bool spins;
+};
+
+class SlotCarCurve : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(SlotCarCurve, FastInACurveSlidesAndFasterSpins)
+{
+    const CurveCase c = GetParam();
+    const float force = SlotCarCar::CurveForce(c.speed, 4.0f, c.rating);
+    EXPECT_EQ(c.slides, SlotCarCar::SlidesAt(force, c.rating, 1501.0f)) << force;
+    EXPECT_EQ(c.spins, SlotCarCar::SpinsAt(force, 6501.0f)) << force;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotCarCurve,
+                         ::testing::Values(CurveCase{"FullSpeedRating1_5", 4.0f, 1.5f, true, true},
+                                           CurveCase{"FullSpeedRating1_6", 4.0f, 1.6f, true, false},
+                                           CurveCase{"FullSpeedStraight", 4.0f, 2.0f, false, false},
+                                           CurveCase{"EightyPercentRating1_0", 3.2f, 1.0f, true, false},
+                                           CurveCase{"EightyPercentRating0_95", 3.2f, 0.95f, true, true},
+                                           CurveCase{"SlowInTheSharpest", 1.2f, 1.0f, false, false}),
+                         [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
+
+TEST(SlotCarSpin, TheSkidVolumeStaysInTheSoundsRange)
+{
+    // A spin at top speed turns 720 degrees a second: (720 / 12)^2 = 3600, kept at full volume.
+    EXPECT_FLOAT_EQ(1.0f, SlotCarCar::SkidVolume(720.0f));
+    EXPECT_FLOAT_EQ(1.0f, SlotCarCar::SkidVolume(12.0f));
+    EXPECT_FLOAT_EQ(0.25f, SlotCarCar::SkidVolume(6.0f));
+    EXPECT_FLOAT_EQ(0.0f, SlotCarCar::SkidVolume(0.0f));
+}
+
+struct CpuCase
+{
+    const char* name;
+    float r0;
+    float r1;
+    float rest;
+    float speed;
+    float breakMul;
+    float target;
+};
+
+class SlotCarCpu : public ::testing::TestWithParam<CpuCase>
+{
+};
+
+TEST_P(SlotCarCpu, TheComputerRunsFullOnStraightsAndBrakesToAtLeastHalfInCurves)
+{
+    const CpuCase c = GetParam();
+    EXPECT_FLOAT_EQ(c.target, SlotCarCar::CpuTargetSpeed(c.r0, c.r1, c.rest, c.speed, c.breakMul, 4.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotCarCpu,
+                         ::testing::Values(CpuCase{"Straight", 2.0f, 2.0f, 5.0f, 4.0f, 0.5f, 4.0f},
+                                           CpuCase{"Curve", 1.8f, 1.8f, 5.0f, 4.0f, 0.5f, 3.2f},
+                                           CpuCase{"SharpCurveHalfSpeed", 1.2f, 1.2f, 5.0f, 4.0f, 0.5f, 2.0f},
+                                           CpuCase{"BrakesAheadOfACurve", 2.0f, 1.6f, 1.0f, 4.0f, 0.5f, 3.2f},
+                                           CpuCase{"FarFromTheNextPoint", 2.0f, 1.6f, 3.0f, 4.0f, 0.5f, 4.0f}),
+                         [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.name); });
+
+struct HitCase
+{
+    const char* name;
+    unsigned long a;
+    float pA;
+    float rA;
+    unsigned long b;
+    float pB;
+    float rB;
+    int hit; // 0 none, 1 A, 2 B
+};
+
+class SlotCarHit : public ::testing::TestWithParam<HitCase>
+{
+};
+
+TEST_P(SlotCarHit, TheCarAheadWithinTenUnitsOnTheSameOrNextSegmentIsKnockedOff)
+{
+    const HitCase c = GetParam();
+    EXPECT_EQ(c.hit, SlotCar::HitOf(c.a, c.pA, c.rA, c.b, c.pB, c.rB));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotCarHit,
+    ::testing::Values(HitCase{"SameSegmentFiveApart", 7, 2.0f, 18.0f, 7, 7.0f, 13.0f, 2},
+                      HitCase{"SameSegmentBehind", 7, 7.0f, 13.0f, 7, 2.0f, 18.0f, 1},
+                      HitCase{"SameSegmentTenApart", 7, 2.0f, 18.0f, 7, 12.0f, 8.0f, 0},
+                      HitCase{"SameSpot", 7, 2.0f, 18.0f, 7, 2.0f, 18.0f, 0},
+                      HitCase{"NextSegmentCloseBehind", 7, 15.0f, 5.0f, 8, 4.0f, 16.0f, 2},
+                      HitCase{"NextSegmentFarBehind", 7, 5.0f, 15.0f, 8, 4.0f, 16.0f, 0},
+                      HitCase{"AheadOnTheNextSegment", 9, 3.0f, 17.0f, 8, 15.0f, 5.0f, 1},
+                      HitCase{"TwoSegmentsApart", 7, 19.0f, 1.0f, 9, 1.0f, 19.0f, 0},
+                      // Segment indices do not wrap: the last and the first never meet.
+                      HitCase{"LastAndFirst", 281, 7.0f, 1.0f, 0, 1.0f, 7.0f, 0}),
+    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
+struct ZoomCase
+{
+    float actual;
+    float wanted;
+    float speed;
+    float step;
+};
+
+class SlotCarZoom : public ::testing::TestWithParam<ZoomCase>
+{
+};
+
+TEST_P(SlotCarZoom, TheCameraStepsByItsSpeedOutsideTheDeadBand)
+{
+    const ZoomCase c = GetParam();
+    EXPECT_FLOAT_EQ(c.step, SlotCar::ZoomStep(c.actual, c.wanted, c.speed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotCarZoom,
+                         ::testing::Values(ZoomCase{200.0f, 210.0f, 3.0f, 0.0f}, ZoomCase{200.0f, 211.0f, 3.0f, 3.0f},
+                                           ZoomCase{220.0f, 200.0f, 3.0f, -3.0f},
+                                           ZoomCase{200.0f, 215.0f, 20.0f, 0.0f},
+                                           ZoomCase{250.0f, 200.0f, 20.0f, -20.0f}));
+
+// On the bench
+
+class SlotCarBench : public SkillGameBench
+{
+protected:
+    void SetUp() override
+    {
+        SkillGameBench::SetUp();
+        RequireParticles(); // the cars' sparks
+    }
+    SlotCar& Game() { return *static_cast<SlotCar*>(m_game.get()); }
+    bool Start(const BenchSetup& setup)
+    {
+        if (!Create(SLOTCAR, setup))
+            return false;
+        return dynamic_cast<SlotCar*>(m_game.get()) != nullptr;
+    }
+    bool Until(const std::function<bool()>& condition, int limit = 20000)
+    {
+        for (int i = 0; i < limit && !condition(); ++i)
+            Frame();
+        return condition();
+    }
+    bool InState(uint32_t state) { return Game().GetCurrentState() == state; }
+};
+
+TEST_F(SlotCarBench, TheSampleTrackHasFourDistinctStartPointsAndRatesItsCurves)
+{
+    BenchSetup setup;
+    setup.cpu = {true};
+    ASSERT_TRUE(Start(setup));
+    Game::SlotcarTrack& track = *Game().GetTrack();
+    EXPECT_EQ(282u, track.GetTrack().GetNumElements());
+    for (unsigned int i = 0; i < 4; ++i)
+        for (unsigned int j = i + 1; j < 4; ++j)
+            EXPECT_NE(track.GetStartNode(i), track.GetStartNode(j));
+    EXPECT_TRUE(track.IsRoundNode(track.GetStartNode(2)));
+    EXPECT_FLOAT_EQ(2.0f, track.GetTrack().GetCurveRating(30));
+    EXPECT_LT(track.GetTrack().GetCurveRating(100), 1.54f);
+}
+
+TEST_F(SlotCarBench, TheStartLightShowsRedRedGreenWithThreeBeepsThenTheRaceStarts)
+{
+    BenchSetup setup;
+    setup.cpu = {true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::StartCountdown); }));
+    int frames = 0;
+    ASSERT_TRUE(Until(
+        [&]
+        {
+            ++frames;
+            return InState(SlotCar::Race);
+        },
+        400));
+    EXPECT_NEAR(180, frames, 5);
+    size_t beeps = 0;
+    for (const std::string& sound : m_sounds)
+        beeps += sound.find("sfx_miniflitzercountdown_0") != std::string::npos;
+    EXPECT_EQ(3u, beeps);
+}
+
+TEST_F(SlotCarBench, ALapIsCountedAtEveryStartPointOnceTheCarHasLeftItsOwn)
+{
+    BenchSetup setup;
+    setup.cpu = {true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    SlotCarCar& car = *Game().GetCar(0);
+    Game::SlotcarTrack& track = *Game().GetTrack();
+    // Drive the car round once along the path: every other start point counts, then its own.
+    std::vector<unsigned int> lapPoints;
+    unsigned int laps = 0;
+    for (int i = 0; i < 5000 && laps < 4; ++i)
+    {
+        Frame();
+        if (car.GetCurrentRound() != laps)
+        {
+            laps = car.GetCurrentRound();
+            lapPoints.push_back(car.GetCurrentPathNode());
+        }
+    }
+    ASSERT_EQ(4u, lapPoints.size());
+    for (unsigned int point : lapPoints)
+        EXPECT_TRUE(track.IsRoundNode(point));
+    EXPECT_EQ(track.GetStartNode(0), lapPoints.back());
+}
+
+TEST_F(SlotCarBench, AHitCarFliesOffAndTheRaceEndsWithTheOtherAsWinner)
+{
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    SlotCarCar& behind = *Game().GetCar(0);
+    SlotCarCar& ahead = *Game().GetCar(1);
+    // Car 1 five units in front of car 0 on one segment of the lower straight.
+    behind.Configure(99, &m_gameServices.players[0], 10);
+    ahead.Configure(99, &m_gameServices.players[1], 10);
+    ahead.Move(5.0f, 0);
+    ASSERT_EQ(behind.GetCurrentPathNode(), ahead.GetCurrentPathNode());
+    Game().HandleCollision();
+    EXPECT_TRUE(ahead.GetCollisionState());
+    EXPECT_FALSE(behind.GetCollisionState());
+    // A 270-degree flight at 120 degrees a second, then the car is hidden and out.
+    int frames = 0;
+    ASSERT_TRUE(Until(
+        [&]
+        {
+            ++frames;
+            return ahead.CollisionComplete() != 0;
+        },
+        400));
+    EXPECT_NEAR(136, frames, 3);
+    EXPECT_EQ(0, ahead.IsVisible());
+    EXPECT_GE(ahead.GetTotalTime(), 9999.9f); // no longer a time that counts
+    EXPECT_GE(ahead.GetCollisionRadius(), 90.0f);
+    // One car left: the countdown starts and ends the race at once; the farthest car wins.
+    ASSERT_TRUE(RunToEnd(3000));
+    EXPECT_EQ(0u, Game().GetGameWinner());
+    EXPECT_STREQ("---", m_gameServices.players[1].GetResult());
+}
+
+struct SlotCarWhole
+{
+    const char* name;
+    std::vector<bool> cpu;
+    const char* tilt; // every human's remote
+    bool parallel;
+    unsigned int seed;
+};
+
+class SlotCarWholeRace : public SlotCarBench, public ::testing::WithParamInterface<SlotCarWhole>
+{
+};
+
+TEST_P(SlotCarWholeRace, RacesToASingleWinner)
+{
+    const SlotCarWhole c = GetParam();
+    ApplyTuning(Game::D_NORMAL);
+    ScopedTunable<int> laps(SlotCar::m_numRounds, 4); // one circuit of the four start points
+    std::ostringstream script;
+    script << "1 remote 1 accel 0 " << c.tilt << " 0\n";
+    Script(script.str());
+    BenchSetup setup;
+    setup.cpu = c.cpu;
+    setup.seed = c.seed;
+    ASSERT_TRUE(Start(setup));
+    EXPECT_EQ(c.parallel, Game().IsReallyParallel());
+    ASSERT_TRUE(RunToEnd(40000));
+    const unsigned long winner = Game().GetGameWinner();
+    ASSERT_NE(NONE, winner);
+    EXPECT_EQ(1u, Game().GetNumRoundWinner());
+    EXPECT_EQ(1u, m_gameServices.players[winner].GetCurrentScore());
+    Game().UpdateRanking();
+    EXPECT_EQ(winner, Game().GetRankings().rbegin()->second);
+    if (c.parallel)
+    {
+        for (const auto& entry : Game().GetRankings())
+            EXPECT_FLOAT_EQ(entry.second == winner ? 1.0f : 0.0f, entry.first);
+    }
+    else
+    {
+        // The winner has the smallest time; its car is the ghost of the next runs.
+        EXPECT_EQ(Game().GetCar(static_cast<unsigned int>(winner)), Game().GetBestGhostCar());
+        EXPECT_FLOAT_EQ(-Game().GetPlayerTime(winner), Game().GetRankings().rbegin()->first);
+    }
+    // The clock counted the finish down below 0 and showed 00 00 00 at the end.
+    Game::DigitalDisplay& display = *Game().GetDisplay();
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(Game::DigitalDisplay::m_pattern[0][s] != 0, display.GetSegment(0, s)->getVisible()) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotCarWholeRace,
+    ::testing::Values(SlotCarWhole{"FourComputersInParallel", {true, true, true, true}, "0", true, 3},
+                      SlotCarWhole{"AHumanAtHalfTiltAndAComputer", {false, true}, "-0.195", true, 5}),
+    [](const ::testing::TestParamInfo<SlotCarWhole>& info) { return std::string(info.param.name); });
+} // namespace
