@@ -8,7 +8,9 @@
 #include "Game_CurlingRock.h"
 #include "Game_Dice.h"
 #include "Game_MiniGolf.h"
+#include "Game_MoreOrLess.h"
 #include "Game_Plumber.h"
+#include "Game_Right.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -70,6 +72,18 @@ void UseTunedValues()
     (void)g_options->GetDifficulty();
     (void)g_options->GetMiniGameID();
     (void)Game::Term::TunedTimes();
+    (void)Game::Right::Tuned();
+    (void)Game::MoreOrLess::Tuned();
+    // Two collections composed from the tuned chance and tolerance, with every draw at its ends.
+    for (float draw : {0.0f, 0.999f})
+    {
+        Game::MoreOrLess::Random random;
+        random.randF = [draw] { return draw; };
+        random.rand = [draw] { return draw > 0.5f ? 32767u : 0u; };
+        (void)Game::MoreOrLess::Compose(300.0f, 200.0f, Game::MoreOrLess::UT_G,
+                                        Game::MoreOrLess::ms_compareSingleItemsChance,
+                                        Game::MoreOrLess::ms_weightDifferenceTolerance, random);
+    }
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));

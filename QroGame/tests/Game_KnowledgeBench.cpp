@@ -30,14 +30,21 @@ bool KnowledgeBench::Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".psd" ||
-            textures.resourceExists(name, descriptor->GetResourceGroupName()))
+        if (entry.path().extension() != ".psd")
             continue;
-        Ogre::TexturePtr texture = Ogre::static_pointer_cast<Ogre::Texture>(
-            textures.create(name, descriptor->GetResourceGroupName(), true));
-        texture->setUsage(Ogre::TU_RENDERTARGET);
-        texture->setWidth(64);
-        texture->setHeight(64);
+        Ogre::TexturePtr texture = textures.getByName(name, descriptor->GetResourceGroupName());
+        if (!texture)
+            texture = Ogre::static_pointer_cast<Ogre::Texture>(
+                textures.create(name, descriptor->GetResourceGroupName(), true));
+        // Loaded now (again after an earlier test): a question's loader asks for its picture as
+        // a static texture, which would be read from the file.
+        if (!texture->isLoaded())
+        {
+            texture->setUsage(Ogre::TU_RENDERTARGET);
+            texture->setWidth(64);
+            texture->setHeight(64);
+            texture->load();
+        }
     }
     Configure(setup, script);
     Create(id);

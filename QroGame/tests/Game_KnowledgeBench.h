@@ -23,6 +23,8 @@ class KnowledgeBench : public GameQuizBench::QuizBench
 public:
     // Creates and loads the game under a setup; false when it does not load.
     bool Start(Game::Options::MiniGames id, GameQuizBench::ShowSetup setup, const std::string& script = "");
+    // A button pressed now on a remote and released two frames later.
+    using QuizBench::Press;
     // The game's movie file name.
     std::string Movie();
     // A call of the game's movie, raised now (it reaches the game in the display's next advance).

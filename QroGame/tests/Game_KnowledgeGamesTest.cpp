@@ -4,6 +4,8 @@
 #include "Game_KnowledgeBench.h"
 
 #include "Game_Guess.h"
+#include "Game_MoreOrLess.h"
+#include "Game_Right.h"
 #include "Game_Term.h"
 #include "Game_WheresWhat.h"
 
@@ -94,6 +96,29 @@ std::string WheresWhatState(Game::QuizGame& game)
     return std::to_string(w.IsSelectionConfirmed()) + "/" + std::to_string(w.GetPlayerEntry(0).hasEntered);
 }
 
+// True or false, more or less: the button of the right answer on the remote, once a question.
+void HiddenChoiceRight(KnowledgeBench& bench)
+{
+    auto& game = dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(bench.Quiz());
+    if (bench.GameplayState() != Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION ||
+        !game.GetPlayer(0)->IsPlayingThisTurn() || game.GetPlayerAnswer(0) != Game::Right::NO_ANSWER)
+        return;
+    bench.Press(1, game.GetCorrectAnswer() == Game::Right::ANSWER_A ? "A" : "B");
+}
+
+std::string HiddenChoiceState(Game::QuizGame& game)
+{
+    return std::to_string(dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(game).GetPlayerAnswer(0));
+}
+
+// More or less: a result picture or the collections' pictures.
+bool MoreOrLessPictures(Game::QuizGame& game)
+{
+    auto& m = static_cast<Game::MoreOrLess&>(game);
+    return m.GetAnswerPicture(0).getVisible() || m.GetAnswerPicture(1).getVisible() ||
+           m.GetPreRound().GetDisplayObjects() != nullptr;
+}
+
 bool NoSurface(Game::QuizGame&)
 {
     return false;
@@ -138,6 +163,23 @@ const KnowledgeRow ROWS[] = {
      &WheresWhatState,
      {{"ConfirmSelection", {}}},
      &MapVisible},
+    // The computer right by its default chance; the target is the crosses that put it out.
+    {"Right",
+     Game::Options::MINIGAME_RIGHT,
+     Game::QuizQuestionAnswerHiddenChoice::MAX_CROSSES,
+     {{"Right_AI_TimeToAnswer", 0.2f}, {"Right_ResultWaitTime", 0.5f}},
+     &HiddenChoiceRight,
+     &HiddenChoiceState,
+     {},
+     &NoSurface},
+    {"MoreOrLess",
+     Game::Options::MINIGAME_MOREORLESS,
+     Game::QuizQuestionAnswerHiddenChoice::MAX_CROSSES,
+     {{"MoreOrLess_AI_MinAnswerTime", 0.2f}, {"MoreOrLess_AI_MaxAnswerTime", 0.2f}, {"MoreOrLess_ResultWaitTime", 0.5f}},
+     &HiddenChoiceRight,
+     &HiddenChoiceState,
+     {{"QuizBoxVisible", {MovieValue(true)}}},
+     &MoreOrLessPictures},
 };
 
 // The bench with the tunables of a game's row set for the test.
@@ -170,9 +212,15 @@ TEST_P(KnowledgeGamesTest, LoadsAndUnloadsCleanly)
 {
     ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
     EXPECT_EQ(GetParam().id, Quiz().GetGameID());
-    EXPECT_FALSE(Quiz().SupportParallelPlaying());
-    EXPECT_EQ(Game::MiniGame::PLAYERORDER_SEQUENTIALLY, Quiz().GetPlayerOrder());
-    EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
+    // The games that count crosses are answered by everyone at once, in a random order.
+    const bool crosses = Quiz().GetScoreType() == Game::QuizGame::ST_CROSS;
+    EXPECT_EQ(crosses, Quiz().SupportParallelPlaying());
+    EXPECT_EQ(crosses ? Game::MiniGame::PLAYERORDER_RANDOM : Game::MiniGame::PLAYERORDER_SEQUENTIALLY,
+              Quiz().GetPlayerOrder());
+    if (!crosses)
+    {
+        EXPECT_EQ(Game::QuizGame::ST_POINTS, Quiz().GetScoreType());
+    }
     EXPECT_EQ(0xFFFFFFFFu, Quiz().GetNumRounds());
     EXPECT_TRUE(Unload(300));
     EXPECT_EQ(m_gameServices.voiceOverLocks, m_gameServices.voiceOverUnlocks);
@@ -188,6 +236,13 @@ TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget
     }
     ASSERT_TRUE(Quiz().IsFinished());
     EXPECT_EQ(0u, Quiz().GetGameWinner());
+    if (Quiz().GetScoreType() == Game::QuizGame::ST_CROSS)
+    {
+        // The computer collected the crosses that put it out; the human none.
+        EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetNumCrosses());
+        EXPECT_EQ(GetParam().target, Quiz().GetPlayer(1)->GetNumCrosses());
+        return;
+    }
     EXPECT_EQ(GetParam().target, Quiz().GetPlayer(0)->GetScore());
     EXPECT_EQ(0u, Quiz().GetPlayer(1)->GetScore());
 }
@@ -295,4 +350,53 @@ TEST_P(KnowledgeBadRecordTest, IsPassedOverNamingItAndTheGamePlaysOnWithTheOther
 
 INSTANTIATE_TEST_SUITE_P(KnowledgeGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BAD_RECORD_ROWS),
                          [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// The games of hidden choices with two humans sharing one remote, as the pregame lets them: each
+// answers in a turn of their own on it, and one question is judged for both.
+const KnowledgeRow* RowNamed(const std::string& name)
+{
+    for (const KnowledgeRow& row : ROWS)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+class HiddenChoiceSharedRemoteTest : public TunedKnowledgeTest<const KnowledgeRow*>
+{
+protected:
+    const KnowledgeRow& Row() const override { return *GetParam(); }
+};
+
+TEST_P(HiddenChoiceSharedRemoteTest, TwoHumansOnOneRemoteAnswerInTurnOnIt)
+{
+    ASSERT_TRUE(Start(Row().id, GameQuizBench::DUEL_ONE_REMOTE));
+    auto& game = dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(Quiz());
+    EXPECT_FALSE(game.IsMultipleControls());
+    std::vector<unsigned long> turns;
+    for (int frame = 0; frame < 6000 && turns.size() < 2; ++frame)
+    {
+        const unsigned int player = game.GetCurrentPlayer();
+        if (QuestionOpenFor(player) && (turns.empty() || turns.back() != player))
+        {
+            // The first player in the round answers right, the second wrong.
+            turns.push_back(player);
+            const bool right = turns.size() == 1;
+            const bool a = (game.GetCorrectAnswer() == Game::QuizQuestionAnswerHiddenChoice::ANSWER_A) == right;
+            Press(1, a ? "A" : "B");
+        }
+        Frame();
+    }
+    ASSERT_EQ(2u, turns.size());
+    EXPECT_NE(turns[0], turns[1]);
+    ASSERT_TRUE(FramesUntil([this, &turns] { return Quiz().GetPlayer(turns[1])->GetNumCrosses() > 0; }, 600));
+    EXPECT_EQ(0u, Quiz().GetPlayer(turns[0])->GetNumCrosses());
+    EXPECT_EQ(1u, Quiz().GetPlayer(turns[1])->GetNumCrosses());
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenChoiceGames, HiddenChoiceSharedRemoteTest, ::testing::Values(RowNamed("Right"), RowNamed("MoreOrLess")),
+                         [](const ::testing::TestParamInfo<const KnowledgeRow*>& info)
+                         { return std::string(info.param->name); });
 } // namespace

@@ -42,6 +42,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/sfx_rightanswer_01.fsb", 0.3f, 1320.0f, false},
     {"Data/Common/mus_tra_04.fsb", 2.0f, 262.0f, true}, // the dice game's and the terms quiz's music
     {"Data/Common/mus_tra_06.fsb", 2.0f, 277.0f, true}, // the number-guessing quiz's music
+    {"Data/Common/mus_tra_08.fsb", 2.0f, 294.0f, true}, // the true-or-false quiz's music
     {"Data/Common/mus_tra_10.fsb", 2.0f, 311.0f, true}, // the where-is-what quiz's music
     {"Data/Common/sfx_wlwmark_00.fsb", 0.2f, 1400.0f, false}, // a pin set or revealed on the map
     // The dice game's cup.
