@@ -99,11 +99,22 @@ std::string WheresWhatState(Game::QuizGame& game)
 // True or false, more or less: the button of the right answer on the remote, once a question.
 void HiddenChoiceRight(KnowledgeBench& bench)
 {
+    // A press takes a few frames from the button going down to its release.
+    static int s_pressFrames = 0;
     auto& game = dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(bench.Quiz());
     if (bench.GameplayState() != Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION ||
         !game.GetPlayer(0)->IsPlayingThisTurn() || game.GetPlayerAnswer(0) != Game::Right::NO_ANSWER)
+    {
+        s_pressFrames = 0;
         return;
+    }
+    if (s_pressFrames > 0)
+    {
+        --s_pressFrames;
+        return;
+    }
     bench.Press(1, game.GetCorrectAnswer() == Game::Right::ANSWER_A ? "A" : "B");
+    s_pressFrames = 10;
 }
 
 std::string HiddenChoiceState(Game::QuizGame& game)
@@ -250,7 +261,15 @@ TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget
 TEST_P(KnowledgeGamesTest, EndedInTheMiddleOfAQuestionItLeavesNothingBehind)
 {
     ASSERT_TRUE(Start(GetParam().id, GameQuizBench::DUEL_AGAINST_COMPUTER));
-    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    // Games played all at once open one question for everybody, whoever is current.
+    ASSERT_TRUE(FramesUntil(
+        [this]
+        {
+            return QuestionOpenFor(0) ||
+                   (Quiz().SupportParallelPlaying() &&
+                    GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION);
+        },
+        3000));
     Quiz().ForceFinish();
     Seconds(0.5f);
     const std::string before = GetParam().answerState(Quiz());
