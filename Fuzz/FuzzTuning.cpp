@@ -16,10 +16,12 @@
 #include "Game_Impressions.h"
 #include "Game_Flags.h"
 #include "Game_MiniGolf.h"
+#include "Game_MoreOrLess.h"
 #include "Game_Plumber.h"
 #include "Game_Reaction.h"
 #include "Game_SlotCar.h"
 #include "Game_SlotCarCar.h"
+#include "Game_Right.h"
 #include "Game_ExternalVariableManager.h"
 #include "Game_Options.h"
 #include "Game_Term.h"
@@ -135,6 +137,18 @@ void UseTunedValues()
     // Letter counting: the computer's chance for the shortest and the longest word.
     (void)Game::Letters::ExactAnswerChance(4);
     (void)Game::Letters::ExactAnswerChance(20);
+    (void)Game::Right::Tuned();
+    (void)Game::MoreOrLess::Tuned();
+    // Two collections composed from the tuned chance and tolerance, with every draw at its ends.
+    for (float draw : {0.0f, 0.999f})
+    {
+        Game::MoreOrLess::Random random;
+        random.randF = [draw] { return draw; };
+        random.rand = [draw] { return draw > 0.5f ? 32767u : 0u; };
+        (void)Game::MoreOrLess::Compose(300.0f, 200.0f, Game::MoreOrLess::UT_G,
+                                        Game::MoreOrLess::ms_compareSingleItemsChance,
+                                        Game::MoreOrLess::ms_weightDifferenceTolerance, random);
+    }
     // The where-is-what computer places and confirms its pin within its bounded times.
     Game::WheresWhatAI ai;
     ai.Init(Game::WheresWhat::PlaceFromReference(1400, 780));

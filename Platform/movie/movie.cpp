@@ -312,7 +312,16 @@ bool GFxMovieView::InvokeRecorded(const char* path, GFxValue* result, const GFxV
     {
         const auto range = section->raises.equal_range(path);
         for (auto it = range.first; it != range.second; ++it)
-            s.pending.push_back(PendingCall{Lower(record.movie), it->second.first, it->second.second, -1});
+        {
+            std::vector<MovieValue> values = it->second.args;
+            if (it->second.passArguments)
+            {
+                values.clear();
+                for (unsigned i = 0; i < numArgs && args; ++i)
+                    values.emplace_back(args[i]);
+            }
+            s.pending.push_back(PendingCall{Lower(record.movie), it->second.method, values, -1});
+        }
     }
     return takesPlace;
 }

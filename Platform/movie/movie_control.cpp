@@ -244,6 +244,13 @@ std::vector<u8> SectionBytes(const MovieFileCalls& calls)
     }
     for (const MovieFileRaise& raise : calls.raises)
     {
+        if (raise.passArguments)
+        {
+            out.push_back(SECTION_RAISE_PASSING_ARGUMENTS);
+            PutText(out, raise.path);
+            PutText(out, raise.method);
+            continue;
+        }
         out.push_back(SECTION_RAISE);
         PutText(out, raise.path);
         PutText(out, raise.method);

@@ -107,6 +107,8 @@ struct MovieFileRaise
     std::string path; // invoked by the game
     std::string method; // the call the movie raises back, with its arguments
     std::vector<MovieValue> args;
+    // Instead of `args`, the arguments of the game's Invoke are passed back.
+    bool passArguments = false;
 };
 struct MovieFileCalls
 {

@@ -177,7 +177,13 @@ FileSection* ReadSection(const unsigned char* body, uint32_t size, uint32_t at, 
                 args.emplace_back();
                 good = in.Value(args.back(), "a call's argument");
             }
-            section->raises.emplace(path, std::make_pair(method, args));
+            section->raises.emplace(path, FileSection::Raise{method, args, false});
+        }
+        else if (kind == SECTION_RAISE_PASSING_ARGUMENTS)
+        {
+            std::string method;
+            good = in.Text(method, "a call's name");
+            section->raises.emplace(path, FileSection::Raise{method, {}, true});
         }
         else
             good = in.Error("entry kind %u unknown", unsigned(kind));

@@ -107,7 +107,13 @@ struct Answer
 struct FileSection
 {
     std::map<std::string, Answer> answers;
-    std::multimap<std::string, std::pair<std::string, std::vector<MovieValue>>> raises;
+    struct Raise
+    {
+        std::string method;
+        std::vector<MovieValue> args;
+        bool passArguments = false; // the Invoke's own arguments instead of `args`
+    };
+    std::multimap<std::string, Raise> raises;
 };
 
 // Magic and version of the section, after the frame record's end tag.
@@ -116,7 +122,8 @@ constexpr uint8_t SECTION_VERSION = 1;
 enum SectionEntry : uint8_t
 {
     SECTION_ANSWER = 1,
-    SECTION_RAISE = 2
+    SECTION_RAISE = 2,
+    SECTION_RAISE_PASSING_ARGUMENTS = 3
 };
 
 // All of the stand-in's mutable state. Views are made on the loader thread and used on the

@@ -11,6 +11,8 @@
 #include "Game_Impressions.h"
 #include "Game_LettersQuestionThenAnswer.h"
 #include "Game_LettersTimeTrial.h"
+#include "Game_MoreOrLess.h"
+#include "Game_Right.h"
 #include "Game_Term.h"
 #include "Game_Tml.h"
 #include "Game_WhatsThat.h"
@@ -253,6 +255,48 @@ bool FlagVisible(Game::QuizGame& game)
     return flag && flag->getVisible();
 }
 
+// True or false, more or less: the button of the right answer on the remote, once a question.
+void HiddenChoiceRight(KnowledgeBench& bench)
+{
+    // A press takes a few frames from the button going down to its release.
+    static int s_pressFrames = 0;
+    auto& game = dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(bench.Quiz());
+    if (bench.GameplayState() != Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION ||
+        !game.GetPlayer(0)->IsPlayingThisTurn() || game.GetPlayerAnswer(0) != Game::Right::NO_ANSWER)
+    {
+        s_pressFrames = 0;
+        return;
+    }
+    if (s_pressFrames > 0)
+    {
+        --s_pressFrames;
+        return;
+    }
+    bench.Press(1, game.GetCorrectAnswer() == Game::Right::ANSWER_A ? "A" : "B");
+    s_pressFrames = 10;
+}
+
+std::string HiddenChoiceState(Game::QuizGame& game)
+{
+    return std::to_string(dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(game).GetPlayerAnswer(0));
+}
+
+// More or less: a result picture or the collections' pictures.
+bool MoreOrLessPictures(Game::QuizGame& game)
+{
+    auto& m = static_cast<Game::MoreOrLess&>(game);
+    return m.GetAnswerPicture(0).getVisible() || m.GetAnswerPicture(1).getVisible() ||
+           m.GetPreRound().GetDisplayObjects() != nullptr;
+}
+
+// The hidden-choice games play everyone at once: the human's question is open while the round's
+// question is and the human still plays.
+bool HiddenChoiceQuestionOpen(KnowledgeBench& bench)
+{
+    return bench.GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
+           bench.Quiz().GetPlayer(0)->IsPlayingThisTurn();
+}
+
 bool NoSurface(Game::QuizGame&)
 {
     return false;
@@ -439,6 +483,35 @@ const KnowledgeRow ROWS[] = {
      Game::QuizGame::ST_SCORE,
      1,
      &DialTrialQuestionOpen<Game::LettersTimeTrial>},
+    // The computer right by its default chance; the target is the crosses that put it out.
+    {"Right",
+     Game::Options::MINIGAME_RIGHT,
+     Game::QuizQuestionAnswerHiddenChoice::MAX_CROSSES,
+     {{"Right_AI_TimeToAnswer", 0.2f}, {"Right_ResultWaitTime", 0.5f}},
+     &HiddenChoiceRight,
+     &HiddenChoiceState,
+     {},
+     &NoSurface,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_CROSS,
+     0xFFFFFFFFu,
+     &HiddenChoiceQuestionOpen},
+    {"MoreOrLess",
+     Game::Options::MINIGAME_MOREORLESS,
+     Game::QuizQuestionAnswerHiddenChoice::MAX_CROSSES,
+     {{"MoreOrLess_AI_MinAnswerTime", 0.2f}, {"MoreOrLess_AI_MaxAnswerTime", 0.2f}, {"MoreOrLess_ResultWaitTime", 0.5f}},
+     &HiddenChoiceRight,
+     &HiddenChoiceState,
+     {{"QuizBoxVisible", {MovieValue(true)}}},
+     &MoreOrLessPictures,
+     GameQuizBench::ShowOf(GameQuizBench::DUEL_AGAINST_COMPUTER),
+     true,
+     Game::MiniGame::PLAYERORDER_RANDOM,
+     Game::QuizGame::ST_CROSS,
+     0xFFFFFFFFu,
+     &HiddenChoiceQuestionOpen},
 };
 
 // The bench with the tunables of a game's row set for the test.
@@ -497,6 +570,13 @@ TEST_P(KnowledgeGamesTest, AHumanAlwaysRightBeatsAComputerAlwaysWrongToTheTarget
     }
     ASSERT_TRUE(Quiz().IsFinished());
     EXPECT_EQ(0u, Quiz().GetGameWinner());
+    if (Quiz().GetScoreType() == Game::QuizGame::ST_CROSS)
+    {
+        // The computer collected the crosses that put it out; the human none.
+        EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetNumCrosses());
+        EXPECT_EQ(GetParam().target, Quiz().GetPlayer(1)->GetNumCrosses());
+        return;
+    }
     // Without a target (time trials) the human wins with what the answers scored.
     if (GetParam().target == Game::QuizGame::NO_TARGET)
         EXPECT_LT(0u, Quiz().GetPlayer(0)->GetScore());
@@ -700,5 +780,46 @@ const BadRecordRow BUZZER_BAD_RECORD_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(BuzzerGamesDatabases, KnowledgeBadRecordTest, ::testing::ValuesIn(BUZZER_BAD_RECORD_ROWS),
                          [](const ::testing::TestParamInfo<BadRecordRow>& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// The games of hidden choices with two humans sharing one remote, as the pregame lets them: each
+// answers in a turn of their own on it, and one question is judged for both.
+class HiddenChoiceSharedRemoteTest : public TunedKnowledgeTest<const KnowledgeRow*>
+{
+protected:
+    const KnowledgeRow& Row() const override { return *GetParam(); }
+};
+
+TEST_P(HiddenChoiceSharedRemoteTest, TwoHumansOnOneRemoteAnswerInTurnOnIt)
+{
+    ASSERT_TRUE(Start(Row().id, GameQuizBench::DUEL_ONE_REMOTE));
+    auto& game = dynamic_cast<Game::QuizQuestionAnswerHiddenChoice&>(Quiz());
+    EXPECT_FALSE(game.IsMultipleControls());
+    std::vector<unsigned long> turns;
+    for (int frame = 0; frame < 6000 && turns.size() < 2; ++frame)
+    {
+        const unsigned int player = game.GetCurrentPlayer();
+        if (QuestionOpenFor(player) && (turns.empty() || turns.back() != player))
+        {
+            // The first player in the round answers right, the second wrong.
+            turns.push_back(player);
+            const bool right = turns.size() == 1;
+            const bool a = (game.GetCorrectAnswer() == Game::QuizQuestionAnswerHiddenChoice::ANSWER_A) == right;
+            Press(1, a ? "A" : "B");
+        }
+        Frame();
+    }
+    ASSERT_EQ(2u, turns.size());
+    EXPECT_NE(turns[0], turns[1]);
+    ASSERT_TRUE(FramesUntil([this, &turns] { return Quiz().GetPlayer(turns[1])->GetNumCrosses() > 0; }, 600));
+    EXPECT_EQ(0u, Quiz().GetPlayer(turns[0])->GetNumCrosses());
+    EXPECT_EQ(1u, Quiz().GetPlayer(turns[1])->GetNumCrosses());
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenChoiceGames, HiddenChoiceSharedRemoteTest, ::testing::Values(RowNamed("Right"), RowNamed("MoreOrLess")),
+                         [](const ::testing::TestParamInfo<const KnowledgeRow*>& info)
+                         { return std::string(info.param->name); });
 } // namespace
 } // namespace GameKnowledgeBench

@@ -1,11 +1,12 @@
 // What the knowledge games' program runs share: the script of a player who acts every cycle and
-// goes on after each result.
+// goes on after each result, and the crosses an end screen shows.
 #pragma once
 
 #include "Game_RunGame.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,5 +58,21 @@ inline void ExpectOneWinnerByScore(const GameRun& run, int id, int players)
             EXPECT_LT(std::stoi(end.scores[i]), std::stoi(end.scores[end.winner])) << "player " << i;
         }
     }
+// The crosses the end screen of minigame `id` shows, per player in order, as the line writes them
+// (ReadEndScreen gives the rest of the line); empty when there is no end screen.
+inline std::vector<std::string> EndScreenCrosses(const GameRun& run, int id)
+{
+    const std::string start = "minigame " + std::to_string(id) + " end screen:";
+    static const std::regex crosses(R"re(crosses "?([^;"]*)"?)re");
+    std::vector<std::string> shown;
+    for (const std::string& text : run.hostLines)
+    {
+        if (text.find(start) == std::string::npos)
+            continue;
+        for (std::sregex_iterator it(text.begin(), text.end(), crosses), last; it != last; ++it)
+            shown.push_back((*it)[1]);
+        break;
+    }
+    return shown;
 }
 } // namespace QroGameRun

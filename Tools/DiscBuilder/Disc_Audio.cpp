@@ -44,7 +44,7 @@ const BankSpec BANKS[] = {
     {"Data/Common/mus_tra_06.fsb", 2.0f, 277.0f, true}, // the number-guessing quiz's and the minigolf's music
     {"Data/Common/mus_tra_07.fsb", 2.0f, 294.0f, true}, // the picture, mental-arithmetic and impressions quizzes' music
     {"Data/Common/mus_tra_10.fsb", 2.0f, 311.0f, true}, // the where-is-what quiz's music
-    {"Data/Common/mus_tra_08.fsb", 2.0f, 349.0f, true}, // the sidekick's buzzer quiz's and the reaction wall's music
+    {"Data/Common/mus_tra_08.fsb", 2.0f, 349.0f, true}, // the true-or-false and sidekick's buzzer quizzes' and the reaction wall's music
     {"Data/Common/sfx_wlwmark_00.fsb", 0.2f, 1400.0f, false}, // a pin set or revealed on the map
     // The dice game's cup.
     {"Data/Wuerfeln/sfx_wuerfelntakecup_00.fsb", 0.2f, 0.0f, false},

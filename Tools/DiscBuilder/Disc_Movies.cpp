@@ -5,6 +5,8 @@
 
 #include "movie/movie_control.h"
 
+#include <string>
+
 namespace
 {
 struct Movie
@@ -23,6 +25,32 @@ MovieFileCalls WhereIsWhatCalls()
                      {"_root.getBoxY", true, MovieValue(360.0)},
                      {"_root.getBoxWidth", true, MovieValue(1152.0)},
                      {"_root.getBoxHeight", true, MovieValue(640.0)}};
+    return calls;
+}
+
+// The more-or-less boxes on the 1280 x 720 stage (centre and size): the box the collections pour
+// into, and the two answer hints under the result's pictures. The box reports having opened or
+// closed with the visibility it was given.
+MovieFileCalls MoreOrLessCalls()
+{
+    struct Box
+    {
+        const char* name;
+        double x, y, width, height;
+    };
+    const Box boxes[] = {{"Box", 640.0, 330.0, 800.0, 400.0},
+                         {"AnswerHelper1", 400.0, 380.0, 300.0, 200.0},
+                         {"AnswerHelper2", 880.0, 380.0, 300.0, 200.0}};
+    MovieFileCalls calls;
+    for (const Box& box : boxes)
+    {
+        const std::string get = std::string("_root.get") + box.name;
+        calls.answers.push_back({get + "X", true, MovieValue(box.x)});
+        calls.answers.push_back({get + "Y", true, MovieValue(box.y)});
+        calls.answers.push_back({get + "Width", true, MovieValue(box.width)});
+        calls.answers.push_back({get + "Height", true, MovieValue(box.height)});
+    }
+    calls.raises.push_back({"_root.showQuizBox", "QuizBoxVisible", {}, true});
     return calls;
 }
 
@@ -52,6 +80,7 @@ const Movie MOVIES[] = {
     {"GUI_credits.gfx", "CFX"}, // the credits of the show's finale
     {"GUI_Wasistdas.gfx", "GFX"},   // the picture quiz
     {"GUI_Flaggen.gfx", "GFX"},     // the flag quiz
+    {"GUI_Stimmts.gfx", "GFX"},     // the true-or-false quiz
     {"GUI_Fachwoerter.gfx", "GFX"}, // the technical-terms quiz
     {"GUI_Schaetzen.gfx", "GFX"},   // the number-guessing quiz and its dial
     {"GUI_Kopfrechnen.gfx", "GFX"}, // the mental-arithmetic quiz and its dial
@@ -59,6 +88,7 @@ const Movie MOVIES[] = {
     {"GUI_Woliegtwas.gfx", "GFX", &WhereIsWhatCalls}, // the where-is-what quiz and its map box
     {"GUI_Tirmeland.gfx", "GFX"},  // the sidekick's buzzer quiz
     {"GUI_Eindruecke.gfx", "GFX"}, // the impressions quiz
+    {"GUI_Mehroderweniger.gfx", "GFX", &MoreOrLessCalls}, // the more-or-less quiz and its boxes
 };
 
 void WriteMovies(const std::string& discRoot)

@@ -22,6 +22,7 @@ constexpr uint16_t PICTURE_SIZE = 64;
 
 const char* const RECORDINGS[] = {
     "Data/Quiz/beispiel_frage_00.fsb",
+    "Data/Stimmts/stimmts_frage_00.fsb",
     "Data/Fachwoerter/fac_frage_00.fsb",
     "Data/Schaetzen/schaetzen_frage_00.fsb",
     "Data/WoLiegtWas/wlw_frage_00.fsb",

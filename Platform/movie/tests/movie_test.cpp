@@ -474,7 +474,8 @@ MovieFileCalls BoxAndOpenCalls()
     calls.answers = {{"_root.getBoxX", true, MovieValue(640.0)},
                      {"_root.getName", true, MovieValue("map")},
                      {"_root.refused", false, MovieValue(true)}};
-    calls.raises = {{"_root.open", "QuizBoxVisible", {MovieValue(true), MovieValue(2.0)}}};
+    calls.raises = {{"_root.open", "QuizBoxVisible", {MovieValue(true), MovieValue(2.0)}},
+                    {"_root.showQuizBox", "QuizBoxVisible", {}, true}};
     return calls;
 }
 } // namespace
@@ -515,6 +516,14 @@ TEST_F(MovieTest, TheFilesSectionAnswersAndCallsBackUntilATestAnswers)
         EXPECT_EQ((std::vector<MovieValue>{MovieValue(true), MovieValue(2.0)}), receiver->calls[0].args);
         view->Advance(0.016f);
         EXPECT_EQ(1u, receiver->calls.size());
+
+        // A call back passing the invoke's own arguments.
+        const GFxValue shown[] = {GFxValue(false)};
+        EXPECT_TRUE(view->Invoke("_root.showQuizBox", &result, shown, 1));
+        view->Advance(0.016f);
+        ASSERT_EQ(2u, receiver->calls.size());
+        EXPECT_EQ("QuizBoxVisible", receiver->calls[1].method);
+        EXPECT_EQ((std::vector<MovieValue>{MovieValue(false)}), receiver->calls[1].args);
     }
 }
 

@@ -86,6 +86,8 @@ void QuestionStream::BeginLoadImpl()
         {
             if (!m_questionDatabase->HasFields(static_cast<int>(id), m_requiredFields, m_solutionNamesAnswer))
                 OSReport("QuestionStream: question %u lacks fields the game needs; passed over\n", id);
+            else if (!IsPlayable(id))
+                OSReport("QuestionStream: question %u holds a value the game cannot use; passed over\n", id);
         }
     }
     if (!HasQuestions())
@@ -133,17 +135,24 @@ void QuestionStream::ResetQuestionTracker()
     m_hasQuestionBeenUsed.assign(count, false);
     m_numQuestionsUsed = 0;
     m_numQuestionsSkipped = 0;
-    if (m_requiredFields == 0 && !m_solutionNamesAnswer)
+    if (m_requiredFields == 0 && !m_solutionNamesAnswer && !m_recordCheck)
         return;
     // Records the game cannot play count as drawn from the start of every cycle.
     for (unsigned int id = 0; id < count; ++id)
     {
-        if (m_questionDatabase->HasFields(static_cast<int>(id), m_requiredFields, m_solutionNamesAnswer))
+        if (IsPlayable(id))
             continue;
         m_hasQuestionBeenUsed[id] = true;
         ++m_numQuestionsUsed;
         ++m_numQuestionsSkipped;
     }
+}
+
+bool QuestionStream::IsPlayable(unsigned int id) const
+{
+    if (!m_questionDatabase->HasFields(static_cast<int>(id), m_requiredFields, m_solutionNamesAnswer))
+        return false;
+    return !m_recordCheck || m_recordCheck(m_questionDatabase->GetQuestion(static_cast<int>(id)));
 }
 
 int QuestionStream::GetNextQuestionID()

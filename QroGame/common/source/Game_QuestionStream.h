@@ -35,6 +35,10 @@ public:
     // drawn; with `solutionNamesAnswer` the solution must read as 1 to 4. Set before loading;
     // by default every record is drawn.
     void SetRequiredFields(unsigned int fieldMask, bool solutionNamesAnswer = false);
+    // A further test a record with the required fields must pass to be drawn (a field's value
+    // the game can use); null: none. Set before loading.
+    typedef bool (*RecordCheck)(const QuestionDatabase::Question& record);
+    void SetRecordCheck(RecordCheck check) { m_recordCheck = check; }
 
     // False when the database has no record with the required fields: every loader handed out
     // then holds no question (id -1, every text null).
@@ -57,6 +61,8 @@ protected:
     bool IsUnloadedImpl() override;
 
 private:
+    // The record has the required fields and passes the record check.
+    bool IsPlayable(unsigned int id) const;
     void ResetQuestionTracker();
     // The next id of the cycle; -1 when there is none.
     int GetNextQuestionID();
@@ -72,6 +78,7 @@ private:
     unsigned int m_numBufferItems;
     unsigned int m_requiredFields;
     bool m_solutionNamesAnswer;
+    RecordCheck m_recordCheck = nullptr;
 #ifdef QRO_DEBUG
     // The next id of the sequential question test.
     unsigned int m_id;
