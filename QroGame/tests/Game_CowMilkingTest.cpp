@@ -14,6 +14,8 @@
 #include <functional>
 #include <sstream>
 
+namespace GameCowMilkingTest
+{
 namespace
 {
 using namespace GameSkillGameBench;
@@ -398,3 +400,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, CowMilkingWhole,
                                            WholeGame{"AHumanAndAComputer", {false, true}, 7}),
                          [](const ::testing::TestParamInfo<WholeGame>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace GameCowMilkingTest

@@ -58,6 +58,8 @@ inline void ExpectOneWinnerByScore(const GameRun& run, int id, int players)
             EXPECT_LT(std::stoi(end.scores[i]), std::stoi(end.scores[end.winner])) << "player " << i;
         }
     }
+}
+
 // The crosses the end screen of minigame `id` shows, per player in order, as the line writes them
 // (ReadEndScreen gives the rest of the line); empty when there is no end screen.
 inline std::vector<std::string> EndScreenCrosses(const GameRun& run, int id)

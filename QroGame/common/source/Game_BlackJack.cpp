@@ -64,11 +64,6 @@ const char* const COLOR_MATERIALS[BlackJack::NUM_COLORS] = {
     "spiel_blackjack_karten_karo", "spiel_blackjack_karten_herz", "spiel_blackjack_karten_pik",
     "spiel_blackjack_karten_kreuz"};
 
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 std::string Numbered(const char* format, int n)
 {
     char name[64];
@@ -96,7 +91,7 @@ bool Released(VirtualController* controller, long id)
 }
 } // namespace BlackJackLocal
 
-using BlackJackLocal::AnyFloat;
+using Sys::AnyFloat;
 
 Sys::TypedExternalVariable<float> BlackJack::m_introDuration("BlackJack_IntroDuration", "", 2.0f, AnyFloat());
 Sys::TypedExternalVariable<float> BlackJack::m_extroDuration("BlackJack_ExtroDuration", "", 1.0f, AnyFloat());

@@ -36,16 +36,6 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> AnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 constexpr const char* CONTROLLER_PREFIX = "MinigameKuhmelken";
 constexpr const char* MUSIC_GROUP = "General";
 constexpr const char* COW_NAME = "Char_kuh";
@@ -68,8 +58,8 @@ std::string PlayerPosition(unsigned long player)
 }
 } // namespace CowMilkingLocal
 
-using CowMilkingLocal::AnyFloat;
-using CowMilkingLocal::AnyInt;
+using Sys::AnyFloat;
+using Sys::AnyInt;
 
 Sys::TypedExternalVariable<float> CowMilking::m_milkingDuration("CowMilking_MilkingDuration",
                                                                 "CowMilking_MilkingDuration", 90.0f, AnyFloat());

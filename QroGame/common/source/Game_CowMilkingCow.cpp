@@ -14,11 +14,6 @@ namespace Game
 {
 namespace CowMilkingCowLocal
 {
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 constexpr const char* COW_MESH = "Char_kuh.mesh";
 constexpr const char* COW_NAME = "Char_kuh";
 constexpr float BLEND_TIME = 0.3f;
@@ -26,7 +21,7 @@ constexpr float BLEND_TIME = 0.3f;
 constexpr float PULL_RESTARTS_RATE = 0.01f;
 } // namespace CowMilkingCowLocal
 
-using CowMilkingCowLocal::AnyFloat;
+using Sys::AnyFloat;
 
 Sys::TypedExternalVariable<float> CowMilkingCow::m_milkRegenerationValue(
     "CowMilking_CowMilkRegenerationValue", "CowMilking_CowMilkRegenerationValue", 4.0f, AnyFloat());

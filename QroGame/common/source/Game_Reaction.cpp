@@ -37,11 +37,6 @@ constexpr float LONGEST_DURATION = 86400.0f;
 // The longest sequence of single lamps a tuning file can ask for.
 constexpr int LONGEST_SEQUENCE = 100000;
 
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 std::string FieldName(unsigned long row, unsigned long column)
 {
     char name[64];
@@ -56,7 +51,7 @@ float Duration(const Sys::TypedExternalVariable<float>& tuned)
 }
 } // namespace ReactionLocal
 
-using ReactionLocal::AnyFloat;
+using Sys::AnyFloat;
 
 Sys::TypedExternalVariable<float> Reaction::m_introDuration("Reaction_IntroDuration", "IntroDuration", 2.0f,
                                                             AnyFloat());

@@ -36,16 +36,6 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> AnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 constexpr const char* CONTROLLER_PREFIX = "MinigameFlitzerPlayer";
 constexpr const char* MUSIC_GROUP = "General";
 constexpr const char* CAMERA_NAME = "minigame_cam_02";
@@ -74,8 +64,8 @@ std::string CarName(unsigned int n)
 }
 } // namespace SlotCarLocal
 
-using SlotCarLocal::AnyFloat;
-using SlotCarLocal::AnyInt;
+using Sys::AnyFloat;
+using Sys::AnyInt;
 
 Sys::TypedExternalVariable<float> SlotCar::m_maxCarDistance("SlotCar_MaxCarDistance", "MaxCarDistance", 500.0f,
                                                             AnyFloat());

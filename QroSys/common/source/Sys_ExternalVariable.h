@@ -4,6 +4,9 @@
 
 #include "os/os_types.h"
 
+#include <cfloat>
+#include <climits>
+
 namespace Sys
 {
 
@@ -27,6 +30,17 @@ private:
 template <typename T> Range<T> Unbounded(T low, T high)
 {
     return Range<T>(high, low);
+}
+
+// Any value at all, for tunables that are bounded where they are used.
+inline Range<float> AnyFloat()
+{
+    return Range<float>(FLT_MAX, FLT_MIN);
+}
+
+inline Range<int> AnyInt()
+{
+    return Range<int>(INT_MAX, INT_MIN);
 }
 
 // Not thread-safe: variables register during static initialisation, before any thread of
