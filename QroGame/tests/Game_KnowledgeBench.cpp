@@ -162,7 +162,7 @@ bool KnowledgeBench::QuestionOpenFor(unsigned int player)
                m_game->GetPlayer(player)->IsPlayingThisTurn();
     if (auto* buzzer = dynamic_cast<Game::QuizGameQuestionThenAnswer*>(m_game.get()))
         return buzzer->GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
-               buzzer->GetAvailablePlayers().GetBit(player) && m_game->GetPlayer(player)->IsPlayingThisTurn();
+               buzzer->GetAvailablePlayers().GetBit(player) && m_game->GetPlayer(player)->IsPlaying();
     return GameplayState() == Game::QuizGameQuestionAndAnswer::Gameplay::S_SHOW_QUESTION &&
            m_game->GetCurrentPlayer() == player && m_game->GetPlayer(player)->IsPlayingThisTurn();
 }
