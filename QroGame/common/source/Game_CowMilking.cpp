@@ -107,7 +107,21 @@ CowMilking::CowMilking(WeakPtr<MiniGameConfig> config)
     InitStatemachine(Init);
 }
 
-CowMilking::~CowMilking() {}
+CowMilking::~CowMilking()
+{
+    ReleaseCameras();
+}
+
+// The camera may still hold one of the game's behaviours (a game ended in a camera move): let it
+// go, so that the camera never reaches a destroyed behaviour.
+void CowMilking::ReleaseCameras()
+{
+    if (Base::Camera* camera = CowMilkingLocal::Services().GetCamera())
+    {
+        camera->Stop(m_cowCam);
+        camera->Stop(m_milkingCam);
+    }
+}
 
 MiniGame* CowMilking::Create(WeakPtr<MiniGameConfig> config)
 {
@@ -253,6 +267,7 @@ void CowMilking::BeginUnloadImpl()
     m_loader.BeginUnload();
     m_gui.SetVisible(false);
     m_gui.BeginUnload();
+    ReleaseCameras();
     MiniGame::BeginUnloadImpl();
 }
 

@@ -159,6 +159,7 @@ private:
 
     bool CameraMoving() const;
     void StartCamera(Base::CameraBehaviorNode& behaviour);
+    void ReleaseCameras();
     bool IsCpuPlayer(unsigned long player) const;
     CharacterCandidate* Character(unsigned long player) const;
     void InitParameter();
