@@ -46,7 +46,7 @@ alignas(OSMutex) unsigned char g_mutex[WiiMemory::HEAP_MAX][sizeof(OSMutex)];
 BOOL g_reportingOutOfMemory = FALSE;
 
 Sys::TypedExternalVariable<int> g_breakOnAllocId("BASE_WIIMEMORY_BREAKONALLOCID", "", 824510,
-                                                 Sys::Range<int>(INT_MAX, INT_MIN));
+                                                 Sys::AnyInt());
 
 OSMutex* Mutex(int heap)
 {

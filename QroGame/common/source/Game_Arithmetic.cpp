@@ -42,25 +42,25 @@ const unsigned int g_pointsForOps[Sys::MathOp::MAX_OPTYPE][10] = {
 
 Sys::TypedExternalVariable<int> Arithmetic::ms_cpuCrazyAnswerChance(
     "Arithmetic_AI_CrazyAnswerChance", "The chance, in percent, of the AI giving a completely crazy answer", 10,
-    QuizDial::AnyInt());
+    Sys::AnyInt());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuMinThinkTime(
     "Arithmetic_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuMaxThinkTime(
     "Arithmetic_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuAnswerTimePerDigit(
-    "Arithmetic_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, QuizDial::AnyFloat());
+    "Arithmetic_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuAnswerDeviation(
     "Arithmetic_AI_AnswerDeviation", "A scale of deviation applied to the answer of the AI", 0.1f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<int> Arithmetic::ms_cpuForceCorrectChance(
     "Arithmetic_AI_ForceCorrectChance", "The chance, in percent, of the AI giving the correct answer", 20,
-    QuizDial::AnyInt());
+    Sys::AnyInt());
 Sys::TypedExternalVariable<float> Arithmetic::ms_cpuDifficultyDegradation(
     "Arithmetic_AI_DifficultyDegradation",
     "How much the AI's correct answer chance decreases with increasing difficulty (0-infinity)", 0.1f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 Arithmetic::Arithmetic(WeakPtr<QuizGame> game)
     : m_players(nullptr), m_scoreType(QuizGame::ST_SCORE), m_game(game), m_gui(nullptr), m_ai(&m_gui),

@@ -8,23 +8,23 @@ namespace Game
 {
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuMinBuzzTime(
     "Arithmetic_Show_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuMaxBuzzTime(
     "Arithmetic_Show_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_cpuBuzzCurve(
     "Arithmetic_Show_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showQuestionTime(
     "Arithmetic_Show_ShowQuestionTime", "How long, in seconds, to show the question (waiting for a player to buzz)",
-    10.0f, QuizDial::AnyFloat());
+    10.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showAnswerTime(
     "Arithmetic_Show_ShowAnswerTime",
     "How long, in seconds, to show the answer widget (waiting for a player to select)", 10.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticQuestionThenAnswer::ms_showResultTime(
     "Arithmetic_Show_ShowResultTime", "How long, in seconds, to show the result", 2.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 ArithmeticQuestionThenAnswer::ArithmeticQuestionThenAnswer(WeakPtr<MiniGameConfig> config)
     : QuizGameQuestionThenAnswer(config, TARGET_SCORE), m_logic(this)

@@ -9,16 +9,16 @@
 namespace Game
 {
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_turnTime("Arithmetic_Arena_TurnTime", "Time per turn", 60.0f,
-                                                                   QuizDial::AnyFloat());
+                                                                   Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_initialCountdownTime(
     "Arithmetic_Arena_InitialCountdownTime", "Time, in seconds, of initial countdown", 3.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_showAnswerTime(
     "Arithmetic_Arena_ShowAnswerTime", "How long, in seconds, to show the answer", 2.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> ArithmeticTimeTrial::ms_afterAnswerWaitTime(
     "Arithmetic_Arena_AfterAnswerWaitTime", "How long to wait after showing the answer until the timer resumes", 1.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 ArithmeticTimeTrial::ArithmeticTimeTrial(WeakPtr<MiniGameConfig> config)
     : QuizGameTimeTrial(config, NO_TARGET), m_logic(this), m_turnTimer(0.0f)

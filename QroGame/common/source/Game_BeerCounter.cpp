@@ -56,16 +56,6 @@ std::string Numbered(const char* format, unsigned long n)
     return name;
 }
 
-// Unbounded: the minimum above the maximum accepts every value.
-Sys::Range<float> BeerAnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-Sys::Range<int> BeerAnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 // A number drawn from 0 to range - 1; a range below 1 (a counter too short to halve) gives 0,
 // the range's lower bound, instead of a remainder by 0.
 int DrawBelow(int range)
@@ -74,43 +64,41 @@ int DrawBelow(int range)
 }
 } // namespace BeerCounterLocal
 
-using BeerCounterLocal::BeerAnyFloat;
-using BeerCounterLocal::BeerAnyInt;
 
 Sys::TypedExternalVariable<float> BeerCounter::m_introDuration("BeerCounter_IntroDuration", "", 1.0f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_extroDuration("BeerCounter_ExtroDuration", "", 1.0f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_gravitation("BeerCounter_Gravitation", "", 9.81f,
-                                                             BeerAnyFloat());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_fallDuration("BeerCounter_FallDuration", "", 0.5f,
-                                                              BeerAnyFloat());
-Sys::TypedExternalVariable<float> BeerCounter::m_minSpeed("BeerCounter_MinSpeed", "", 30.0f, BeerAnyFloat());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuOffset("BeerCounter_CpuOffset", "", 0, BeerAnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuRange("BeerCounter_CpuRange", "", 500, BeerAnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuGoal("BeerCounter_CpuGoal", "", 500, BeerAnyInt());
-Sys::TypedExternalVariable<int> BeerCounter::m_cpuFall("BeerCounter_CpuFall", "", 10, BeerAnyInt());
+                                                              Sys::AnyFloat());
+Sys::TypedExternalVariable<float> BeerCounter::m_minSpeed("BeerCounter_MinSpeed", "", 30.0f, Sys::AnyFloat());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuOffset("BeerCounter_CpuOffset", "", 0, Sys::AnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuRange("BeerCounter_CpuRange", "", 500, Sys::AnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuGoal("BeerCounter_CpuGoal", "", 500, Sys::AnyInt());
+Sys::TypedExternalVariable<int> BeerCounter::m_cpuFall("BeerCounter_CpuFall", "", 10, Sys::AnyInt());
 Sys::TypedExternalVariable<float> BeerCounter::m_maxSpeedLimit("BeerCounter_MaxSpeedLimit", "", 0.9f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<int> BeerCounter::m_guiTableEndOffset("BeerCounter_GuiTableEndOffset", "", 5,
-                                                                 BeerAnyInt());
+                                                                 Sys::AnyInt());
 Sys::TypedExternalVariable<float> BeerCounter::m_cameraTrackingLimit("BeerCounter_CameraTrackingLimit", "",
-                                                                     200.0f, BeerAnyFloat());
+                                                                     200.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputShakeThreshold("BeerCounter_InputShakeThreshold", "",
-                                                                     0.05f, BeerAnyFloat());
+                                                                     0.05f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputUpSpeed("BeerCounter_InputUpSpeed", "", 5.0f,
-                                                              BeerAnyFloat());
+                                                              Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputDownAcceleration("BeerCounter_InputDownAcceleration",
-                                                                       "", 1.0f, BeerAnyFloat());
+                                                                       "", 1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float>
     BeerCounter::m_inputStartAccelerationLimit("BeerCounter_InputStartAccelerationLimit", "", 0.3f,
-                                               BeerAnyFloat());
+                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputDownTime("BeerCounter_InputDownTime", "", 2.0f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputMinLimit("BeerCounter_InputMinLimit", "", 0.0f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> BeerCounter::m_inputMaxLimit("BeerCounter_InputMaxLimit", "", 1.0f,
-                                                               BeerAnyFloat());
+                                                               Sys::AnyFloat());
 
 MiniGame::Descriptor BeerCounter::ms_descriptor(Options::MINIGAME_BEERCOUNTER, &BeerCounter::Create, "Data/Theke",
                                                 "Theke");

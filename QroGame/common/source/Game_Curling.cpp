@@ -72,39 +72,34 @@ std::string CurlingNumbered(const char* format, unsigned long n)
     return name;
 }
 
-// Unbounded: the minimum above the maximum accepts every value.
-Sys::Range<float> CurlingUnbounded()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
 } // namespace
 
-Sys::TypedExternalVariable<float> Curling::m_wiiRotationSpeed("Curling_RotationSpeed", "", 0.1f, CurlingUnbounded());
+Sys::TypedExternalVariable<float> Curling::m_wiiRotationSpeed("Curling_RotationSpeed", "", 0.1f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_inputShakeThreshold("Curling_InputShakeThreshold", "", 0.05f,
-                                                                 CurlingUnbounded());
-Sys::TypedExternalVariable<float> Curling::m_inputUpSpeed("Curling_InputUpSpeed", "", 5.0f, CurlingUnbounded());
+                                                                 Sys::AnyFloat());
+Sys::TypedExternalVariable<float> Curling::m_inputUpSpeed("Curling_InputUpSpeed", "", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_inputDownAcceleration("Curling_InputDownAcceleration", "", 1.0f,
-                                                                   CurlingUnbounded());
+                                                                   Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_inputStartAccelerationLimit("Curling_InputStartAccelerationLimit", "",
-                                                                         0.3f, CurlingUnbounded());
-Sys::TypedExternalVariable<float> Curling::m_inputDownTime("Curling_InputDownTime", "", 2.0f, CurlingUnbounded());
-Sys::TypedExternalVariable<float> Curling::m_inputMinLimit("Curling_InputMinLimit", "", 0.0f, CurlingUnbounded());
-Sys::TypedExternalVariable<float> Curling::m_inputMaxLimit("Curling_InputMaxLimit", "", 1.0f, CurlingUnbounded());
-Sys::TypedExternalVariable<float> Curling::m_cursorSpeed("Curling_CusorSpeed", "", 0.001f, CurlingUnbounded());
+                                                                         0.3f, Sys::AnyFloat());
+Sys::TypedExternalVariable<float> Curling::m_inputDownTime("Curling_InputDownTime", "", 2.0f, Sys::AnyFloat());
+Sys::TypedExternalVariable<float> Curling::m_inputMinLimit("Curling_InputMinLimit", "", 0.0f, Sys::AnyFloat());
+Sys::TypedExternalVariable<float> Curling::m_inputMaxLimit("Curling_InputMaxLimit", "", 1.0f, Sys::AnyFloat());
+Sys::TypedExternalVariable<float> Curling::m_cursorSpeed("Curling_CusorSpeed", "", 0.001f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingRockVelocityFfriction("CURLING_ROCK_VELOCITY_FRICTION", "", 0.1f,
-                                                                          CurlingUnbounded());
+                                                                          Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingRockOpticalRotationFriction(
-    "CURLING_ROCK_OPTICAL_ROTATION_FRICTION", "", 0.2f, CurlingUnbounded());
+    "CURLING_ROCK_OPTICAL_ROTATION_FRICTION", "", 0.2f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingPlayerFriction("CURLING_PLAYER_FRICTION", "", 2.0f,
-                                                                   CurlingUnbounded());
+                                                                   Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingPowerMinVelocity("CURLING_POWER_MIN_VELOCITY", "", 1.25f,
-                                                                     CurlingUnbounded());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingPowerMaxVelocity("CURLING_POWER_MAX_VELOCITY", "", 1.75f,
-                                                                     CurlingUnbounded());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingCollisionSlowdown("CURLING_COLLISION_SLOWDOWN", "", 0.75f,
-                                                                      CurlingUnbounded());
+                                                                      Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Curling::m_curlingMovementThreshold("CURLING_MOVEMENT_THRESHOLD", "", 0.01f,
-                                                                      CurlingUnbounded());
+                                                                      Sys::AnyFloat());
 
 MiniGame::Descriptor Curling::ms_descriptor(Options::MINIGAME_CURLING, &Curling::Create, "Data/Curling", "Curling");
 

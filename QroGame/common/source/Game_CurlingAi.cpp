@@ -33,9 +33,9 @@ constexpr float CURLING_AI_TAKEOUT_SPREAD = 0.15f;
 
 // Unbounded ranges, as the game's other tunables; the search bounds the values itself.
 Sys::TypedExternalVariable<int> CurlingAi::m_aiBestMoveListStartIndex("Curling_AIBestMoveListStartIndex", "", 0,
-                                                                      Sys::Range<int>(INT_MAX, INT_MIN));
+                                                                      Sys::AnyInt());
 Sys::TypedExternalVariable<int> CurlingAi::m_aiBestMoveListEvaluationRange("Curling_AIBestMoveListEvaluationRange",
-                                                                           "", 1, Sys::Range<int>(INT_MAX, INT_MIN));
+                                                                           "", 1, Sys::AnyInt());
 
 CurlingAi::CurlingAi()
     : m_sourceSimulation(nullptr), m_currentSimulation(nullptr), m_currentMove(m_availableMoves.end()),

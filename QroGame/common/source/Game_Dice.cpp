@@ -45,11 +45,11 @@ std::string DiceNumbered(const char* format, unsigned long n)
 }
 } // namespace
 
-// Unbounded: the minimum above the maximum accepts every value.
+// Unbounded: the computer bounds its chance where it uses it.
 Sys::TypedExternalVariable<float> Dice::m_varN("GAME_DICE_VAR_N", "variable for ai decision", 0.2f,
-                                               Sys::Range<float>(FLT_MAX, FLT_MIN));
+                                               Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Dice::m_varM("GAME_DICE_VAR_M", "variable for ai decision", 0.2f,
-                                               Sys::Range<float>(FLT_MAX, FLT_MIN));
+                                               Sys::AnyFloat());
 
 MiniGame::Descriptor Dice::ms_descriptor(Options::MINIGAME_DICE, &Dice::Create, "Data/Wuerfeln", "Wuerfeln");
 

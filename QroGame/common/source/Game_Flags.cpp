@@ -26,47 +26,37 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-template <typename T> Sys::Range<T> AnyValue();
-template <> Sys::Range<float> AnyValue<float>()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-template <> Sys::Range<int> AnyValue<int>()
-{
-    return Sys::Range<int>(1, 0);
-}
 } // namespace FlagsDetail
 
 Sys::TypedExternalVariable<float> Flags::m_buzzTime(
     "Flags_BuzzTime", "The Time that the game allows for descrambling the image in one turn", 15.0f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::m_timeToAnswer("Flags_TimeToAnswer",
                                                         "The time given to the player to select an answer", 5.0f,
-                                                        FlagsDetail::AnyValue<float>());
+                                                        Sys::AnyFloat());
 Sys::TypedExternalVariable<int> Flags::m_maxScore("Flags_MaxScore",
                                                   "Maximum score before the end of game or Sudden Death", 7,
-                                                  FlagsDetail::AnyValue<int>());
+                                                  Sys::AnyInt());
 Sys::TypedExternalVariable<float> Flags::ms_cpuMinBuzzTime(
-    "Flags_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f, FlagsDetail::AnyValue<float>());
+    "Flags_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuMaxBuzzTime(
     "Flags_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuBuzzCurve(
     "Flags_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuMinSelectionTime(
     "Flags_AI_MinSelectionTime", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuMaxSelectionTime(
     "Flags_AI_MaxSelectionTime", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuCorrectSelectionChance(
     "Flags_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Flags::ms_cpuWrongHintConsideration(
     "Flags_AI_WrongHintConsideration", "How much the AI will consider not picking what is probably wrong (0-1)", 0.5f,
-    FlagsDetail::AnyValue<float>());
+    Sys::AnyFloat());
 
 MiniGame::Descriptor Flags::ms_descriptor(Options::MINIGAME_FLAGS, &Flags::Create, "Data/Flaggen", RESOURCE_GROUP);
 

@@ -17,48 +17,41 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 const char* const BUZZ_DESCRIPTION = "Minimum Time, in seconds,  the AI requires to Buzz";
 const char* const SELECTION_MIN_DESCRIPTION = "Minimum Time, in seconds,  the AI requires to select an answer";
 const char* const SELECTION_MAX_DESCRIPTION = "Maximum Time, in seconds,  the AI requires to select an answer";
 const char* const ANSWER_TIME_DESCRIPTION = "The time given to the player to select an answer";
 } // namespace ImpressionsDetail
 
-using ImpressionsDetail::AnyValue;
 
 Sys::TypedExternalVariable<float> Impressions::ms_buzzTime(
-    "Impressions_BuzzTime", "The Time that the game allows for descrambling the image in one turn", 5.0f, AnyValue());
+    "Impressions_BuzzTime", "The Time that the game allows for descrambling the image in one turn", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_impressionTime(
-    "Impressions_ImpressionTime", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 30.0f, AnyValue());
+    "Impressions_ImpressionTime", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 30.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_timeToAnswer(
-    "Impressions_TimeToAnswer", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 5.0f, AnyValue());
+    "Impressions_TimeToAnswer", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_timeToAnswerRetry(
-    "Impressions_TimeToAnswerRetry", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 5.0f, AnyValue());
+    "Impressions_TimeToAnswerRetry", ImpressionsDetail::ANSWER_TIME_DESCRIPTION, 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMinBuzzTime(
-    "Impressions_AI_MinBuzzTime", ImpressionsDetail::BUZZ_DESCRIPTION, 5.0f, AnyValue());
+    "Impressions_AI_MinBuzzTime", ImpressionsDetail::BUZZ_DESCRIPTION, 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMaxBuzzTime(
-    "Impressions_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f, AnyValue());
+    "Impressions_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuBuzzCurve(
     "Impressions_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    AnyValue());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMinSelectionTime(
-    "Impressions_AI_MinSelectionTime", ImpressionsDetail::SELECTION_MIN_DESCRIPTION, 1.0f, AnyValue());
+    "Impressions_AI_MinSelectionTime", ImpressionsDetail::SELECTION_MIN_DESCRIPTION, 1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMaxSelectionTime(
-    "Impressions_AI_MaxSelectionTime", ImpressionsDetail::SELECTION_MAX_DESCRIPTION, 3.0f, AnyValue());
+    "Impressions_AI_MaxSelectionTime", ImpressionsDetail::SELECTION_MAX_DESCRIPTION, 3.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMinSelectionTimeRetry(
-    "Impressions_AI_MinSelectionTimeRetry", ImpressionsDetail::SELECTION_MIN_DESCRIPTION, 1.0f, AnyValue());
+    "Impressions_AI_MinSelectionTimeRetry", ImpressionsDetail::SELECTION_MIN_DESCRIPTION, 1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuMaxSelectionTimeRetry(
-    "Impressions_AI_MaxSelectionTimeRetry", ImpressionsDetail::SELECTION_MAX_DESCRIPTION, 3.0f, AnyValue());
+    "Impressions_AI_MaxSelectionTimeRetry", ImpressionsDetail::SELECTION_MAX_DESCRIPTION, 3.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuCorrectSelectionChance(
-    "Impressions_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, AnyValue());
+    "Impressions_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Impressions::ms_cpuWrongHintConsideration(
     "Impressions_AI_WrongHintConsideration",
-    "How much the AI will consider not picking what is probably wrong (0-1)", 0.5f, AnyValue());
+    "How much the AI will consider not picking what is probably wrong (0-1)", 0.5f, Sys::AnyFloat());
 
 MiniGame::Descriptor Impressions::ms_descriptor(Options::MINIGAME_IMPRESSIONS, &Impressions::Create,
                                                 "Data/Eindruecke", RESOURCE_GROUP);

@@ -35,23 +35,23 @@ constexpr float ANIMATION_BLEND_TIME = 0.2f;
 
 Sys::TypedExternalVariable<int> Letters::ms_cpuCrazyAnswerChance(
     "Letters_AI_CrazyAnswerChance", "The chance, in percent, of the AI giving a completely crazy answer", 10,
-    QuizDial::AnyInt());
+    Sys::AnyInt());
 Sys::TypedExternalVariable<float> Letters::ms_cpuMinThinkTime(
-    "Letters_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f, QuizDial::AnyFloat());
+    "Letters_AI_MinThinkTime", "The minimum time, in seconds, the AI needs to think", 2.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuMaxThinkTime(
-    "Letters_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f, QuizDial::AnyFloat());
+    "Letters_AI_MaxThinkTime", "The maximum time, in seconds, the AI needs to think", 7.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuAnswerTimePerDigit(
-    "Letters_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, QuizDial::AnyFloat());
+    "Letters_AI_TimePerDigit", "The time, in seconds, the AI needs per click", 0.5f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Letters::ms_cpuAnswerDeviation(
     "Letters_AI_AnswerDeviation", "A scale of deviation applied to the answer of the AI", 0.1f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<int> Letters::ms_cpuForceCorrectChance(
     "Letters_AI_ForceCorrectChance", "The chance, in percent, of the AI giving the correct answer", 20,
-    QuizDial::AnyInt());
+    Sys::AnyInt());
 Sys::TypedExternalVariable<float> Letters::ms_cpuDifficultyDegradation(
     "Letters_AI_DifficultyDegradation",
     "How much the AI's correct answer chance decreases with increasing difficulty (0-infinity)", 0.1f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 Letters::Letters()
     : m_players(nullptr), m_scoreType(QuizGame::ST_SCORE), m_gui(nullptr), m_ai(&m_gui), m_currentPlayer(0),

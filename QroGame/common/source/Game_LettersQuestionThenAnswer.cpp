@@ -8,23 +8,23 @@ namespace Game
 {
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuMinBuzzTime(
     "Letters_Show_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuMaxBuzzTime(
     "Letters_Show_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_cpuBuzzCurve(
     "Letters_Show_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showQuestionTime(
     "Letters_Show_ShowQuestionTime", "How long, in seconds, to show the question (waiting for a player to buzz)",
-    10.0f, QuizDial::AnyFloat());
+    10.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showAnswerTime(
     "Letters_Show_ShowAnswerTime",
     "How long, in seconds, to show the answer widget (waiting for a player to select)", 10.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersQuestionThenAnswer::ms_showResultTime(
     "Letters_Show_ShowResultTime", "How long, in seconds, to show the result", 2.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 LettersQuestionThenAnswer::LettersQuestionThenAnswer(WeakPtr<MiniGameConfig> config)
     : QuizGameQuestionThenAnswer(config, TARGET_SCORE)

@@ -9,16 +9,16 @@
 namespace Game
 {
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_turnTime("Letters_Arena_TurnTime", "Time per turn", 60.0f,
-                                                                   QuizDial::AnyFloat());
+                                                                   Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_initialCountdownTime(
     "Letters_Arena_InitialCountdownTime", "Time, in seconds, of initial countdown", 3.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_showAnswerTime(
     "Letters_Arena_ShowAnswerTime", "How long, in seconds, to show the answer", 2.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> LettersTimeTrial::ms_afterAnswerWaitTime(
     "Letters_Arena_AfterAnswerWaitTime", "How long to wait after showing the answer until the timer resumes", 1.0f,
-    QuizDial::AnyFloat());
+    Sys::AnyFloat());
 
 LettersTimeTrial::LettersTimeTrial(WeakPtr<MiniGameConfig> config)
     : QuizGameTimeTrial(config, NO_TARGET), m_lastCountdownValue(0xFFFFFFFFu), m_turnTimer(0.0f)

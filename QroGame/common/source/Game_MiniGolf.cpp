@@ -56,15 +56,6 @@ constexpr float SWING_SOUND_FALL = 2.0f;
 // The least aim turning factor a tuning file can set: a twentieth of the default.
 constexpr float LEAST_TURN_FACTOR = 0.025f;
 
-Sys::Range<float> GolfAnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-Sys::Range<int> GolfAnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 std::string Numbered(const char* format, int n)
 {
     char name[64];
@@ -73,45 +64,43 @@ std::string Numbered(const char* format, int n)
 }
 } // namespace MiniGolfLocal
 
-using MiniGolfLocal::GolfAnyFloat;
-using MiniGolfLocal::GolfAnyInt;
 
-Sys::TypedExternalVariable<int> MiniGolf::m_AIRange("GAME_MINIGOLF_AI_RANGE", "", 1, GolfAnyInt());
+Sys::TypedExternalVariable<int> MiniGolf::m_AIRange("GAME_MINIGOLF_AI_RANGE", "", 1, Sys::AnyInt());
 Sys::TypedExternalVariable<float> MiniGolf::m_AIProbToScore("GAME_MINIGOLF_AI_PROBTOSCORE", "", 1.0f,
-                                                            GolfAnyFloat());
+                                                            Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_flakePowerMultiplicator("GAME_MINIGOLF_FLAKE_MULT",
                                                                       "multiplikator for flake power", 2.0f,
-                                                                      GolfAnyFloat());
+                                                                      Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_wiiRotationSpeed("GAME_MINIGOLF_WII_ROTATION", "rotation speed",
-                                                               0.5f, GolfAnyFloat());
-Sys::TypedExternalVariable<int> MiniGolf::m_aimRange("GAME_MINIGOLF_AIM_RANGE", "", 30, GolfAnyInt());
+                                                               0.5f, Sys::AnyFloat());
+Sys::TypedExternalVariable<int> MiniGolf::m_aimRange("GAME_MINIGOLF_AIM_RANGE", "", 30, Sys::AnyInt());
 Sys::TypedExternalVariable<float> MiniGolf::m_wiiFlakeOffset("GAME_MINIGOLF_WII_FLAKE_OFFSET", "", 0.05f,
-                                                             GolfAnyFloat());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_inputShakeThreshold("MiniGolf_InputShakeThreshold", "", 0.05f,
-                                                                  GolfAnyFloat());
-Sys::TypedExternalVariable<float> MiniGolf::m_inputUpSpeed("MiniGolf_InputUpSpeed", "", 5.0f, GolfAnyFloat());
+                                                                  Sys::AnyFloat());
+Sys::TypedExternalVariable<float> MiniGolf::m_inputUpSpeed("MiniGolf_InputUpSpeed", "", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_inputDownAcceleration("MiniGolf_InputDownAcceleration", "",
-                                                                    1.0f, GolfAnyFloat());
+                                                                    1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float>
-    MiniGolf::m_inputStartAccelerationLimit("MiniGolf_InputStartAccelerationLimit", "", 0.3f, GolfAnyFloat());
+    MiniGolf::m_inputStartAccelerationLimit("MiniGolf_InputStartAccelerationLimit", "", 0.3f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_inputDownTime("MiniGolf_InputDownTime", "", 2.0f,
-                                                            GolfAnyFloat());
+                                                            Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_inputMinLimit("MiniGolf_InputMinLimit", "", 0.0f,
-                                                            GolfAnyFloat());
+                                                            Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_inputMaxLimit("MiniGolf_InputMaxLimit", "", 1.0f,
-                                                            GolfAnyFloat());
-Sys::TypedExternalVariable<int> MiniGolf::m_AIScoreOffset("MiniGolf_AIScoreOffset", "", 50, GolfAnyInt());
-Sys::TypedExternalVariable<int> MiniGolf::m_AIScoreRange("MiniGolf_AIScoreRange", "", 30, GolfAnyInt());
+                                                            Sys::AnyFloat());
+Sys::TypedExternalVariable<int> MiniGolf::m_AIScoreOffset("MiniGolf_AIScoreOffset", "", 50, Sys::AnyInt());
+Sys::TypedExternalVariable<int> MiniGolf::m_AIScoreRange("MiniGolf_AIScoreRange", "", 30, Sys::AnyInt());
 Sys::TypedExternalVariable<float> MiniGolf::m_distanceScore10("MiniGolf_DistanceScore10", "", 21.0f,
-                                                              GolfAnyFloat());
+                                                              Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_distanceScore6("MiniGolf_DistanceScore6", "", 47.0f,
-                                                             GolfAnyFloat());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_distanceScore4("MiniGolf_DistanceScore4", "", 73.0f,
-                                                             GolfAnyFloat());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_distanceScore2("MiniGolf_DistanceScore2", "", 99.0f,
-                                                             GolfAnyFloat());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MiniGolf::m_distanceScore1("MiniGolf_DistanceScore1", "", 124.0f,
-                                                             GolfAnyFloat());
+                                                             Sys::AnyFloat());
 
 MiniGame::Descriptor MiniGolf::ms_descriptor(Options::MINIGAME_MINIGOLF, &MiniGolf::Create, "Data/Putten", "Putten");
 

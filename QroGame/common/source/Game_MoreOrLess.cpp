@@ -20,16 +20,6 @@ namespace Game
 {
 namespace
 {
-Sys::Range<float> MoreOrLessAnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> MoreOrLessAnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 // The collection with the smaller quantity per item gains the item: the first on a tie.
 void MoreOrLessAddToLighter(float w1, float w2, unsigned int& count1, unsigned int& count2)
 {
@@ -57,18 +47,18 @@ const MoreOrLess::CategoryDescriptor MoreOrLess::ms_categoryDescriptors[NUM_CATE
 };
 
 Sys::TypedExternalVariable<float> MoreOrLess::ms_resultWaitTime("MoreOrLess_ResultWaitTime", "", 5.0f,
-                                                                MoreOrLessAnyFloat());
+                                                                Sys::AnyFloat());
 Sys::TypedExternalVariable<int> MoreOrLess::ms_weightDifferenceTolerance(
     "MoreOrLess_WeightDifferenceTolerance", "The tolerance, in percent, of the weight difference", 50,
-    MoreOrLessAnyInt());
+    Sys::AnyInt());
 Sys::TypedExternalVariable<int> MoreOrLess::ms_cpuRightAnswerChance(
-    "MoreOrLess_AI_RightAnswerChance", "Chance, in percent, of the CPU answering correctly", 50, MoreOrLessAnyInt());
+    "MoreOrLess_AI_RightAnswerChance", "Chance, in percent, of the CPU answering correctly", 50, Sys::AnyInt());
 Sys::TypedExternalVariable<float> MoreOrLess::ms_cpuMinAnswerTime(
-    "MoreOrLess_AI_MinAnswerTime", "The minimum time, in seconds, the AI takes to answer", 1.0f, MoreOrLessAnyFloat());
+    "MoreOrLess_AI_MinAnswerTime", "The minimum time, in seconds, the AI takes to answer", 1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> MoreOrLess::ms_cpuMaxAnswerTime(
-    "MoreOrLess_AI_MaxAnswerTime", "The maximum time, in seconds, the AI takes to answer", 6.0f, MoreOrLessAnyFloat());
+    "MoreOrLess_AI_MaxAnswerTime", "The maximum time, in seconds, the AI takes to answer", 6.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<int> MoreOrLess::ms_compareSingleItemsChance("MoreOrLess_CompareSingleItemsChance", "", 20,
-                                                                        MoreOrLessAnyInt());
+                                                                        Sys::AnyInt());
 
 MiniGame::Descriptor MoreOrLess::ms_descriptor(Options::MINIGAME_MOREORLESS, &MoreOrLess::Create,
                                                "Data/MehrOderWeniger", RESOURCE_GROUP);

@@ -55,11 +55,6 @@ constexpr int SUDDEN_DEATH_SHORTCUT_SCORE = 30;
 constexpr float LEAST_SPEED = 1.0f;
 constexpr int RAND_LIMIT = 32767;
 
-Sys::Range<float> PlumberAnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 std::string Numbered(const char* format, int n)
 {
     char name[64];
@@ -87,7 +82,6 @@ unsigned int Percent(float share, const char* tunables)
 }
 } // namespace PlumberLocal
 
-using PlumberLocal::PlumberAnyFloat;
 
 ExternalVariableString Plumber::m_rotationIntervalls("GAME_PLUMBER_ROTATION_INTERVALLS",
                                                      "each intervall consists of min, max value",
@@ -96,46 +90,46 @@ ExternalVariableString Plumber::m_powerIntervalls("GAME_PLUMBER_POWER_INTERVALLS
                                                   "each intervall consists of min, max value",
                                                   "0.2, 0.8, 0.3, 0.7, 0.4, 0.6");
 Sys::TypedExternalVariable<float> Plumber::m_rotSpeed("GAME_PLUMBER_ROTSPEED", "rotation speed", 720.0f,
-                                                      PlumberAnyFloat());
+                                                      Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_moveSpeed("GAME_PLUMBER_MOVESPEED", "move speed", 600.0f,
-                                                       PlumberAnyFloat());
+                                                       Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_bounceSpeed("GAME_PLUMBER_BOUNCESPEED", "bounce speed", 150.0f,
-                                                         PlumberAnyFloat());
+                                                         Sys::AnyFloat());
 ExternalVariableString Plumber::m_barSpeedRotationText("GAME_PLUMBER_BARSPEED_ROTATION", "rotation bar speed",
                                                        "1.0, 1.0, 1.0");
 ExternalVariableString Plumber::m_barSpeedPowerText("GAME_PLUMBER_BARSPEED_POWER", "power bar speed",
                                                     "1.0, 1.0, 1.0");
 Sys::TypedExternalVariable<float>
-    Plumber::m_aiRotProb("GAME_PLUMBER_AI_ROTPROB", "probability of valid rotation", 0.0f, PlumberAnyFloat());
+    Plumber::m_aiRotProb("GAME_PLUMBER_AI_ROTPROB", "probability of valid rotation", 0.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_aiPowProb("GAME_PLUMBER_AI_POWPROB",
-                                                       "probability of valid power", 0.0f, PlumberAnyFloat());
+                                                       "probability of valid power", 0.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwRotationIdent("GAME_PLUMBER_THROW_ROTATION_IDENT", "",
-                                                                24.0f, PlumberAnyFloat());
+                                                                24.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwPowerMin("GAME_PLUMBER_THROW_POWER_MIN", "", 0.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwPowerMax("GAME_PLUMBER_THROW_POWER_MAX", "", 1.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwPowerOffset("GAME_PLUMBER_THROW_POWER_OFFSET", "", 0.2f,
-                                                              PlumberAnyFloat());
+                                                              Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwBarReset("GAME_PLUMBER_THROW_BAR_RESET", "", 1.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_throwBarTimer("GAME_PLUMBER_THROW_BAR_TIMER", "", 1.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputShakeThreshold("Plumber_InputShakeThreshold", "", 0.05f,
-                                                                 PlumberAnyFloat());
+                                                                 Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputUpSpeed("Plumber_InputUpSpeed", "", 5.0f,
-                                                          PlumberAnyFloat());
+                                                          Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputDownAcceleration("Plumber_InputDownAcceleration", "", 1.0f,
-                                                                   PlumberAnyFloat());
+                                                                   Sys::AnyFloat());
 Sys::TypedExternalVariable<float>
     Plumber::m_inputStartAccelerationLimit("Plumber_InputStartAccelerationLimit", "", 0.3f,
-                                           PlumberAnyFloat());
+                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputDownTime("Plumber_InputDownTime", "", 2.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputMinLimit("Plumber_InputMinLimit", "", 0.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Plumber::m_inputMaxLimit("Plumber_InputMaxLimit", "", 1.0f,
-                                                           PlumberAnyFloat());
+                                                           Sys::AnyFloat());
 
 MiniGame::Descriptor Plumber::ms_descriptor(Options::MINIGAME_PLUMBER, &Plumber::Create, "Data/Poempel", "Poempel");
 

@@ -30,17 +30,6 @@ constexpr unsigned int NO_WINNER = 0xFFFFFFFFu;
 // The tuned times are kept within 0..this many seconds.
 constexpr float MAX_TUNED_SECONDS = 600.0f;
 
-// The ranges of the games' tunables: every value is accepted (the minimum lies above the maximum).
-inline Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-inline Sys::Range<int> AnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-
 // A tuned time within 0..MAX_TUNED_SECONDS (a bad value reported by name).
 inline float TunedSeconds(const Sys::TypedExternalVariable<float>& seconds)
 {

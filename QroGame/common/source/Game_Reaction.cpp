@@ -60,7 +60,7 @@ Sys::TypedExternalVariable<float> Reaction::m_defaultBestTime("Reaction_DefaultB
 Sys::TypedExternalVariable<float> Reaction::m_extroDuration("Reaction_ExtroDuration", "ExtroDuration", 1.0f,
                                                             AnyFloat());
 Sys::TypedExternalVariable<int> Reaction::m_sequenceLength("Reaction_SequenceLength", "SequenceLength", 50,
-                                                           Sys::Range<int>(INT_MAX, INT_MIN));
+                                                           Sys::AnyInt());
 Sys::TypedExternalVariable<float> Reaction::m_buttonRespawnTime("Reaction_ButtonRespawnTime", "ButtonRespawnTime",
                                                                 0.2f, AnyFloat());
 Sys::TypedExternalVariable<float> Reaction::m_aiMinTime("Reaction_AIMinTime", "", 0.5f, AnyFloat());

@@ -11,27 +11,15 @@
 
 namespace Game
 {
-namespace
-{
-Sys::Range<float> RightAnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
-Sys::Range<int> RightAnyInt()
-{
-    return Sys::Range<int>(INT_MAX, INT_MIN);
-}
-} // namespace
 
 Sys::TypedExternalVariable<float> Right::ms_questionTime("Right_QuestionTime", "Time to answer question", 5.0f,
-                                                         RightAnyFloat());
+                                                         Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Right::ms_resultWaitTime(
-    "Right_ResultWaitTime", "Time to wait in result screen before continuing is possible", 4.0f, RightAnyFloat());
+    "Right_ResultWaitTime", "Time to wait in result screen before continuing is possible", 4.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<int> Right::ms_cpuRightAnswerChance(
-    "Right_AI_RightAnswerChance", "Chance, in percent, of the easy CPU answering correctly", 50, RightAnyInt());
+    "Right_AI_RightAnswerChance", "Chance, in percent, of the easy CPU answering correctly", 50, Sys::AnyInt());
 Sys::TypedExternalVariable<float> Right::ms_cpuTimeToAnswer(
-    "Right_AI_TimeToAnswer", "How long, in seconds, the AI player takes to answer", 1.0f, RightAnyFloat());
+    "Right_AI_TimeToAnswer", "How long, in seconds, the AI player takes to answer", 1.0f, Sys::AnyFloat());
 
 MiniGame::Descriptor Right::ms_descriptor(Options::MINIGAME_RIGHT, &Right::Create, "Data/Stimmts", RESOURCE_GROUP);
 

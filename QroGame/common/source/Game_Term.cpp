@@ -18,28 +18,23 @@ MiniGameServices& TermServices()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> TermAnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
 } // namespace
 
 Sys::TypedExternalVariable<float> Term::ms_questionTime("Term_QuestionTime", "Time to answer question", 60.0f,
-                                                        TermAnyValue());
+                                                        Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Term::ms_resultWaitTime(
-    "Term_ResultWaitTime", "Time to wait in result screen before continuing is possible", 2.0f, TermAnyValue());
+    "Term_ResultWaitTime", "Time to wait in result screen before continuing is possible", 2.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Term::ms_cpuMinSelectionTime(
     "Term_AI_MinSelectionTime", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f,
-    TermAnyValue());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Term::ms_cpuMaxSelectionTime(
     "Term_AI_MaxSelectionTime", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f,
-    TermAnyValue());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Term::ms_cpuCorrectSelectionChance(
-    "Term_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, TermAnyValue());
+    "Term_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Term::ms_cpuWrongHintConsideration(
     "Term_AI_WrongHintConsideration", "How much the AI will consider not picking what is probably wrong (0-1)",
-    0.5f, TermAnyValue());
+    0.5f, Sys::AnyFloat());
 
 MiniGame::Descriptor Term::ms_descriptor(Options::MINIGAME_TERM, &Term::Create, "Data/Fachwoerter", RESOURCE_GROUP);
 

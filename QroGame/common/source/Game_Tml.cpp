@@ -25,43 +25,36 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 constexpr float CAMERA_SECONDS = 1.0f;
 constexpr float INTRO_CAMERA_SECONDS = 2.0f;
 constexpr float ANIMATION_BLEND_SECONDS = 0.5f;
 } // namespace TmlDetail
 
-using TmlDetail::AnyValue;
 
 Sys::TypedExternalVariable<float> Tml::ms_cpuMinBuzzTime("Tml_AI_MinBuzzTime",
                                                          "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f,
-                                                         AnyValue());
+                                                         Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuMaxBuzzTime("Tml_AI_MaxBuzzTime",
                                                          "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-                                                         AnyValue());
+                                                         Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuBuzzCurve(
-    "Tml_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f, AnyValue());
+    "Tml_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuMinSelectionTime(
-    "Tml_AI_MinSelectionTime", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f, AnyValue());
+    "Tml_AI_MinSelectionTime", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuMaxSelectionTime(
-    "Tml_AI_MaxSelectionTime", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f, AnyValue());
+    "Tml_AI_MaxSelectionTime", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuCorrectSelectionChance(
-    "Tml_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, AnyValue());
+    "Tml_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_cpuWrongHintConsideration(
     "Tml_AI_WrongHintConsideration", "How much the AI will consider not picking what is probably wrong (0-1)", 0.5f,
-    AnyValue());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_questionCountdownTime(
-    "Tml_QuestionCountdownTime", "The amount of time the players has to buzz", 5.0f, AnyValue());
+    "Tml_QuestionCountdownTime", "The amount of time the players has to buzz", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_answerTime("Tml_Answertime",
                                                      "The amount of time a player has to select an answer", 5.0f,
-                                                     AnyValue());
+                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> Tml::ms_showResultTime("Tml_ShowResultTime",
-                                                         "The time, in seconds, the result is shown", 2.0f, AnyValue());
+                                                         "The time, in seconds, the result is shown", 2.0f, Sys::AnyFloat());
 
 MiniGame::Descriptor Tml::ms_descriptor(Options::MINIGAME_TML, &Tml::Create, "Data/Tml", RESOURCE_GROUP);
 

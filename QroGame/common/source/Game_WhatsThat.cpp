@@ -18,11 +18,6 @@ MiniGameServices& Services()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyFloat()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
 Sys::Range<int> AnyInt()
 {
     return Sys::Range<int>(1, 0);
@@ -31,10 +26,10 @@ Sys::Range<int> AnyInt()
 
 Sys::TypedExternalVariable<float> WhatsThat::m_descramblingImageTime(
     "WhatsThat_DescramblingImageTime", "The Time that the game allows for descrambling the image in one turn", 15.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::m_timeToAnswer("WhatsThat_TimeToAnswer",
                                                             "The time given to the player to select an answer", 5.0f,
-                                                            WhatsThatDetail::AnyFloat());
+                                                            Sys::AnyFloat());
 Sys::TypedExternalVariable<int> WhatsThat::m_maxScore("WhatsThat_MaxScore",
                                                       "Maximum score before the end of game or Sudden Death", 300,
                                                       WhatsThatDetail::AnyInt());
@@ -43,31 +38,31 @@ Sys::TypedExternalVariable<int> WhatsThat::m_minScorePerTurn(
 Sys::TypedExternalVariable<int> WhatsThat::m_maxScorePerTurn(
     "WhatsThat_MaxScorePerTurn", "Maximum Score you can attain when buzzing early", 100, WhatsThatDetail::AnyInt());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMinBuzzTime(
-    "WhatsThat_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f, WhatsThatDetail::AnyFloat());
+    "WhatsThat_AI_MinBuzzTime", "Minimum Time, in seconds,  the AI requires to Buzz", 5.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMaxBuzzTime(
     "WhatsThat_AI_MaxBuzzTime", "Maximum Time, in seconds,  the AI requires to Buzz", 11.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuBuzzCurve(
     "WhatsThat_AI_BuzzCurve", "Distribution of Buzz time. Higher means typically later. (0-1)", 0.75f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMinSelectionTime(
     "WhatsThat_AI_MinSelectionTime", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMaxSelectionTime(
     "WhatsThat_AI_MaxSelectionTime", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMinSelectionTimeRetry(
     "WhatsThat_AI_MinSelectionTimeRetry", "Minimum Time, in seconds,  the AI requires to select an answer", 1.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuMaxSelectionTimeRetry(
     "WhatsThat_AI_MaxSelectionTimeRetry", "Maximum Time, in seconds,  the AI requires to select an answer", 3.0f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuCorrectSelectionChance(
     "WhatsThat_AI_CorrectSelectionChance", "The Chance that the AI will pick correctly (0-1)", 0.5f,
-    WhatsThatDetail::AnyFloat());
+    Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WhatsThat::ms_cpuWrongHintConsideration(
     "WhatsThat_AI_WrongHintConsideration", "How much the AI will consider not picking what is probably wrong (0-1)",
-    0.5f, WhatsThatDetail::AnyFloat());
+    0.5f, Sys::AnyFloat());
 
 MiniGame::Descriptor WhatsThat::ms_descriptor(Options::MINIGAME_WHATSTHAT, &WhatsThat::Create, "Data/WhatsThat",
                                               RESOURCE_GROUP);

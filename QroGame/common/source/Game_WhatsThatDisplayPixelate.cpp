@@ -28,12 +28,6 @@ namespace Game
 {
 namespace WhatsThatPixelateDetail
 {
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> AnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 // The texels of one side of the reduced picture: at least one, at most the whole side.
 float Side(float size, float fraction)
 {
@@ -89,17 +83,17 @@ WhatsThatDisplayPixelate::WhatsThatDisplayPixelate()
       m_surface(nullptr), m_phase(0.0f), m_loadingTicket(0),
       m_curveFirstTransition("WhatsThat_Pixelate_FirstTransition",
                              "The first transition point of the curve (from slow to fast). Range 0.0-1.0.", 0.8f,
-                             WhatsThatPixelateDetail::AnyValue()),
+                             Sys::AnyFloat()),
       m_curveSecondTransition("WhatsThat_Pixelate_SecondTransition",
                               " The second transition point of the curve (from fast to static). Range 0.0-1.0.",
-                              0.9f, WhatsThatPixelateDetail::AnyValue()),
+                              0.9f, Sys::AnyFloat()),
       m_curveParabolaSlope("WhatsThat_Pixelate_ParabolaSlope",
                            "The Slope of the parabola which is used for the second part of the curve. Must be > 0.",
-                           82.0f, WhatsThatPixelateDetail::AnyValue()),
+                           82.0f, Sys::AnyFloat()),
       m_curveFirstPower("WhatsThat_Pixelate_FirstPower", "The power of the function for the first part of the slope.",
-                        2.0f, WhatsThatPixelateDetail::AnyValue()),
+                        2.0f, Sys::AnyFloat()),
       m_curveFirstScale("WhatsThat_Pixelate_FirstScale", "The scale of the function for the first part of the slope.",
-                        0.2f, WhatsThatPixelateDetail::AnyValue())
+                        0.2f, Sys::AnyFloat())
 {
 }
 

@@ -24,12 +24,6 @@ MiniGameServices& WheresWhatServices()
     return MiniGameServices::Get();
 }
 
-// Every value is accepted: the minimum lies above the maximum.
-Sys::Range<float> WheresWhatAnyValue()
-{
-    return Sys::Range<float>(FLT_MAX, FLT_MIN);
-}
-
 constexpr const char* WHERESWHAT_CONTROLLER_PREFIX = "MinigameWheresWhat";
 // Buttons 1 to 4 of the controller file move the pin left, right, up and down.
 constexpr long WHERESWHAT_BUTTON_LEFT = 1;
@@ -44,23 +38,23 @@ float WheresWhatDistance(WheresWhat::Point a, WheresWhat::Point b)
 } // namespace
 
 Sys::TypedExternalVariable<float> WheresWhat::ms_cursorSpeed("WheresWhat_CursorSpeed", "", 10.0f,
-                                                             WheresWhatAnyValue());
+                                                             Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiInnerCircleChance("WheresWhat_AI_InnerCircleChance", "", 0.2f,
-                                                                     WheresWhatAnyValue());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiInnerCircleRadius("WheresWhat_AI_InnerCircleRadius", "", 200.0f,
-                                                                     WheresWhatAnyValue());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiMiddleCircleChance("WheresWhat_AI_MiddleCircleChance", "", 0.2f,
-                                                                      WheresWhatAnyValue());
+                                                                      Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiMiddleCircleRadius("WheresWhat_AI_MiddleCircleRadius", "",
-                                                                      1000.0f, WheresWhatAnyValue());
+                                                                      1000.0f, Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiOuterCircleChance("WheresWhat_AI_OuterCircleChance", "", 0.2f,
-                                                                     WheresWhatAnyValue());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiOuterCircleRadius("WheresWhat_AI_OuterCircleRadius", "", 2000.0f,
-                                                                     WheresWhatAnyValue());
+                                                                     Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiPlacePinTime("WheresWhat_AI_PlacePinTime", "", 1.0f,
-                                                                WheresWhatAnyValue());
+                                                                Sys::AnyFloat());
 Sys::TypedExternalVariable<float> WheresWhat::ms_aiFinishAnswerTime("WheresWhat_AI_FinishAnswerTime", "", 1.0f,
-                                                                    WheresWhatAnyValue());
+                                                                    Sys::AnyFloat());
 
 const char* const WheresWhat::CURSOR_FILES[CursorPack::NUM_CURSORS] = {
     "WlW_cursor_grau.psd",     "WlW_cursor_gruen.psd", "WlW_cursor_lila.psd",  "WlW_cursor_blau.psd",
