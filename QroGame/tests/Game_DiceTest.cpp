@@ -203,6 +203,40 @@ TEST_F(DiceBench, AtATurnsStartAHumanCanOnlyThrow)
     EXPECT_EQ(2u, HudCalls("_root.showControls").size()); // hidden on leaving
 }
 
+// A human who does nothing holds up no show: after twenty seconds without a decision it is taken
+// (throw at a turn's start, bank after a good throw), and after twenty seconds without shaking
+// the cup is shaken and thrown as the computer does. Button 2 held now and then decides nothing.
+TEST_F(DiceBench, AHumanWhoDoesNotPlayIsDecidedAndThrownForAfterTwentySeconds)
+{
+    std::string taps;
+    for (int frame = 1; frame < 6000; frame += 120)
+        taps += std::to_string(frame) + " remote 1 buttons A\n" + std::to_string(frame + 5) + " remote 1 buttons none\n";
+    Script(taps);
+    BenchSetup setup;
+    setup.cpu = {false};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InTryRun() && Game().GetCurrentState() == Dice::S_DECISION; }));
+    const int idleFrames = static_cast<int>(Dice::HUMAN_IDLE_LIMIT * 60);
+    const int decisionStart = m_frames;
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == Dice::S_THROWDICE; }, 2 * idleFrames));
+    EXPECT_NEAR(decisionStart + idleFrames, m_frames, 3);
+    EXPECT_EQ(Dice::DEC_THROW, Game().GetDecision());
+
+    const int throwStart = m_frames;
+    ASSERT_TRUE(Until([this] { return Game().GetDiceCup().GetCurrentState() == DiceCup::S_THROWING; },
+                      2 * idleFrames));
+    // Picking up the cup, then a little over two seconds of shaking.
+    EXPECT_GT(m_frames, throwStart + idleFrames + 2 * 60);
+    EXPECT_LT(m_frames, throwStart + idleFrames + 4 * 60);
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() != Dice::S_THROWDICE; }, 1000));
+    if (Game().GetCurrentState() != Dice::S_DECISION)
+        return; // a six ended the turn
+    const int face = static_cast<int>(Game().GetDiceCup().GetResult());
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() != Dice::S_DECISION; }, 2 * idleFrames));
+    EXPECT_EQ(Dice::DEC_SAVE, Game().GetDecision());
+    EXPECT_EQ(face, Game().GetScoreSaved(0));
+}
+
 TEST_F(DiceBench, AtATurnsStartTheComputerAlwaysThrowsAfterThinkingThroughTheDelay)
 {
     // With these values it would bank anything after 20 frames of thinking.

@@ -22,6 +22,7 @@
 #include "os/os_control.h"
 #include "sc/sc_control.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,17 @@ private:
         if (studioState != m_studioState)
         {
             Print("studio: state %d", static_cast<int>(studioState));
+            if (studioState == StudioState::S_MAINMENU)
+                m_standings = 0;
+            // Back in the main menu after a show: what the save game holds now.
+            if (m_studioState == StudioState::S_MINIGAME && studioState == StudioState::S_MAINMENU)
+            {
+                const Options::SaveData& save = m_core.GetOptions().GetSaveData();
+                Print("main menu after the show: money %u, show saved %s", save.money,
+                      save.flags & (Options::SaveData::FLAG_DUELL_SAVED | Options::SaveData::FLAG_PARTY_SAVED)
+                          ? "yes"
+                          : "no");
+            }
             m_studioState = studioState;
         }
         MiniGameState& host = *studio.GetMinigameState();
@@ -239,6 +251,8 @@ private:
         if (hostState == 0xFFFFFFFFu)
             return;
         Print("minigame host: state %d", static_cast<int>(hostState));
+        if (hostState == MiniGameState::S_RESULT || hostState == MiniGameState::S_SHOW_COMPLETE)
+            ReportStandings(host, hostState == MiniGameState::S_SHOW_COMPLETE);
         MiniGame* game = host.GetCurrentMiniGame();
         if (hostState != MiniGameState::S_ENDSCREEN || !game)
             return;
@@ -256,6 +270,38 @@ private:
             text += "; player " + std::to_string(i) + ": score " + values.score + ", points " +
                     values.points + ", crosses " + values.crosses;
         }
+        Print("%s", text.c_str());
+    }
+
+    // "standings after game N: player 0: games won W; ..." on the standings screen; at the
+    // finale "show complete: winner P|none, jackpot J".
+    void ReportStandings(const MiniGameState& host, bool complete)
+    {
+        const u32 players = host.GetMiniGameConfig().numPlayers;
+        if (complete)
+        {
+            const int winner = host.GetShowWinner();
+            Print("show complete: winner %s, jackpot %u",
+                  winner > 0 ? ("player " + std::to_string(winner - 1)).c_str() : "none",
+                  m_core.GetOptions().GetJackpot());
+            return;
+        }
+        // A show's standings are the winners of its games so far; the arena counts its wins.
+        const Options& options = m_core.GetOptions();
+        const bool arena = host.GetMiniGameConfig().gameMode == GM_ARENA;
+        const u32 games = std::min<u32>(host.GetCurrentMinigamePosition(), Options::NUM_ORDER_SLOTS);
+        u32 wins[MiniGameState::MAX_PLAYERS] = {};
+        std::string text = "standings after game " + std::to_string(++m_standings) + ": winners";
+        for (u32 g = 0; !arena && g < games; ++g)
+        {
+            const u32 winner = options.GetMiniGameResult(g);
+            text += winner < MiniGameState::MAX_PLAYERS ? " " + std::to_string(winner) : std::string(" none");
+            if (winner < MiniGameState::MAX_PLAYERS)
+                ++wins[winner];
+        }
+        for (u32 i = 0; i < players && i < MiniGameState::MAX_PLAYERS; ++i)
+            text += std::string(";") + " player " + std::to_string(i) + ": games won " +
+                    std::to_string(arena ? host.GetNumWonMiniGames(i) : wins[i]);
         Print("%s", text.c_str());
     }
 
@@ -303,6 +349,7 @@ private:
     long m_frame = 0;
     long m_studioFrame = -1;
     long m_endScreenFrame = -1;
+    int m_standings = 0;
     bool m_quitting = false;
     unsigned int m_coreState = 0xFFFFFFFFu;
     unsigned int m_startupState = 0xFFFFFFFFu;

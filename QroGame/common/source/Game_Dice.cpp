@@ -513,10 +513,11 @@ void Dice::StateDecision(Sys::ProcessState ps)
         if (human)
             m_gui.ShowControls(true, CanSave());
         m_timer = DECISION_DELAY;
+        m_humanIdle = 0.0f;
         break;
     case Sys::PS_UPDATE:
         if (human)
-            ProcessInput();
+            ProcessHumanTurn(false);
         else
             AIMakeDecision();
         if (m_timer > 0.0f)
@@ -536,6 +537,22 @@ void Dice::StateDecision(Sys::ProcessState ps)
     }
 }
 
+void Dice::ProcessHumanTurn(bool throwing)
+{
+    // Once idle for the limit, the rest of the throw is the computer's; a decision is taken once.
+    if (m_humanIdle >= HUMAN_IDLE_LIMIT)
+    {
+        if (throwing)
+            AIThrowDice();
+        return;
+    }
+    ProcessInput();
+    m_humanIdle = throwing && m_diceCup.IsShaking() ? 0.0f : m_humanIdle + DiceServices().GetUpdateTime();
+    if (m_humanIdle < HUMAN_IDLE_LIMIT || throwing || m_descision != DEC_NONE)
+        return;
+    m_descision = CanSave() ? DEC_SAVE : DEC_THROW;
+}
+
 void Dice::StateThrowDice(Sys::ProcessState ps)
 {
     switch (ps)
@@ -543,12 +560,13 @@ void Dice::StateThrowDice(Sys::ProcessState ps)
     case Sys::PS_ENTER:
         m_result = 0;
         m_diceCup.Reset();
+        m_humanIdle = 0.0f;
         break;
     case Sys::PS_UPDATE:
         if (IsCpuPlayer(m_currentPlayer))
             AIThrowDice();
         else
-            ProcessInput();
+            ProcessHumanTurn(true);
         m_diceCup.Update(m_timeStamp);
         break;
     case Sys::PS_LEAVE:

@@ -51,6 +51,9 @@ public:
     static constexpr float DECISION_DELAY = 1.5f;
     // How long the computer shakes before it lets go of the cup.
     static constexpr float AI_SHAKE_DURATION = 2.0f;
+    // A human who has not decided this long banks when he can and throws otherwise; one who has
+    // not shaken the cup this long in a throw has it shaken and thrown as the computer does.
+    static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
 
     explicit Dice(WeakPtr<MiniGameConfig> config);
     ~Dice() override;
@@ -100,6 +103,8 @@ public:
     void PrepareScene();
     // The console input of a human current player (Game_WiiDice.cpp).
     void ProcessInput();
+    // The human's input of this frame, or after HUMAN_IDLE_LIMIT the idle choice.
+    void ProcessHumanTurn(bool throwing);
     static const char* GetResourceGroup() { return "Wuerfeln"; }
 
     Base::Sound& GetSfxWuerfelntakecup00() { return m_sfxWuerfelntakecup00; }
@@ -174,6 +179,7 @@ private:
     float m_timer;
     unsigned long m_currentRound;
     float aiShakeDuration;
+    float m_humanIdle = 0.0f; // seconds the human current player has not decided or shaken
     Sys::GroupAsyncObject m_loader;
     Base::AsyncOgreResource m_sceneLoader;
     DiceGui m_gui;
