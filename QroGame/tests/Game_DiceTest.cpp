@@ -203,10 +203,10 @@ TEST_F(DiceBench, AtATurnsStartAHumanCanOnlyThrow)
     EXPECT_EQ(2u, HudCalls("_root.showControls").size()); // hidden on leaving
 }
 
-// A human who does nothing holds up no show: after twenty seconds without a decision it is taken
-// (throw at a turn's start, bank after a good throw), and after twenty seconds without shaking
+// A human who does nothing holds up no show: after ten seconds without a decision it is taken
+// (throw at a turn's start, bank after a good throw), and after ten seconds without shaking
 // the cup is shaken and thrown as the computer does. Button 2 held now and then decides nothing.
-TEST_F(DiceBench, AHumanWhoDoesNotPlayIsDecidedAndThrownForAfterTwentySeconds)
+TEST_F(DiceBench, AHumanWhoDoesNotPlayIsDecidedAndThrownForAfterTenSeconds)
 {
     std::string taps;
     for (int frame = 1; frame < 6000; frame += 120)

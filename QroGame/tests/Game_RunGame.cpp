@@ -95,6 +95,7 @@ GameRun RunGame(const RunSpec& spec)
     if (arguments.find("-frames") == std::string::npos)
         arguments += " --studio-frames 3000";
     GameRun run;
+    run.nand = nand;
     // The engine frees images its codec decoded with malloc through delete[]: a mismatch of the
     // packaged engine that AddressSanitizer builds must let pass.
     const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS}:alloc_dealloc_mismatch=0 " + spec.environment +

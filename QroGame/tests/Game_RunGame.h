@@ -57,6 +57,7 @@ struct GameRun
     std::string movieLog;
     long studioFrame = -1; // the frame the studio was reached, -1 when never
     long lastFrame = -1;   // the last frame of the render loop
+    std::string nand;      // the flash-memory folder the run left behind
 };
 
 // A copy of the sample disc for this test program, with lines appended to tuning files and

@@ -53,7 +53,7 @@ public:
     static constexpr float AI_SHAKE_DURATION = 2.0f;
     // A human who has not decided this long banks when he can and throws otherwise; one who has
     // not shaken the cup this long in a throw has it shaken and thrown as the computer does.
-    static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
+    static constexpr float HUMAN_IDLE_LIMIT = 10.0f;
 
     explicit Dice(WeakPtr<MiniGameConfig> config);
     ~Dice() override;

@@ -1,0 +1,211 @@
+// The whole show through the game program: a one-player duel against the computer from the boot
+// through the main menu, player configuration and character selection, every game the show
+// draws with its standings, the finale and back to the main menu's "Exit", played by the
+// contestant of scripts/show-input who only confirms what the road asks for.
+#include "Game_Options.h"
+#include "Game_RunGame.h"
+#include "QroTestFiles.h"
+#include "nand/nand_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The input script of scripts/show-input, its repeated lines ending at `lastFrame`.
+std::string ShowInput(long lastFrame)
+{
+    const std::string command = std::string("'") + QRO_SHOW_INPUT + "' " + std::to_string(lastFrame);
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            text.append(buffer, got);
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    }
+    return text;
+}
+
+QroGameRun::GameRun PlayDuel(long frames)
+{
+    QroGameRun::RunSpec spec;
+    spec.prelude = false;
+    spec.gameLines = ShowInput(frames);
+    spec.arguments = "--frames " + std::to_string(frames);
+    return QroGameRun::RunGame(spec);
+}
+
+std::string SaveFile(const QroGameRun::GameRun& run)
+{
+    return QroTest::ReadFile(run.nand + NANDControlHomeDir() + "/savegame.dat");
+}
+
+// The record of the save file, checked as the game checks it when it loads.
+bool ReadSave(const QroGameRun::GameRun& run, Game::Options::SaveData& save)
+{
+    const std::string file = SaveFile(run);
+    std::string error;
+    const bool ok = file.size() >= Game::Options::SaveData::SIZE &&
+                    save.Read(reinterpret_cast<const u8*>(file.data()), Game::Options::SaveData::SIZE, &error);
+    EXPECT_TRUE(ok) << "save file of " << file.size() << " bytes: " << error;
+    return ok;
+}
+
+// What the program printed of the show: each game's winner at its end screen (-1 none), each
+// standings line's winners and wins, the show's winner (-2 when it never ended, -1 none).
+struct Show
+{
+    std::vector<int> gameWinners;
+    std::vector<std::vector<int>> standingsWinners;
+    std::vector<std::vector<int>> standingsWins;
+    int showWinner = -2;
+    std::string afterShow; // "money M, show saved yes|no" back in the main menu
+};
+
+int PlayerOrNone(const std::string& text)
+{
+    return text == "none" ? -1 : std::stoi(text);
+}
+
+Show ReadShow(const QroGameRun::GameRun& run)
+{
+    static const std::regex endScreen(R"(minigame \d+ end screen: winner (\d+|none))");
+    static const std::regex standings(R"(standings after game \d+: winners([ 0-9a-z]*)((?:; player \d+: games won \d+)*))");
+    static const std::regex wins(R"(games won (\d+))");
+    static const std::regex complete(R"(show complete: winner (?:player )?(\d+|none))");
+    static const std::regex afterShow(R"(main menu after the show: (.*))");
+    Show show;
+    for (const std::string& line : run.hostLines)
+    {
+        std::smatch m;
+        if (std::regex_search(line, m, endScreen))
+            show.gameWinners.push_back(PlayerOrNone(m[1]));
+        else if (std::regex_search(line, m, standings))
+        {
+            std::vector<int> winners;
+            std::istringstream words(m[1].str());
+            std::string word;
+            while (words >> word)
+                winners.push_back(PlayerOrNone(word));
+            show.standingsWinners.push_back(winners);
+            std::vector<int> counts;
+            const std::string rest = m[2];
+            for (std::sregex_iterator it(rest.begin(), rest.end(), wins), last; it != last; ++it)
+                counts.push_back(std::stoi((*it)[1]));
+            show.standingsWins.push_back(counts);
+        }
+        else if (std::regex_search(line, m, complete))
+            show.showWinner = PlayerOrNone(m[1]);
+        else if (std::regex_search(line, m, afterShow))
+            show.afterShow = m[1];
+    }
+    return show;
+}
+
+// Peak MEM1 and MEM2 within the console's 24 and 64 MiB.
+void ExpectPeakMemoryInsideTheArenas(const QroGameRun::GameRun& run)
+{
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m, std::regex(R"(peak memory: MEM1 ([0-9.]+) of 24\.0 MiB, MEM2 ([0-9.]+) of 64\.0 MiB)")))
+        << "no peak memory report";
+    EXPECT_LE(std::stod(m[1]), 24.0);
+    EXPECT_LE(std::stod(m[2]), 64.0);
+}
+
+// No fatal screen and no assertion report (their call stacks) in the log.
+void ExpectNoFault(const QroGameRun::GameRun& run)
+{
+    EXPECT_EQ(run.output.find("*** FATAL ***"), std::string::npos);
+    const size_t report = run.output.find("Callstack");
+    EXPECT_EQ(report, std::string::npos) << run.output.substr(report == std::string::npos ? 0 : report - std::min<size_t>(report, 600), 800);
+}
+
+// Every standings screen lists the end screens' winners so far and counts their wins.
+void ExpectStandingsFollowTheGames(const Show& show)
+{
+    ASSERT_EQ(show.standingsWinners.size(), show.gameWinners.size());
+    for (size_t i = 0; i < show.standingsWinners.size(); ++i)
+    {
+        SCOPED_TRACE("standings " + std::to_string(i + 1));
+        EXPECT_EQ(show.standingsWinners[i],
+                  std::vector<int>(show.gameWinners.begin(), show.gameWinners.begin() + long(i) + 1));
+        for (size_t p = 0; p < show.standingsWins[i].size(); ++p)
+            EXPECT_EQ(show.standingsWins[i][p],
+                      std::count(show.standingsWinners[i].begin(), show.standingsWinners[i].end(), int(p)));
+    }
+}
+} // namespace
+
+// The first game of the duel to its standings: the duel is saved after it with its winner.
+TEST(ShowRunTest, TheDuelsFirstGameEndsInItsStandingsAndTheDuelIsSaved)
+{
+    const QroGameRun::GameRun run = PlayDuel(20500);
+    ASSERT_GT(QroGameRun::FrameOf(run, "standings after game 1"), 0) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 3000));
+    const Show show = ReadShow(run);
+    ExpectStandingsFollowTheGames(show);
+    Game::Options::SaveData save{};
+    if (ReadSave(run, save))
+    {
+        EXPECT_NE(save.flags & Game::Options::SaveData::FLAG_DUELL_SAVED, 0u);
+        EXPECT_EQ(save.duellGame.gameWinners[0], unsigned(show.gameWinners.at(0)));
+    }
+    ExpectNoFault(run);
+    ExpectPeakMemoryInsideTheArenas(run);
+}
+
+// The same disc and script give the same show and the same save file, byte for byte.
+TEST(ShowRunTest, TheSameScriptPlaysTheSameDuelTwice)
+{
+    const QroGameRun::GameRun first = PlayDuel(24000);
+    const QroGameRun::GameRun second = PlayDuel(24000);
+    // The host's own process figures differ from run to run.
+    auto show = [](const QroGameRun::GameRun& run)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : run.hostLines)
+        {
+            if (line.find("peak process memory") == std::string::npos)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    ASSERT_GT(QroGameRun::FrameOf(first, "standings after game 1"), 0);
+    EXPECT_EQ(show(first), show(second));
+    EXPECT_FALSE(SaveFile(first).empty());
+    EXPECT_TRUE(SaveFile(first) == SaveFile(second));
+}
+
+// The whole duel: a single show winner with the most games, standings that follow each game's
+// winner, the show no longer saved once it is over, and "Exit" in the main menu.
+TEST(ShowRunTest, AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
+{
+    const QroGameRun::GameRun run = PlayDuel(400000);
+    ASSERT_EQ(run.status, 82) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 3000));
+    const Show show = ReadShow(run);
+    ASSERT_FALSE(show.gameWinners.empty());
+    ExpectStandingsFollowTheGames(show);
+    ASSERT_GE(show.showWinner, 0) << "a duel always has a winner";
+    const std::vector<int>& wins = show.standingsWins.back();
+    for (size_t p = 0; p < wins.size(); ++p)
+    {
+        if (int(p) != show.showWinner)
+        {
+            EXPECT_GT(wins.at(size_t(show.showWinner)), wins[p]) << "player " << p;
+        }
+    }
+    EXPECT_NE(show.afterShow.find("show saved no"), std::string::npos) << show.afterShow;
+    Game::Options::SaveData save{};
+    if (ReadSave(run, save))
+    {
+        EXPECT_EQ(save.flags & (Game::Options::SaveData::FLAG_DUELL_SAVED | Game::Options::SaveData::FLAG_PARTY_SAVED), 0u);
+    }
+    ExpectNoFault(run);
+    ExpectPeakMemoryInsideTheArenas(run);
+}
