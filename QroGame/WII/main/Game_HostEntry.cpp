@@ -23,6 +23,7 @@
 #include "sc/sc_control.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +255,13 @@ private:
         if (hostState == MiniGameState::S_RESULT || hostState == MiniGameState::S_SHOW_COMPLETE)
             ReportStandings(host, hostState == MiniGameState::S_SHOW_COMPLETE);
         MiniGame* game = host.GetCurrentMiniGame();
+        if (hostState == MiniGameState::S_INTRO_LOOP && game)
+        {
+            const MiniGame::Descriptor* descriptor =
+                MiniGame::Descriptor::GetByID(static_cast<Options::MiniGames>(host.GetMinigameID()));
+            Print("minigame %u (%s) begins", host.GetMinigameID(),
+                  descriptor && descriptor->GetResourceGroupName() ? descriptor->GetResourceGroupName() : "?");
+        }
         if (hostState != MiniGameState::S_ENDSCREEN || !game)
             return;
         if (m_endScreenFrame < 0)
@@ -357,6 +365,7 @@ private:
     unsigned int m_hostState = 0xFFFFFFFFu;
 };
 ProgressListener* g_listener = nullptr;
+std::chrono::steady_clock::time_point g_hostStart;
 
 // The main thread's longest wait for the engine lock and what the loader thread was serving
 // when it let the lock go.
@@ -588,6 +597,7 @@ bool HostSetUp(int argc, char** argv)
 
 void HostAttach(WiiCore& core)
 {
+    g_hostStart = std::chrono::steady_clock::now();
     g_listener = new ProgressListener(core);
     Ogre::Root::getSingleton().addFrameListener(g_listener);
 }
@@ -604,6 +614,12 @@ void HostReport()
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         OSReport("[host] peak process memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    // The host's wall time from the game's start, whatever the clock the game ran on.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - g_hostStart).count();
+    if (g_listener && seconds > 0.0)
+        OSReport("[host] wall time: %.1f s for %ld frames (%.0f frames per second)\n", seconds,
+                 g_listener->GetFrame(), static_cast<double>(g_listener->GetFrame()) / seconds);
     if (g_lockWaits.mainThread != std::thread::id())
         OSReport("[host] longest engine-lock wait of the main thread: %.3f ms (%s)\n",
                  static_cast<double>(g_lockWaits.longestMicroseconds) / 1000.0, g_lockWaits.request);
