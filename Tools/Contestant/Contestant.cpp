@@ -119,13 +119,13 @@ long BusyBurst(ContestantLines& lines, ContestantRandom& random, const Spec& spe
         lines.Remote(frame + held, "buttons none");
         return frame + held + 1;
     }
-    if (kind < 65) // a swing: the remote shaken hard, sometimes with A held
+    if (kind < 65) // a swing: the remote shaken hard, with A or B held or neither
     {
         const long steps = random.Between(4, 12);
-        const bool withA = random.Between(0, 2) == 0;
+        const long hold = random.Between(0, 2);
         long f = frame;
-        if (withA)
-            lines.Remote(f, "buttons A");
+        if (hold)
+            lines.Remote(f, hold == 1 ? "buttons A" : "buttons B");
         for (long i = 0; i < steps; ++i)
         {
             const double sign = i % 2 ? -1.0 : 1.0;
@@ -134,7 +134,7 @@ long BusyBurst(ContestantLines& lines, ContestantRandom& random, const Spec& spe
                                 ContestantNumber(random.Real(-2.0, 2.0)));
             f += random.Between(1, 3);
         }
-        lines.Remote(f, withA ? "accel 0 1 0 buttons none" : "accel 0 1 0");
+        lines.Remote(f, hold ? "accel 0 1 0 buttons none" : "accel 0 1 0");
         return f + 1;
     }
     if (kind < 80) // a tilt from side to side and back to level
