@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-const char* const KPAD_RESERVED_KEYWORDS[] = {"movie", "home", nullptr};
+const char* const KPAD_RESERVED_KEYWORDS[] = {"movie", "tap", "home", nullptr};
 
 namespace
 {

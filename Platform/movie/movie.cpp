@@ -184,6 +184,7 @@ void GFxMovieView::DeliverDueCalls()
                 }
             }
             const s64 now = KPADControlGetFrame();
+            DropMissedTaps(s, now);
             auto it = std::find_if(s.pending.begin(), s.pending.end(),
                                    [&](const PendingCall& p)
                                    { return p.movie == name && (p.frame < 0 || p.frame <= now); });

@@ -148,12 +148,38 @@ void MovieControlRaiseCall(const std::string& movie, const std::string& method,
 size_t MovieControlGetPendingCalls()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    DropMissedTaps(State(), KPADControlGetFrame());
     return State().pending.size();
 }
 
+namespace
+{
+// The arguments of a movie or tap line: "true"/"false" booleans, numbers, anything else
+// (quotes removed) strings.
+std::vector<MovieValue> ScriptLineArguments(const std::vector<std::string>& words)
+{
+    std::vector<MovieValue> args;
+    for (size_t i = 2; i < words.size(); ++i)
+    {
+        const std::string& w = words[i];
+        char* end = nullptr;
+        const double number = std::strtod(w.c_str(), &end);
+        if (w == "true" || w == "false")
+            args.push_back(MovieValue(w == "true"));
+        else if (!w.empty() && end && *end == '\0')
+            args.push_back(MovieValue(number));
+        else if (w.size() >= 2 && w.front() == '"' && w.back() == '"')
+            args.push_back(MovieValue(w.substr(1, w.size() - 2)));
+        else
+            args.push_back(MovieValue(w));
+    }
+    return args;
+}
+} // namespace
+
 bool MovieControlRegisterScriptLines()
 {
-    return KPADControlRegisterLineKind(
+    const bool movie = KPADControlRegisterLineKind(
         "movie",
         [](s64 frame, const std::vector<std::string>& words, std::string* error)
         {
@@ -162,24 +188,24 @@ bool MovieControlRegisterScriptLines()
                 *error = "a movie line needs '<movieName> <call> [args...]'";
                 return false;
             }
-            std::vector<MovieValue> args;
-            for (size_t i = 2; i < words.size(); ++i)
-            {
-                const std::string& w = words[i];
-                char* end = nullptr;
-                const double number = std::strtod(w.c_str(), &end);
-                if (w == "true" || w == "false")
-                    args.push_back(MovieValue(w == "true"));
-                else if (!w.empty() && end && *end == '\0')
-                    args.push_back(MovieValue(number));
-                else if (w.size() >= 2 && w.front() == '"' && w.back() == '"')
-                    args.push_back(MovieValue(w.substr(1, w.size() - 2)));
-                else
-                    args.push_back(MovieValue(w));
-            }
-            MovieControlRaiseCall(words[0], words[1], args, frame);
+            MovieControlRaiseCall(words[0], words[1], ScriptLineArguments(words), frame);
             return true;
         });
+    const bool tap = KPADControlRegisterLineKind(
+        "tap",
+        [](s64 frame, const std::vector<std::string>& words, std::string* error)
+        {
+            if (words.size() < 2)
+            {
+                *error = "a tap line needs '<movieName> <call> [args...]'";
+                return false;
+            }
+            std::lock_guard<std::recursive_mutex> lock(State().mutex);
+            State().pending.push_back(PendingCall{Lower(words[0]), words[1], ScriptLineArguments(words),
+                                                  frame, frame + MOVIE_TAP_FRAMES - 1});
+            return true;
+        });
+    return movie && tap;
 }
 
 std::string MovieControlTranslate(GFxMovieView* view, const std::wstring& key)

@@ -86,7 +86,11 @@ void MovieControlSetCallObserver(MovieCallObserver observer, void* context);
 
 // Claims the input-script line "<frame> movie <movieName> <call> <args...>": arguments
 // "true"/"false" become booleans, numbers numbers, anything else (quotes removed) strings.
+// The call waits for its movie to show. A line "<frame> tap <movieName> <call> <args...>" is
+// a press on a button of a shown movie: it reaches the movie only if it shows within
+// MOVIE_TAP_FRAMES frames from its own, and is dropped otherwise.
 // Call after KPADControlReset and before the script is loaded. False when already claimed.
+constexpr s64 MOVIE_TAP_FRAMES = 5;
 bool MovieControlRegisterScriptLines();
 
 // What a text field of the view showing `key` would display: the key run through the
@@ -104,7 +108,7 @@ struct MovieFileAnswer
 };
 struct MovieFileRaise
 {
-    std::string path; // invoked by the game
+    std::string path;   // invoked by the game
     std::string method; // the call the movie raises back, with its arguments
     std::vector<MovieValue> args;
     // Instead of `args`, the arguments of the game's Invoke are passed back.

@@ -1,5 +1,7 @@
 #include "movie_state.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -110,5 +112,12 @@ void KitFree(void* block, size_t size, GSysAlloc* owner)
         owner->Free(block, size, BODY_ALIGN);
     else
         std::free(block);
+}
+void DropMissedTaps(MovieState& s, s64 now)
+{
+    s.pending.erase(std::remove_if(s.pending.begin(), s.pending.end(),
+                                   [now](const PendingCall& p)
+                                   { return p.lastFrame >= 0 && p.lastFrame < now; }),
+                    s.pending.end());
 }
 } // namespace MovieStandIn

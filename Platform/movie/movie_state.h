@@ -94,6 +94,7 @@ struct PendingCall
     std::string method;
     std::vector<MovieValue> args;
     s64 frame;
+    s64 lastFrame = -1; // a tap's last frame: dropped unless the movie shows by then; -1: waits
 };
 
 struct Answer
@@ -143,6 +144,9 @@ struct MovieState
 };
 
 MovieState& State();
+
+// Drops the taps whose last frame has passed; the caller holds the mutex.
+void DropMissedTaps(MovieState& s, s64 now);
 
 std::string Lower(std::string text);
 // The file name without folders: movies are named by it.

@@ -373,6 +373,41 @@ TEST_F(MovieTest, ScriptLineRaisesTheCallAtItsFrame)
     EXPECT_EQ((std::vector<MovieValue>{2.0, true, "two", "word"}), receiver->calls[0].args);
 }
 
+// A tap reaches a movie that shows within its frames and is dropped otherwise; a movie line
+// waits.
+TEST_F(MovieTest, ATapReachesOnlyAMovieThatShowsWithinItsFrames)
+{
+    ASSERT_TRUE(MovieControlRegisterScriptLines());
+    std::string error;
+    ASSERT_TRUE(
+        KPADControlLoadScriptText("0 tap Shown.gfx press 1\n0 tap Late.gfx press 2\n0 movie Late.gfx wait\n"
+                                  "6 tap Late.gfx press 3\n",
+                                  "script", &error))
+        << error;
+    EXPECT_FALSE(KPADControlLoadScriptText("4 tap GUI_Pregame.gfx\n", "bad", &error));
+    EXPECT_EQ("bad:1: a tap line needs '<movieName> <call> [args...]'", error);
+
+    auto shown = Instance(Load("Shown.gfx", MovieControlMakeFile("FWS")));
+    GPtr<RecordingInterface> shownReceiver = *new RecordingInterface();
+    shown->SetExternalInterface(shownReceiver);
+    OSControlAdvanceTime((MOVIE_TAP_FRAMES - 1) * KPAD_FRAME_TICKS); // the tap's last frame
+    shown->Advance(0.0f);
+    ASSERT_EQ(1u, shownReceiver->calls.size());
+    EXPECT_EQ((std::vector<MovieValue>{1.0}), shownReceiver->calls[0].args);
+
+    // The first tap of the late movie has passed by the frame it shows; the movie line and the
+    // later tap reach it.
+    OSControlAdvanceTime(2 * KPAD_FRAME_TICKS);
+    auto late = Instance(Load("Late.gfx", MovieControlMakeFile("FWS")));
+    GPtr<RecordingInterface> lateReceiver = *new RecordingInterface();
+    late->SetExternalInterface(lateReceiver);
+    late->Advance(0.0f);
+    ASSERT_EQ(2u, lateReceiver->calls.size());
+    EXPECT_EQ("wait", lateReceiver->calls[0].method);
+    EXPECT_EQ((std::vector<MovieValue>{3.0}), lateReceiver->calls[1].args);
+    EXPECT_EQ(0u, MovieControlGetPendingCalls());
+}
+
 TEST_F(MovieTest, DisplayAndMouseEventsAreRecorded)
 {
     auto view = Instance(Load("d.gfx", MovieControlMakeFile("FWS")));
@@ -540,7 +575,8 @@ TEST_F(MovieTest, AFilesSectionCutShortFailsTheLoadNamingItsOffset)
         m_log->lines.clear();
         EXPECT_FALSE(Load("cut.gfx", cut).GetPtr()) << size;
         ASSERT_EQ(1u, m_log->lines.size()) << size;
-        EXPECT_NE(std::string::npos, m_log->lines[0].find("movie section at body byte offset")) << m_log->lines[0];
+        EXPECT_NE(std::string::npos, m_log->lines[0].find("movie section at body byte offset"))
+            << m_log->lines[0];
     }
     std::vector<u8> unknownKind = full;
     unknownKind[plain.size() + 4 + 1 + 2] = 9; // the first entry's kind
