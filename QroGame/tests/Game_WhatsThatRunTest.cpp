@@ -35,8 +35,8 @@ TEST(WhatsThatRunTest, AComputerThatAlwaysKnowsThePictureWinsTheDuelSevenToNothi
 TEST(WhatsThatRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinnerAtTheTarget)
 {
     QroGameRun::RunSpec spec = QroGameRun::KnowledgeSpec(3, 2, 3, 1);
-    spec.gameLines =
-        "1450 remote 1 pointer 0 0\n" + QroGameRun::EveryCycle(QroGameRun::PRELUDE_INTRO_FRAME + 60, 18000, "", 20);
+    spec.gameLines = "1450 remote 1 pointer 0 0\n" +
+                     QroGameRun::EveryCycle(QroGameRun::PRELUDE_INTRO_FRAME + 60, 18000, "", 20);
     spec.arguments = "--frames 20000 --end-screen-frames 30";
     QroGameRun::ExpectOneWinnerByScore(QroGameRun::RunGame(spec), 3, 3, 300);
 }
