@@ -454,6 +454,23 @@ TEST_F(SawingBench, OneHumanAgainstTheComputerSawAtOnceOnOneRemote)
     EXPECT_LT(Station(0).GetResult(), Station(1).GetResult());
 }
 
+// A human who never moves the saw holds up no show: thirty seconds after the station is ready
+// the log is given up, the game ends when the computer is through, and the human ranks last.
+TEST_F(SawingBench, AHumanWhoseSawRestsThirtySecondsGivesUpTheLogAndTheComputerWins)
+{
+    SawingText quickish(SawingPlayer::m_aiDescisionProbText, "0.6, 0.05");
+    Script("1 remote 1 accel 0 0 0\n");
+    ASSERT_TRUE(Start({{false, true}}, Game::PM_SINGLEPLAYER));
+    ASSERT_TRUE(Until([&] { return Station(0).GetCurrentState() == SawingPlayer::S_SAWING; }));
+    const int ready = m_frames;
+    ASSERT_TRUE(Until([&] { return Station(0).HasGivenUp(); }, 3000));
+    EXPECT_NEAR(ready + SawingPlayer::HUMAN_IDLE_LIMIT * 60, m_frames, 3);
+    ASSERT_TRUE(RunToEnd(40000));
+    EXPECT_EQ(SawingPlayer::NO_RESULT, Station(0).GetResult());
+    EXPECT_LT(Station(1).GetResult(), SawingPlayer::NO_RESULT);
+    EXPECT_EQ(1u, Game().GetGameWinner());
+}
+
 TEST_F(SawingBench, TwoHumansWithARemoteEachSawingAlikeTieToTheLowerIndex)
 {
     Script(MergeScripts({SawingStroker(1, 1, 12000), SawingStroker(2, 1, 12000)}));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -17,10 +18,14 @@
 
 namespace
 {
-// The input script of scripts/show-input, its repeated lines ending at `lastFrame`.
-std::string ShowInput(long lastFrame)
+// The input script of scripts/show-input, its repeated lines ending at `lastFrame`; with a seed
+// the busy contestant of that seed plays the games.
+std::string ShowInput(long lastFrame, int busySeed)
 {
-    const std::string command = std::string("'") + QRO_SHOW_INPUT + "' " + std::to_string(lastFrame);
+    std::string command = std::string("QRO_CONTESTANT='") + QRO_CONTESTANT + "' '" + QRO_SHOW_INPUT + "' ";
+    if (busySeed)
+        command += "--busy " + std::to_string(busySeed) + " ";
+    command += std::to_string(lastFrame);
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -33,11 +38,11 @@ std::string ShowInput(long lastFrame)
     return text;
 }
 
-QroGameRun::GameRun PlayDuel(long frames)
+QroGameRun::GameRun PlayDuel(long frames, int busySeed = 0)
 {
     QroGameRun::RunSpec spec;
     spec.prelude = false;
-    spec.gameLines = ShowInput(frames);
+    spec.gameLines = ShowInput(frames, busySeed);
     spec.arguments = "--frames " + std::to_string(frames);
     return QroGameRun::RunGame(spec);
 }
@@ -182,14 +187,12 @@ TEST(ShowRunTest, TheSameScriptPlaysTheSameDuelTwice)
     EXPECT_TRUE(SaveFile(first) == SaveFile(second));
 }
 
+namespace
+{
 // The whole duel: a single show winner with the most games, standings that follow each game's
 // winner, the show no longer saved once it is over, and "Exit" in the main menu.
-TEST(ShowRunTest, AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
+void ExpectWholeDuel(const QroGameRun::GameRun& run)
 {
-    const QroGameRun::GameRun run = PlayDuel(600000);
-    // A game the show draws that this build does not have sends the show back to the main menu.
-    if (run.output.find("no minigame is registered under identifier") != std::string::npos)
-        GTEST_SKIP() << "the show drew a game this build does not have";
     ASSERT_EQ(run.status, 82) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 3000));
     const Show show = ReadShow(run);
     ASSERT_FALSE(show.gameWinners.empty());
@@ -211,4 +214,15 @@ TEST(ShowRunTest, AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
     }
     ExpectNoFault(run);
     ExpectPeakMemoryInsideTheArenas(run);
+}
+} // namespace
+
+TEST(ShowRunTest, AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
+{
+    ExpectWholeDuel(PlayDuel(600000));
+}
+
+TEST(ShowRunTest, ABusyContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
+{
+    ExpectWholeDuel(PlayDuel(600000, 1));
 }

@@ -49,6 +49,8 @@ const SawingPlayer::Definition& SawingPlayer::GetStatemachineDefinition()
 void SawingPlayer::Reset()
 {
     m_result = NO_RESULT;
+    m_humanIdle = 0.0f;
+    m_gaveUp = false;
     m_AIMove = -1;
     m_woodBlock.Reset();
     m_saw.Reset();
@@ -64,7 +66,7 @@ void SawingPlayer::Update(float dt, float time)
 
 bool SawingPlayer::IsTryOver() const
 {
-    return m_woodBlock.GetRemainingSlices() == 0 && m_woodBlock.SliceRemoved(0);
+    return m_gaveUp || (m_woodBlock.GetRemainingSlices() == 0 && m_woodBlock.SliceRemoved(0));
 }
 
 void SawingPlayer::PrepareAI(Difficulty)
@@ -133,8 +135,12 @@ void SawingPlayer::StateSawing(Sys::ProcessState ps)
         {
             if (m_player && m_player->GetCpuPlayer())
                 AI();
-            else
+            else if (!m_gaveUp)
+            {
                 ProcessInput();
+                m_humanIdle = m_saw.IsSawing() ? 0.0f : m_humanIdle + m_timeStamp;
+                m_gaveUp = m_humanIdle >= HUMAN_IDLE_LIMIT;
+            }
         }
     }
     else if (ps == Sys::PS_LEAVE)

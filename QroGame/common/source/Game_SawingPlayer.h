@@ -32,14 +32,18 @@ public:
     static constexpr float NO_RESULT = 99990.0f;
     // How far the character steps along the log after each slice.
     static constexpr float SLICE_STEP = -7.389f;
+    // A human whose saw has not moved this long gives up the log: the try is over for the
+    // station, which keeps NO_RESULT and ranks last.
+    static constexpr float HUMAN_IDLE_LIMIT = 30.0f;
 
     SawingPlayer(Player* player, SawingGui* gui);
 
     void Reset();
     // One step of the station's states; `time` is the game time of the try.
     void Update(float dt, float time);
-    // The log is through and its last slice has finished falling.
+    // The log is through and its last slice has finished falling, or the human gave it up.
     bool IsTryOver() const;
+    bool HasGivenUp() const { return m_gaveUp; }
     float GetResult() const { return m_result; }
     void SetResult(float result) { m_result = result; }
     SawingSaw& GetSaw() { return m_saw; }
@@ -74,6 +78,8 @@ private:
     SawingSaw m_saw;
     float m_timeStamp;
     float m_result;
+    float m_humanIdle = 0.0f; // seconds the human's saw has not moved while sawing
+    bool m_gaveUp = false;
     SawingGui* m_gui;
     int m_AIMove;
     float m_aiDescisionProb[2];
