@@ -59,24 +59,34 @@ struct RemoteEvent
 };
 
 // A remote's timeline with the state of the last frame asked for, so that reads in rising
-// frame order apply each event once.
+// frame order apply each event once, and the states of the last RECENT frames asked for: a read
+// goes back up to 16 frames, which would otherwise replay the script from its start.
 struct RemoteTimeline
 {
+    static constexpr size_t RECENT = 32;
     std::vector<RemoteEvent> events;
     s64 cachedFrame = -1;
     size_t nextEvent = 0;
     RemoteState cached;
     s64 lastReadFrame = -1; // -1: never read
+    RemoteState recent[RECENT];
+    s64 recentFrame[RECENT];
+
+    RemoteTimeline() { Rewind(); }
 
     void Rewind()
     {
         cachedFrame = -1;
         nextEvent = 0;
         cached = RemoteState();
+        for (s64& frame : recentFrame)
+            frame = -1;
     }
 
     const RemoteState& StateAt(s64 frame)
     {
+        if (frame < cachedFrame && frame >= 0 && recentFrame[size_t(frame) % RECENT] == frame)
+            return recent[size_t(frame) % RECENT];
         if (frame < cachedFrame)
             Rewind();
         while (nextEvent < events.size() && events[nextEvent].frame <= frame)
@@ -107,6 +117,11 @@ struct RemoteTimeline
                 cached.nunchukAcc = v.nunchukAcc;
         }
         cachedFrame = frame;
+        if (frame >= 0)
+        {
+            recent[size_t(frame) % RECENT] = cached;
+            recentFrame[size_t(frame) % RECENT] = frame;
+        }
         return cached;
     }
 };

@@ -156,7 +156,8 @@ void GFxMovieView::DeliverDueCalls()
     {
         // The common case, every frame of every view: nothing raised, nothing to look up.
         std::lock_guard<std::recursive_mutex> lock(State().mutex);
-        if (State().pending.empty())
+        const MovieState& s = State();
+        if (s.pending.empty() && (s.scheduled.empty() || s.scheduled.begin()->first > KPADControlGetFrame()))
             return;
     }
     GPtr<GFxMovieView> keep(this); // a call may make the owner drop the view

@@ -57,6 +57,7 @@ void MovieControlReset()
     s.events.Clear();
     s.answers.clear();
     s.pending.clear();
+    s.scheduled.clear();
 }
 
 std::vector<MovieInvokeRecord> MovieControlGetInvokes()
@@ -149,7 +150,7 @@ size_t MovieControlGetPendingCalls()
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     DropMissedTaps(State(), KPADControlGetFrame());
-    return State().pending.size();
+    return State().pending.size() + State().scheduled.size();
 }
 
 namespace
@@ -188,7 +189,8 @@ bool MovieControlRegisterScriptLines()
                 *error = "a movie line needs '<movieName> <call> [args...]'";
                 return false;
             }
-            MovieControlRaiseCall(words[0], words[1], ScriptLineArguments(words), frame);
+            std::lock_guard<std::recursive_mutex> lock(State().mutex);
+            State().scheduled.emplace(frame, PendingCall{Lower(words[0]), words[1], ScriptLineArguments(words), frame});
             return true;
         });
     const bool tap = KPADControlRegisterLineKind(
@@ -201,8 +203,8 @@ bool MovieControlRegisterScriptLines()
                 return false;
             }
             std::lock_guard<std::recursive_mutex> lock(State().mutex);
-            State().pending.push_back(PendingCall{Lower(words[0]), words[1], ScriptLineArguments(words),
-                                                  frame, frame + MOVIE_TAP_FRAMES - 1});
+            State().scheduled.emplace(frame, PendingCall{Lower(words[0]), words[1], ScriptLineArguments(words),
+                                                         frame, frame + MOVIE_TAP_FRAMES - 1});
             return true;
         });
     return movie && tap;

@@ -115,6 +115,10 @@ void KitFree(void* block, size_t size, GSysAlloc* owner)
 }
 void DropMissedTaps(MovieState& s, s64 now)
 {
+    const auto due = s.scheduled.upper_bound(now);
+    for (auto it = s.scheduled.begin(); it != due; ++it)
+        s.pending.push_back(std::move(it->second));
+    s.scheduled.erase(s.scheduled.begin(), due);
     s.pending.erase(std::remove_if(s.pending.begin(), s.pending.end(),
                                    [now](const PendingCall& p)
                                    { return p.lastFrame >= 0 && p.lastFrame < now; }),

@@ -139,13 +139,17 @@ struct MovieState
     Ring<StoredEvent, RECORDS_KEPT> events;
     std::map<std::pair<std::string, std::string>, Answer> answers;
     std::vector<PendingCall> pending;
+    // The input script's calls by frame, moved to `pending` once due: a long script's calls are
+    // not scanned every frame.
+    std::multimap<s64, PendingCall> scheduled;
     MovieCallObserver observer = nullptr;
     void* observerContext = nullptr;
 };
 
 MovieState& State();
 
-// Drops the taps whose last frame has passed; the caller holds the mutex.
+// Moves the script's calls that are due into `pending`, then drops the taps whose last frame has
+// passed; the caller holds the mutex.
 void DropMissedTaps(MovieState& s, s64 now);
 
 std::string Lower(std::string text);
