@@ -454,8 +454,9 @@ TEST_F(SawingBench, OneHumanAgainstTheComputerSawAtOnceOnOneRemote)
     EXPECT_LT(Station(0).GetResult(), Station(1).GetResult());
 }
 
-// A human who never moves the saw holds up no show: thirty seconds after the station is ready
-// the log is given up, the game ends when the computer is through, and the human ranks last.
+// A human whose saw cuts no deeper holds up no show: thirty seconds after the station is ready
+// (or after the last cut, spoiled strokes cut nothing) the log is given up, the game ends when the
+// computer is through, and the human ranks last.
 TEST_F(SawingBench, AHumanWhoseSawRestsThirtySecondsGivesUpTheLogAndTheComputerWins)
 {
     SawingText quickish(SawingPlayer::m_aiDescisionProbText, "0.6, 0.05");

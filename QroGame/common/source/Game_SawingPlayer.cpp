@@ -50,6 +50,7 @@ void SawingPlayer::Reset()
 {
     m_result = NO_RESULT;
     m_humanIdle = 0.0f;
+    m_humanAdvance = 0.0f;
     m_gaveUp = false;
     m_AIMove = -1;
     m_woodBlock.Reset();
@@ -138,7 +139,10 @@ void SawingPlayer::StateSawing(Sys::ProcessState ps)
             else if (!m_gaveUp)
             {
                 ProcessInput();
-                m_humanIdle = m_saw.IsSawing() ? 0.0f : m_humanIdle + m_timeStamp;
+                // Strokes that cut nothing are no progress either.
+                const bool deeper = m_saw.GetAdvance() > m_humanAdvance;
+                m_humanAdvance = m_saw.GetAdvance();
+                m_humanIdle = deeper ? 0.0f : m_humanIdle + m_timeStamp;
                 m_gaveUp = m_humanIdle >= HUMAN_IDLE_LIMIT;
             }
         }

@@ -32,7 +32,7 @@ public:
     static constexpr float NO_RESULT = 99990.0f;
     // How far the character steps along the log after each slice.
     static constexpr float SLICE_STEP = -7.389f;
-    // A human whose saw has not moved this long gives up the log: the try is over for the
+    // A human whose saw has not cut deeper this long gives up the log: the try is over for the
     // station, which keeps NO_RESULT and ranks last.
     static constexpr float HUMAN_IDLE_LIMIT = 30.0f;
 
@@ -78,7 +78,8 @@ private:
     SawingSaw m_saw;
     float m_timeStamp;
     float m_result;
-    float m_humanIdle = 0.0f; // seconds the human's saw has not moved while sawing
+    float m_humanIdle = 0.0f;   // seconds the human's saw has not cut deeper while sawing
+    float m_humanAdvance = 0.0f; // the saw's advance when it last cut deeper
     bool m_gaveUp = false;
     SawingGui* m_gui;
     int m_AIMove;
