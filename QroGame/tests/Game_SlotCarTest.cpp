@@ -341,6 +341,7 @@ struct SlotCarWhole
     float tilt; // every human's remote, share of full deflection
     bool parallel;
     unsigned int seed;
+    unsigned long winner; // NONE: whoever comes home first
 };
 
 class SlotCarWholeRace : public SlotCarBench, public ::testing::WithParamInterface<SlotCarWhole>
@@ -365,10 +366,32 @@ TEST_P(SlotCarWholeRace, RacesToASingleWinner)
     EXPECT_EQ(1u, m_gameServices.players[winner].GetCurrentScore());
     Game().UpdateRanking();
     EXPECT_EQ(winner, Game().GetRankings().rbegin()->second);
+    if (c.winner != NONE)
+    {
+        EXPECT_EQ(c.winner, winner);
+    }
     if (c.parallel)
     {
         for (const auto& entry : Game().GetRankings())
             EXPECT_FLOAT_EQ(entry.second == winner ? 1.0f : 0.0f, entry.first);
+        // The first car home wins; every finisher shows its own time, a car still out "---".
+        const SlotCarCar& first = *Game().GetCar(static_cast<unsigned int>(winner));
+        ASSERT_EQ(4u, first.GetCurrentRound());
+        for (unsigned int i = 0; i < c.cpu.size(); ++i)
+        {
+            const SlotCarCar& car = *Game().GetCar(i);
+            const std::string result = m_gameServices.players[i].GetResult();
+            if (car.GetCurrentRound() < 4u)
+            {
+                EXPECT_EQ("---", result) << i;
+                continue;
+            }
+            EXPECT_FLOAT_EQ(car.GetTotalTime(), std::stof(result)) << i;
+            if (i != winner)
+            {
+                EXPECT_LT(first.GetTotalTime(), car.GetTotalTime()) << i;
+            }
+        }
     }
     else
     {
@@ -384,8 +407,9 @@ TEST_P(SlotCarWholeRace, RacesToASingleWinner)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotCarWholeRace,
-    ::testing::Values(SlotCarWhole{"FourComputersInParallel", {true, true, true, true}, 0.0f, true, 3},
-                      SlotCarWhole{"AHumanAtHalfTiltAndAComputer", {false, true}, -0.195f, true, 5}),
+    ::testing::Values(SlotCarWhole{"FourComputersInParallel", {true, true, true, true}, 0.0f, true, 3, NONE},
+                      // The human finishes within the countdown, well after the computer.
+                      SlotCarWhole{"AHumanAtHalfTiltAndAComputer", {false, true}, -0.195f, true, 5, 1}),
     [](const ::testing::TestParamInfo<SlotCarWhole>& info) { return std::string(info.param.name); });
 
 TEST_F(SlotCarBench, AtFullThrottleTheCarSlidesIntoASharpCurveSpinsAndDrivesOn)
@@ -482,9 +506,9 @@ TEST_P(SlotCarOneAfterTheOther, TwoHumansSharingARemoteRaceOneAfterTheOtherAndTh
     ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
     EXPECT_EQ(Game().GetCar(0), Game().GetBestGhostCar());
     EXPECT_EQ(1, Game().GetCar(0)->IsGhost());
-    // The finished car's clock ran on for the one frame of the finish countdown.
+    // The finished car's clock stopped at its finish, through the countdown.
     const float bestTime = Game().GetBestTime();
-    EXPECT_NEAR(firstTime, bestTime, 1.5f * SLOTCAR_DT);
+    EXPECT_FLOAT_EQ(firstTime, bestTime);
     ASSERT_TRUE(Until([this] { return InState(SlotCar::FinishCountdown); }, 5000));
     SlotCarCar& second = *Game().GetCar(1);
     if (c.winner == 1)
