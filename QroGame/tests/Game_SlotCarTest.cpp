@@ -1,7 +1,7 @@
 // The slot-car race on the skill-game bench: the throttle from the tilt and its ramps, curve
 // forces, the spin's skid volume, knock-offs by gap, the camera's zoom step, the computer's target
-// speeds, laps on the sample track's four start points, the start light, the finish and the winner
-// in both race modes.
+// speeds, laps on the sample track's four start points, the start light, a spin at full throttle,
+// the finish and the winner in both race modes (two humans on one remote one after the other).
 #include "Game_DigitalDisplay.h"
 #include "Game_SkillGameBench.h"
 #include "Game_SlotCar.h"
