@@ -19,6 +19,8 @@
 #include "Game_MoreOrLess.h"
 #include "Game_Plumber.h"
 #include "Game_Reaction.h"
+#include "Game_SawingPlayer.h"
+#include "Game_SawingSaw.h"
 #include "Game_SlotCar.h"
 #include "Game_SlotCarCar.h"
 #include "Game_Right.h"
@@ -85,6 +87,14 @@ void UseTunedValues()
     (void)Game::Reaction::DefaultBestTime();
     for (unsigned int total : {0u, 13u, 17u, 30u})
         (void)Game::BlackJack::CpuDraws(total);
+    // The sawing game's lists and bands: a saw and a station parse them when built.
+    {
+        Game::SawingSaw saw;
+        (void)saw.GetCurrentAdvanceIntervall();
+        (void)Game::SawingSaw::StrokeAnimation(saw.GetAdvance(), true);
+        Game::SawingPlayer station(nullptr, nullptr);
+        (void)Game::SawingPlayer::DrawTargetBand(station.GetAIDescisionProb());
+    }
     (void)Game::CowMilking::CpuPhaseTime(Game::CowMilking::CPU_PHASE);
     // The slot car's driving model and camera from the race's tunables.
     const float top = Game::SlotCar::m_maxSpeed;

@@ -1,10 +1,13 @@
 // The game core's costs: one game-loop frame in the studio state without rendering (in this
 // process, booted on the sample disc), one whole studio frame with its drawing (also with the
-// picture quiz's pixelated picture over it), one frame of a
-// minigame's sequencer with the studio's update, the whole program's wall time from start to
-// the studio state on the virtual clock, and the main thread's longest wait for the engine lock
-// during a boot on the real clock.
+// picture quiz's pixelated picture over it), one frame of a collection of more-or-less pictures,
+// one frame of a minigame's sequencer with the studio's update, the whole program's wall time
+// from start to the studio state on the virtual clock, and the main thread's longest wait for the
+// engine lock during a boot on the real clock.
 #include "Game_MiniGameState.h"
+#include "Game_MoreOrLess.h"
+#include "Game_MoreOrLessDisplayObjects.h"
+#include "Game_MoreOrLessPreRound.h"
 #include "Game_PlayerManager.h"
 #include "Game_TestMiniGame.h"
 #include "Game_WhatsThatDisplayPixelate.h"
@@ -12,8 +15,12 @@
 
 #include "QroTestFiles.h"
 
+#include "OgreRenderWindow.h"
+#include "OgreResourceGroupManager.h"
 #include "OgreRoot.h"
+#include "OgreSceneManager.h"
 #include "OgreTextureManager.h"
+#include "OgreViewport.h"
 
 #include "dvd/dvd_control.h"
 #include "gx/gx_control.h"
@@ -94,13 +101,18 @@ BENCHMARK(GameLoopFrameInStudio);
 
 // One studio frame as the game program runs it: the engine draws the studio (audience,
 // characters, camera) through the render system into the graphics stand-in, and the game loop
-// runs in the core's frame listener.
+// runs in the core's frame listener. Counted as in the frames below: the draws and texture loads.
 void StudioFrame(benchmark::State& state)
 {
     CoreInStudio();
     Ogre::Root& root = Ogre::Root::getSingleton();
+    GXControlClearCalls();
     for (auto _ : state)
         root.renderOneFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws_per_frame"] = static_cast<double>(GXControlCountIssued("GXBegin")) / frames;
+    state.counters["texture_loads_per_frame"] =
+        static_cast<double>(GXControlCountIssued("GXLoadTexObj")) / frames;
 }
 BENCHMARK(StudioFrame)->Unit(benchmark::kMicrosecond);
 
@@ -122,13 +134,79 @@ void PixelatedPictureFrame(benchmark::State& state)
     root.renderOneFrame();
     GXControlClearCalls();
     for (auto _ : state)
+    {
+        display.Update(1.0f / 60.0f);
         root.renderOneFrame();
+    }
     const double frames = static_cast<double>(state.iterations());
     state.counters["draws_per_frame"] = static_cast<double>(GXControlCountIssued("GXBegin")) / frames;
-    state.counters["texture_loads_per_frame"] = static_cast<double>(GXControlCountIssued("GXLoadTexObj")) / frames;
+    state.counters["texture_loads_per_frame"] =
+        static_cast<double>(GXControlCountIssued("GXLoadTexObj")) / frames;
     display.Unload();
 }
 BENCHMARK(PixelatedPictureFrame)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// One frame of the more-or-less pre-round's pictures as it shows a collection (0 pictures: the
+// frame with the listener but nothing to draw; 100: a full collection): the collection laid out
+// anew in the dynamic vertex buffer, every picture shown, and the program's window drawn, the
+// pictures with one manual render after their render-queue group. The window's viewport looks
+// at a scene of its own holding only the pictures, so the frame costs what they cost; it is not
+// shown (no buffer swap): the copy to the display is the same for every frame and not the
+// pictures' cost. Counted: the draws a frame issues and the vertices the graphics processor draws.
+void MoreOrLessPicturesFrame(benchmark::State& state)
+{
+    CoreInStudio();
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists(Game::MoreOrLess::RESOURCE_GROUP))
+    {
+        groups.createResourceGroup(Game::MoreOrLess::RESOURCE_GROUP);
+        groups.addResourceLocation("Data/MehrOderWeniger", "FileSystem", Game::MoreOrLess::RESOURCE_GROUP);
+    }
+    // A ball of the first category, 64 x 64 pixels.
+    const Ogre::TexturePtr picture =
+        Ogre::TextureManager::getSingleton().load("mow_00_0.psd", Game::MoreOrLess::RESOURCE_GROUP);
+    Ogre::RenderWindow* window = root.getAutoCreatedWindow();
+    Ogre::Viewport* viewport = window->getViewport(0);
+    Ogre::Camera* studioCamera = viewport->getCamera();
+    Ogre::SceneManager* scene = root.createSceneManager();
+    viewport->setCamera(scene->createCamera("MoreOrLessBenchCamera"));
+    const unsigned int pictures = static_cast<unsigned int>(state.range(0));
+    {
+        Game::MoreOrLessDisplayObjects objects(scene);
+        objects.SetRenderQueueGroup(Game::MoreOrLessPreRound::RENDER_QUEUE_GROUP);
+        objects.SetBackgroundColor(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.0f));
+        objects.SetPosition(120, 100);
+        objects.SetSize(400, 260);
+        objects.SetVisible(1);
+        window->update(false);
+        GXFlush();
+        GXControlClearCalls();
+        const double verticesBefore = GXControlGPStatus().verticesExecuted;
+        for (auto _ : state)
+        {
+            // Without a pouring time each update shows one more picture.
+            objects.Init(picture, 0.0f, pictures);
+            for (unsigned int i = 0; i < pictures; ++i)
+                objects.Update(1.0f / 60.0f);
+            window->update(false);
+        }
+        // The last frame's draws run on the graphics processor before they are counted, as the
+        // warm-up frame's did before counting began.
+        GXFlush();
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["draws_per_frame"] = static_cast<double>(GXControlCountIssued("GXBegin")) / frames;
+        state.counters["vertices_per_frame"] =
+            (GXControlGPStatus().verticesExecuted - verticesBefore) / frames;
+        if (objects.GetCurrentObjects() != pictures)
+            state.SkipWithError("not every picture was shown");
+        objects.SetVisible(0);
+        objects.Quit();
+    }
+    viewport->setCamera(studioCamera);
+    root.destroySceneManager(scene);
+}
+BENCHMARK(MoreOrLessPicturesFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // One frame of a minigame's sequencer with four players (three of them the computer's, so that
 // results and popups end by themselves) on the core's own services, then the studio's update.

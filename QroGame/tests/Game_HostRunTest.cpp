@@ -1,6 +1,7 @@
 // The minigame host inside the whole program: the test mode's road from the save game to the
 // host, the same run twice giving the same frames, an identifier without a minigame, a missing
 // difficulty file, and the sample disc's difficulty files against the registered tunables.
+#include "Game_ExternalVariableString.h"
 #include "Game_MiniGameState.h"
 #include "Game_RunGame.h"
 
@@ -111,6 +112,8 @@ TEST(HostRunTest, EveryDifficultyFileLineNamesARegisteredTunableWithinItsRange)
                 inRange = i->GetRange().IsValid(static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
             else if (auto* b = dynamic_cast<Sys::TypedExternalVariable<bool>*>(variable))
                 inRange = b->GetRange().IsValid(std::strtol(value.c_str(), nullptr, 10) != 0);
+            else if (dynamic_cast<Game::ExternalVariableString*>(variable))
+                inRange = value.find_first_not_of(" \t") != std::string::npos; // any text, not none
             EXPECT_TRUE(inRange) << file << ": " << line;
             ++settings;
         }

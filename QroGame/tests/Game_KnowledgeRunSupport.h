@@ -43,14 +43,16 @@ inline RunSpec KnowledgeSpec(int id, int mode, int players, int difficulty)
     return spec;
 }
 
-// A time trial's end: one winner among `players` (not the human, player 0), ahead of everyone
-// by the scores shown.
-inline void ExpectOneWinnerByScore(const GameRun& run, int id, int players)
+// The end of a game that shows scores, not points (a time trial, a buzzer game outside the
+// duel): one winner among `players` (not the human, player 0), at `target` or above and ahead of
+// everyone by the scores shown.
+inline void ExpectOneWinnerByScore(const GameRun& run, int id, int players, int target = 0)
 {
     EndScreen end;
     ASSERT_TRUE(ReadEndScreen(run, id, end)) << run.output;
     ASSERT_GE(end.winner, 1);
     ASSERT_EQ(static_cast<size_t>(players), end.scores.size());
+    EXPECT_GE(std::stoi(end.scores[end.winner]), target);
     for (int i = 0; i < players; ++i)
     {
         if (i != end.winner)

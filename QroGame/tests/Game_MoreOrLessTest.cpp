@@ -526,3 +526,50 @@ TEST_F(MoreOrLessBench, EveryCategoryComesOnceBeforeAnyComesAgain)
     EXPECT_EQ(MoreOrLess::NUM_CATEGORIES, seen.size());
 }
 } // namespace
+
+namespace
+{
+QuestionDb::Record MoreOrLessItem(const char* name, const char* quantity, const char* picture)
+{
+    QuestionDb::Record record;
+    record.field[QDBF_QUESTION] = name;
+    record.field[QDBF_SOLUTION] = quantity;
+    if (picture)
+        record.field[QDBF_IMAGE] = picture;
+    return record;
+}
+
+// A category whose every item is unusable (a zero quantity, a text quantity, no picture) is
+// passed over in the category sequence, said once, and the others still come with collections.
+TEST_F(MoreOrLessBench, ACategoryWithoutAUsableItemIsPassedOverAndSaidOnce)
+{
+    const char* const file = MoreOrLess::ms_categoryDescriptors[0].qdbFileName;
+    ReplaceDatabase(file, {MoreOrLessItem("Null", "0", "mow_00_0.psd"),
+                           MoreOrLessItem("Text", "schwer", "mow_00_1.psd"),
+                           MoreOrLessItem("Ohne Bild", "58", nullptr)});
+    testing::internal::CaptureStdout();
+    if (!Start(Game::Options::MINIGAME_MOREORLESS, GameQuizBench::DUEL_TWO_REMOTES) ||
+        !FramesUntil([this] { return InPreRound(); }, 3000))
+    {
+        FAIL() << testing::internal::GetCapturedStdout();
+    }
+    std::set<unsigned int> seen = {Game().GetCurrentCategory()};
+    Game().QuitCollections();
+    // Twice through the sequence.
+    for (unsigned int round = 1; round < 2 * MoreOrLess::NUM_CATEGORIES; ++round)
+    {
+        Game().InitCollections();
+        seen.insert(Game().GetCurrentCategory());
+        EXPECT_FALSE(Game().GetCollection(0).question.IsNull()) << round;
+        EXPECT_FALSE(Game().GetCollection(1).question.IsNull()) << round;
+        Game().QuitCollections();
+    }
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(MoreOrLess::NUM_CATEGORIES - 1, seen.size());
+    EXPECT_EQ(0u, seen.count(0));
+    const std::string report = std::string("category ") + file + " has no usable item; passed over";
+    const size_t first = output.find(report);
+    EXPECT_NE(std::string::npos, first) << output;
+    EXPECT_EQ(std::string::npos, output.find(report, first + 1));
+}
+} // namespace

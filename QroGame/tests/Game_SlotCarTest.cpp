@@ -1,7 +1,7 @@
 // The slot-car race on the skill-game bench: the throttle from the tilt and its ramps, curve
 // forces, the spin's skid volume, knock-offs by gap, the camera's zoom step, the computer's target
-// speeds, laps on the sample track's four start points, the start light, the finish and the winner
-// in both race modes.
+// speeds, laps on the sample track's four start points, the start light, a spin at full throttle,
+// the finish and the winner in both race modes (two humans on one remote one after the other).
 #include "Game_DigitalDisplay.h"
 #include "Game_SkillGameBench.h"
 #include "Game_SlotCar.h"
@@ -11,10 +11,14 @@
 #include "OgreEntity.h"
 #include "OgreSceneNode.h"
 
+#include "kpad/kpad_control.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +30,15 @@ using Game::SlotCarCar;
 constexpr Game::Options::MiniGames SLOTCAR = Game::Options::MINIGAME_SLOTCAR;
 constexpr unsigned long NONE = Game::MiniGame::NO_PLAYER;
 constexpr float SLOTCAR_DT = 1.0f / 60.0f;
+
+// A remote script's accelerations are in g; the remote reads up to 3.4 g and its axis gives the
+// share of that, so a tilt of `deflection` (negative forward) is 3.4 times as many g.
+std::string SlotCarTilt(long frame, float deflection)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%ld remote 1 accel 0 %.4f 0\n", frame, static_cast<double>(3.4f * deflection));
+    return line;
+}
 
 // The driving model
 
@@ -325,9 +338,10 @@ struct SlotCarWhole
 {
     const char* name;
     std::vector<bool> cpu;
-    const char* tilt; // every human's remote
+    float tilt; // every human's remote, share of full deflection
     bool parallel;
     unsigned int seed;
+    unsigned long winner; // NONE: whoever comes home first
 };
 
 class SlotCarWholeRace : public SlotCarBench, public ::testing::WithParamInterface<SlotCarWhole>
@@ -339,9 +353,7 @@ TEST_P(SlotCarWholeRace, RacesToASingleWinner)
     const SlotCarWhole c = GetParam();
     ApplyTuning(Game::D_NORMAL);
     ScopedTunable<int> laps(SlotCar::m_numRounds, 4); // one circuit of the four start points
-    std::ostringstream script;
-    script << "1 remote 1 accel 0 " << c.tilt << " 0\n";
-    Script(script.str());
+    Script(SlotCarTilt(1, c.tilt));
     BenchSetup setup;
     setup.cpu = c.cpu;
     setup.seed = c.seed;
@@ -354,10 +366,32 @@ TEST_P(SlotCarWholeRace, RacesToASingleWinner)
     EXPECT_EQ(1u, m_gameServices.players[winner].GetCurrentScore());
     Game().UpdateRanking();
     EXPECT_EQ(winner, Game().GetRankings().rbegin()->second);
+    if (c.winner != NONE)
+    {
+        EXPECT_EQ(c.winner, winner);
+    }
     if (c.parallel)
     {
         for (const auto& entry : Game().GetRankings())
             EXPECT_FLOAT_EQ(entry.second == winner ? 1.0f : 0.0f, entry.first);
+        // The first car home wins; every finisher shows its own time, a car still out "---".
+        const SlotCarCar& first = *Game().GetCar(static_cast<unsigned int>(winner));
+        ASSERT_EQ(4u, first.GetCurrentRound());
+        for (unsigned int i = 0; i < c.cpu.size(); ++i)
+        {
+            const SlotCarCar& car = *Game().GetCar(i);
+            const std::string result = m_gameServices.players[i].GetResult();
+            if (car.GetCurrentRound() < 4u)
+            {
+                EXPECT_EQ("---", result) << i;
+                continue;
+            }
+            EXPECT_FLOAT_EQ(car.GetTotalTime(), std::stof(result)) << i;
+            if (i != winner)
+            {
+                EXPECT_LT(first.GetTotalTime(), car.GetTotalTime()) << i;
+            }
+        }
     }
     else
     {
@@ -373,7 +407,134 @@ TEST_P(SlotCarWholeRace, RacesToASingleWinner)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotCarWholeRace,
-    ::testing::Values(SlotCarWhole{"FourComputersInParallel", {true, true, true, true}, "0", true, 3},
-                      SlotCarWhole{"AHumanAtHalfTiltAndAComputer", {false, true}, "-0.195", true, 5}),
+    ::testing::Values(SlotCarWhole{"FourComputersInParallel", {true, true, true, true}, 0.0f, true, 3, NONE},
+                      // The human finishes within the countdown, well after the computer.
+                      SlotCarWhole{"AHumanAtHalfTiltAndAComputer", {false, true}, -0.195f, true, 5, 1}),
     [](const ::testing::TestParamInfo<SlotCarWhole>& info) { return std::string(info.param.name); });
+
+TEST_F(SlotCarBench, AtFullThrottleTheCarSlidesIntoASharpCurveSpinsAndDrivesOn)
+{
+    Script(SlotCarTilt(1, -0.35f));
+    BenchSetup setup;
+    setup.cpu = {false};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    SlotCarCar& car = *Game().GetCar(0);
+    std::vector<uint32_t> states{car.GetCurrentState()};
+    float speedAtSpin = 0.0f;
+    float crashRotAtSpin = 0.0f;
+    float speedAtSpinEnd = 0.0f;
+    int spinFrames = 0;
+    ASSERT_TRUE(Until(
+        [&]
+        {
+            const uint32_t state = car.GetCurrentState();
+            if (state != states.back())
+            {
+                if (state == SlotCarCar::CarState::Rotate)
+                {
+                    speedAtSpin = car.GetSpeed();
+                    crashRotAtSpin = car.GetCrashRot();
+                }
+                if (states.back() == SlotCarCar::CarState::Rotate)
+                    speedAtSpinEnd = car.GetSpeed();
+                states.push_back(state);
+            }
+            spinFrames += state == SlotCarCar::CarState::Rotate;
+            return states.size() >= 4 && states.back() == SlotCarCar::CarState::Move &&
+                   states[states.size() - 2] == SlotCarCar::CarState::Rotate;
+        },
+        3000))
+        << states.size();
+    // Move, Slide in the curves, and a spin that ends back in Move.
+    EXPECT_EQ(SlotCarCar::CarState::Move, states[0]);
+    const std::vector<uint32_t> spin(states.end() - 3, states.end());
+    EXPECT_EQ((std::vector<uint32_t>{SlotCarCar::CarState::Slide, SlotCarCar::CarState::Rotate, SlotCarCar::CarState::Move}),
+              spin);
+    // The spin began near top speed, turning 180 degrees a second per unit of speed, and the car
+    // slowed by about 6 a second while it turned its 360 degrees.
+    EXPECT_GT(speedAtSpin, 3.5f);
+    EXPECT_NEAR(180.0f * speedAtSpin, crashRotAtSpin, 10.0f);
+    EXPECT_GE(car.GetCrashRotSum(), 360.0f);
+    EXPECT_LT(spinFrames * SLOTCAR_DT, 360.0f / 640.0f + 0.1f);
+    EXPECT_NEAR(speedAtSpin - 6.0f * spinFrames * SLOTCAR_DT, speedAtSpinEnd, 0.2f);
+    EXPECT_EQ(0, car.Rotating());
+    // The leader's spin is announced.
+    EXPECT_GT(m_signals[SlotCar::SIGNAL_FIRST_TURN], 0);
+}
+
+struct SlotCarTurns
+{
+    const char* name;
+    float firstTilt;
+    float secondTilt;
+    unsigned long winner;
+};
+
+class SlotCarOneAfterTheOther : public SlotCarBench, public ::testing::WithParamInterface<SlotCarTurns>
+{
+protected:
+    // From the next frame on, remote 1 is tilted by `deflection`.
+    void TiltFromNow(float deflection)
+    {
+        std::string error;
+        ASSERT_TRUE(KPADControlLoadScriptText("0 remote 1 connect\n" + SlotCarTilt(KPADControlGetFrame() + 1, deflection),
+                                              "turn", &error))
+            << error;
+    }
+};
+
+TEST_P(SlotCarOneAfterTheOther, TwoHumansSharingARemoteRaceOneAfterTheOtherAndTheBetterTimeWins)
+{
+    const SlotCarTurns c = GetParam();
+    ScopedTunable<int> laps(SlotCar::m_numRounds, 4);
+    Script(SlotCarTilt(1, c.firstTilt));
+    BenchSetup setup;
+    setup.cpu = {false, false};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_FALSE(Game().IsReallyParallel());
+    // The first turn: only the first car runs, against a clock that counts up.
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    EXPECT_EQ(1, Game().GetCar(0)->IsVisible());
+    EXPECT_EQ(0, Game().GetCar(1)->IsVisible());
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentPlayer() == 1; }, 5000));
+    const float firstTime = Game().GetPlayerTime(0);
+    EXPECT_EQ(4u, Game().GetCar(0)->GetCurrentRound());
+    EXPECT_EQ(0u, m_gameServices.players[0].GetCurrentScore()); // a point only after the last turn
+    TiltFromNow(c.secondTilt);
+    // The second turn: the first run is the ghost; the clock counts down from its time.
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    EXPECT_EQ(Game().GetCar(0), Game().GetBestGhostCar());
+    EXPECT_EQ(1, Game().GetCar(0)->IsGhost());
+    // The finished car's clock stopped at its finish, through the countdown.
+    const float bestTime = Game().GetBestTime();
+    EXPECT_FLOAT_EQ(firstTime, bestTime);
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::FinishCountdown); }, 5000));
+    SlotCarCar& second = *Game().GetCar(1);
+    if (c.winner == 1)
+    {
+        EXPECT_EQ(1, second.IsRaceComplete());
+        EXPECT_LT(second.GetTotalTime(), bestTime);
+    }
+    else
+    {
+        // The slower run's finish countdown began as soon as its time passed the best one.
+        EXPECT_EQ(0, second.IsRaceComplete());
+        EXPECT_NEAR(bestTime, second.GetTotalTime(), 1.5f * SLOTCAR_DT);
+    }
+    ASSERT_TRUE(RunToEnd(5000));
+    const float secondTime = Game().GetPlayerTime(1);
+    EXPECT_EQ(c.winner, Game().GetGameWinner());
+    EXPECT_EQ(1u, m_gameServices.players[c.winner].GetCurrentScore());
+    EXPECT_EQ(0u, m_gameServices.players[1 - c.winner].GetCurrentScore());
+    EXPECT_EQ(c.winner == 1, secondTime < firstTime) << firstTime << " " << secondTime;
+    Game().UpdateRanking();
+    EXPECT_EQ(c.winner, Game().GetRankings().rbegin()->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotCarOneAfterTheOther,
+    ::testing::Values(SlotCarTurns{"TheFasterSecondRunWins", -0.195f, -0.2425f, 1},
+                      SlotCarTurns{"TheSlowerSecondRunEndsAtTheBestTime", -0.2425f, -0.195f, 0}),
+    [](const ::testing::TestParamInfo<SlotCarTurns>& info) { return std::string(info.param.name); });
 } // namespace

@@ -1,5 +1,6 @@
 // The picture quiz played headless through the game program in the minigame test mode: a duel
-// of a human who never buzzes against a computer that always knows the picture.
+// of a human who never buzzes against a computer that always knows the picture, and the arena
+// of a human and two computers on the sample values.
 #include "Game_KnowledgeRunSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,5 +27,17 @@ TEST(WhatsThatRunTest, AComputerThatAlwaysKnowsThePictureWinsTheDuelSevenToNothi
     ASSERT_TRUE(QroGameRun::ReadEndScreen(run, 3, end)) << run.output;
     EXPECT_EQ(1, end.winner);
     EXPECT_EQ(std::vector<int>({0, 7}), end.points);
+}
+
+// The sample values (arena, normal): a human who never buzzes and two computers. Outside the duel
+// a buzz is worth more the earlier it comes, and the end screen shows scores against the target
+// "WhatsThat_MaxScore".
+TEST(WhatsThatRunTest, OnTheSampleValuesAHumanAndTwoComputersPlayToOneWinnerAtTheTarget)
+{
+    QroGameRun::RunSpec spec = QroGameRun::KnowledgeSpec(3, 2, 3, 1);
+    spec.gameLines = "1450 remote 1 pointer 0 0\n" +
+                     QroGameRun::EveryCycle(QroGameRun::PRELUDE_INTRO_FRAME + 60, 18000, "", 20);
+    spec.arguments = "--frames 20000 --end-screen-frames 30";
+    QroGameRun::ExpectOneWinnerByScore(QroGameRun::RunGame(spec), 3, 3, 300);
 }
 } // namespace

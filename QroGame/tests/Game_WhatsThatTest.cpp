@@ -1,6 +1,7 @@
 // The picture quiz: a buzz's worth over the question, the pixelated picture's reveal curve and
 // reduction as pure functions, and the game on the knowledge bench: points by mode, a buzz in
-// the frame the question ends, the result switching to the answers, the computer's buzz.
+// the frame the question ends, sudden death on a level score, the result switching to the
+// answers, the computer's buzz.
 #include "Game_KnowledgeBench.h"
 
 #include "Game_WhatsThat.h"
@@ -241,6 +242,31 @@ TEST_F(WhatsThatTest, InThePartyAnEarlyBuzzIsWorthMoreAndMarkersDoubleOrPassIt)
     SetMarker(2, 1);
     Question(0, NONE);
     EXPECT_EQ(0, Quiz().GetPlayer(2)->GetDoubleBonus());
+    EXPECT_TRUE(Unload(300));
+}
+
+// A miss passes its worth to two marker holders just below the target at once: both reach it
+// level, so sudden death decides, and the next right buzz ends the game for its player.
+TEST_F(WhatsThatTest, TwoPlayersReachingTheTargetLevelGoIntoSuddenDeath)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_WHATSTHAT, GameQuizBench::PARTY_OWN_REMOTES));
+    const unsigned int nearly = Quiz().GetMaxScore() - 10;
+    for (unsigned int player : {0u, 2u})
+    {
+        Quiz().GetPlayer(player)->SetScore(nearly);
+        SetMarker(player, 1);
+    }
+    const unsigned int passed = Question(2, NONE);
+    EXPECT_GE(passed, 10u);
+    const std::string level = std::to_string(nearly + passed);
+    EXPECT_EQ(level + " 0 " + level + " 0 ", Scores());
+    // The round's end decides.
+    ASSERT_TRUE(FramesUntil([&] { return Quiz().IsSuddenDeath() || Quiz().IsFinished(); }, 600));
+    EXPECT_FALSE(Quiz().IsFinished());
+    const unsigned int deciding = Question(3, RIGHT);
+    ASSERT_TRUE(FramesUntil([&] { return Quiz().IsFinished(); }, 600));
+    EXPECT_EQ(2u, Quiz().GetGameWinner());
+    EXPECT_EQ(nearly + passed + deciding, Quiz().GetPlayer(2)->GetScore());
     EXPECT_TRUE(Unload(300));
 }
 

@@ -85,6 +85,10 @@ const BankSpec BANKS[] = {
     {"Data/Poempel/sfx_poempelscore_03.fsb", 0.3f, 750.0f, false},
     {"Data/Poempel/sfx_poempelscore_04.fsb", 0.4f, 800.0f, false},
     {"Data/Poempel/sfx_poempelscore_05.fsb", 0.3f, 200.0f, false},
+    // The sawing game: a forward and a backward stroke, a slice coming off (its music is mus_tra_09).
+    {"Data/Saegen/sfx_saegenforwards_00.fsb", 0.3f, 0.0f, false},
+    {"Data/Saegen/sfx_saegenbackwards_00.fsb", 0.3f, 0.0f, false},
+    {"Data/Saegen/sfx_saegenwood_00.fsb", 0.4f, 140.0f, false},
     // Blackjack: a 21, the card laid down and the card dealt (its music is the dice game's).
     {"Data/BlackJack/sfx_blackjack21_00.fsb", 0.4f, 990.0f, false},
     {"Data/BlackJack/sfx_blackjackanim_00.fsb", 0.1f, 0.0f, false},
@@ -104,7 +108,7 @@ const BankSpec BANKS[] = {
     {"Data/Miniflitzer/sfx_miniflitzerfinish_01.fsb", 0.4f, 880.0f, false},
     {"Data/Miniflitzer/sfx_miniflitzerfinish_02.fsb", 0.4f, 770.0f, false},
     {"Data/Miniflitzer/sfx_miniflitzerfinish_03.fsb", 0.4f, 660.0f, false},
-    // The cow milking's music, the two layers of the milking sound and the angry cow.
+    // The cow milking's and the sawing game's music, the two layers of the milking sound and the angry cow.
     {"Data/Common/mus_tra_09.fsb", 2.0f, 233.0f, true},
     {"Data/Kuhmelken/sfx_kuhmelkenmilk_00.fsb", 0.3f, 0.0f, false},
     {"Data/Kuhmelken/sfx_kuhmelkenmilk_01.fsb", 0.3f, 0.0f, false},

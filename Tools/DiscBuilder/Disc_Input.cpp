@@ -82,7 +82,8 @@ std::string CurlingVcc(int remote)
 }
 // The swing games' controller of remote n ("<prefix>0n.vcc"): button 1 (B, object 7) holds the
 // mug, aims the putter or is let go of to throw, button 2 (A, object 6) arms the putter's stroke,
-// axes 1 to 3 are the remote's acceleration along x, y and z (objects 15, 18 and 21).
+// axes 1 to 3 are the remote's acceleration along x, y and z (objects 15, 18 and 21); the sawing
+// game strokes with axis 1, the remote moved back and forth.
 std::string SwingVcc(const char* prefix, int remote)
 {
     const std::string r = std::to_string(remote);
@@ -245,6 +246,10 @@ const Description DESCRIPTIONS[] = {
     {"MinigameKuhmelken02.vcc", SwingVcc("MinigameKuhmelken", 2)},
     {"MinigameKuhmelken03.vcc", SwingVcc("MinigameKuhmelken", 3)},
     {"MinigameKuhmelken04.vcc", SwingVcc("MinigameKuhmelken", 4)},
+    {"MinigameSaegenPlayer01.vcc", SwingVcc("MinigameSaegenPlayer", 1)},
+    {"MinigameSaegenPlayer02.vcc", SwingVcc("MinigameSaegenPlayer", 2)},
+    {"MinigameSaegenPlayer03.vcc", SwingVcc("MinigameSaegenPlayer", 3)},
+    {"MinigameSaegenPlayer04.vcc", SwingVcc("MinigameSaegenPlayer", 4)},
     {"Viewer.vcc", VIEWER_VCC},
     {"player.vcc", PLAYER_VCC},
     {"DebugController.vcc", DEBUG_CONTROLLER_VCC},

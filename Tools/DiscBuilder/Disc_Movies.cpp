@@ -65,6 +65,7 @@ const Movie MOVIES[] = {
     {"GUI_Poempel.gfx", "GFX"},      // the plunger throw's heads-up display
     {"GUI_Putten.gfx", "GFX"},       // the minigolf's heads-up display
     {"GUI_Blackjack.gfx", "GFX"},    // the blackjack game's heads-up display
+    {"GUI_Saegen.gfx", "GFX"},       // the sawing game's heads-up display
     {"GUI_Miniflitzer.gfx", "GFX"},  // the slot-car race's heads-up display
     {"GUI_Melken.gfx", "GFX"},       // the cow milking's heads-up display
     {"GUI_Hauptmenue.gfx", "GFX"}, // the main menu

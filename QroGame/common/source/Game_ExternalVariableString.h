@@ -3,7 +3,9 @@
 
 #include "Sys_ExternalVariable.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -24,4 +26,12 @@ public:
 private:
     std::string m_value;
 };
+
+// The size of the working copy a list of numbers is split from; longer texts are cut there.
+constexpr size_t TUNED_LIST_TEXT_SIZE = 64;
+
+// The numbers of a list tunable ("0.0, 0.25, 0.5"), split at commas and blanks from a copy of at
+// most TUNED_LIST_TEXT_SIZE - 1 characters, at most `capacity` of them; the values left over are
+// reported naming the tunable. A number that is not finite counts as 0.
+std::vector<float> SplitTunedNumbers(const ExternalVariableString& variable, size_t capacity);
 } // namespace Game

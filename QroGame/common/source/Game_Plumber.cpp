@@ -159,28 +159,7 @@ MiniGame* Plumber::Create(WeakPtr<MiniGameConfig> config)
 
 std::vector<float> Plumber::SplitNumbers(const ExternalVariableString& variable, size_t capacity)
 {
-    // The text as the buffer holds it: at most one character short of its size.
-    char text[TUNING_TEXT_SIZE];
-    std::strncpy(text, variable.GetValue().c_str(), sizeof text - 1);
-    text[sizeof text - 1] = '\0';
-    std::vector<float> numbers;
-    size_t leftOver = 0;
-    char* save = nullptr;
-    for (char* token = strtok_r(text, ", ", &save); token; token = strtok_r(nullptr, ", ", &save))
-    {
-        if (numbers.size() == capacity)
-        {
-            ++leftOver;
-            continue;
-        }
-        const float value = static_cast<float>(std::strtod(token, nullptr));
-        // A number the game cannot compare with (not a number, infinite) counts as 0.
-        numbers.push_back(std::isfinite(value) ? value : 0.0f);
-    }
-    if (leftOver > 0)
-        SYS_USERBREAK("tunable %s: %u value(s) beyond the %u it holds are left unread", variable.GetName(),
-                      static_cast<unsigned int>(leftOver), static_cast<unsigned int>(capacity));
-    return numbers;
+    return SplitTunedNumbers(variable, capacity);
 }
 
 void Plumber::ParseTuning()

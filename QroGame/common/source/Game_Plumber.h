@@ -77,7 +77,7 @@ public:
     static constexpr int NUM_BANDS = 9;
     static constexpr int PLUNGERS_PER_TURN = 3;
     // The string tunables are copied into a buffer of this size before they are split.
-    static constexpr size_t TUNING_TEXT_SIZE = 64;
+    static constexpr size_t TUNING_TEXT_SIZE = TUNED_LIST_TEXT_SIZE;
     // Moderator signals: a bounce, 10 points, 8 or 9, 6 or 7.
     static constexpr unsigned int SIGNAL_BOUNCE = 123;
     static constexpr unsigned int SIGNAL_TEN = 124;

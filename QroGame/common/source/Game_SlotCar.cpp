@@ -757,9 +757,20 @@ void SlotCar::UpdateWinner()
     const unsigned int laps = LapsToFinish();
     if (IsReallyParallel())
     {
+        // The first car home wins; the distance summed at segment changes falls shorter the faster
+        // a car drives, so it decides only when nobody has finished.
         float best = 0.0f;
         unsigned long winner = NO_PLAYER;
+        float bestTime = SlotCarLocal::TIME_LIMIT;
         for (unsigned long i = 0; i < n; ++i)
+        {
+            if (m_pCars[i]->GetCurrentRound() >= laps && m_pCars[i]->GetTotalTime() < bestTime)
+            {
+                bestTime = m_pCars[i]->GetTotalTime();
+                winner = i;
+            }
+        }
+        for (unsigned long i = 0; i < n && bestTime >= SlotCarLocal::TIME_LIMIT; ++i)
         {
             if (m_pCars[i]->GetTotalDistance() > best)
             {

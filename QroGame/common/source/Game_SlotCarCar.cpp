@@ -321,7 +321,9 @@ bool SlotCarCar::Move()
     {
         m_currentSpeed = 0.0f;
     }
-    m_totalTime += dt;
+    // A finished car's clock stops at its finish: its time is its own, not the countdown's end.
+    if (!m_raceComplete)
+        m_totalTime += dt;
     Move(m_currentSpeed * FRAMES_PER_SECOND * dt, 0);
     if (state != CarState::Idle && state != CarState::Rotate)
     {
