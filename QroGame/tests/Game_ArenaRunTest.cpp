@@ -185,10 +185,6 @@ TEST_P(ArenaRunTest, TheGameChosenFromTheListPlaysToItsEndScreenAndBackToTheList
     const Game::Options::MiniGames id = Game::Options::GetAvailableMiniGame(GetParam());
     if (!Game::MiniGame::Descriptor::GetByID(id))
         GTEST_SKIP() << "minigame " << id << " is not registered";
-    // The sawing try ends only once every station has sawn through its log: the contestant's
-    // random strokes do not finish one in any reasonable time, so the game would not end.
-    if (id == Game::Options::MINIGAME_SAWING)
-        GTEST_SKIP() << "the sawing game waits for the contestant's log";
     QroGameRun::RunSpec spec;
     spec.prelude = false;
     spec.changeNand = ArenaUnlockedSave;
