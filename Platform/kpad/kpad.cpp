@@ -1,5 +1,6 @@
 #include "kpad/kpad.h"
 #include "kpad/kpad_control.h"
+#include "os/os_control.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -514,6 +515,8 @@ void KPADControlUnregisterLineKind(const std::string& keyword)
 
 bool KPADControlLoadScriptText(const std::string& text, const std::string& name, std::string* error)
 {
+    // The script and what the stand-ins make of it are the host's, not the console's memory.
+    const OSControlHostMemoryScope hostMemory;
     std::string scratch;
     if (!error)
         error = &scratch;
@@ -598,6 +601,7 @@ bool KPADControlLoadScriptText(const std::string& text, const std::string& name,
 
 bool KPADControlLoadScript(const char* path, std::string* error)
 {
+    const OSControlHostMemoryScope hostMemory;
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {

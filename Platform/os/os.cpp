@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -400,6 +401,32 @@ void OSSetMEM1ArenaLo(void* lo) { Arenas().mem1Lo = lo; }
 void OSSetMEM1ArenaHi(void* hi) { Arenas().mem1Hi = hi; }
 void OSSetMEM2ArenaLo(void* lo) { Arenas().mem2Lo = lo; }
 void OSSetMEM2ArenaHi(void* hi) { Arenas().mem2Hi = hi; }
+
+namespace
+{
+thread_local int t_hostMemoryDepth = 0;
+
+bool OSWithin(const void* block, const u8* base, std::size_t size)
+{
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
+    return base && p >= b && p - b < size;
+}
+} // namespace
+
+void OSControlEnterHostMemory() { ++t_hostMemoryDepth; }
+void OSControlLeaveHostMemory()
+{
+    if (t_hostMemoryDepth > 0)
+        --t_hostMemoryDepth;
+}
+BOOL OSControlInHostMemory() { return t_hostMemoryDepth > 0 ? TRUE : FALSE; }
+
+BOOL OSControlIsArenaMemory(const void* block)
+{
+    const OSState& s = State();
+    return OSWithin(block, s.mem1, s.mem1Allocated) || OSWithin(block, s.mem2, s.mem2Allocated) ? TRUE : FALSE;
+}
 
 // ---- reports, fatal screen, power and leaving --------------------------------------------
 

@@ -53,3 +53,21 @@ void OSControlSetResetButtonState(BOOL down);
 // Wiring, not test state: OSControlReset keeps it. Returns the previous callback.
 typedef BOOL (*OSIdleCallback)();
 OSIdleCallback OSControlSetIdleCallback(OSIdleCallback callback);
+
+// Host memory: what the stand-ins hold for the host's own purposes (an input script kept for
+// the whole run) is not the console's memory and must not count against its arenas. While a
+// scope is open on a thread, the game program's allocation operators take that thread's blocks
+// from the host; they give every block outside the arenas back to the host.
+void OSControlEnterHostMemory();
+void OSControlLeaveHostMemory();
+BOOL OSControlInHostMemory();
+// TRUE when the block lies in the memory reserved for the MEM1 or MEM2 arena.
+BOOL OSControlIsArenaMemory(const void* block);
+
+struct OSControlHostMemoryScope
+{
+    OSControlHostMemoryScope() { OSControlEnterHostMemory(); }
+    ~OSControlHostMemoryScope() { OSControlLeaveHostMemory(); }
+    OSControlHostMemoryScope(const OSControlHostMemoryScope&) = delete;
+    OSControlHostMemoryScope& operator=(const OSControlHostMemoryScope&) = delete;
+};

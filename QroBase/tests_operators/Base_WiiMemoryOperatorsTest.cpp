@@ -117,6 +117,35 @@ TEST(GlobalOperatorsTest, BlockLargerThanMem1ComesFromMem2AndGoesBackThere)
     EXPECT_EQ(mem2Free, WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM2));
 }
 
+TEST(GlobalOperatorsTest, InAHostMemoryScopeBlocksComeFromTheHostAndAnyBlockGoesBackWhereItCameFrom)
+{
+    const unsigned long mem1Free = WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM1);
+    const unsigned long mem2Free = WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM2);
+    std::vector<std::string>* script = nullptr;
+    Wide* wide = nullptr;
+    {
+        const OSControlHostMemoryScope host;
+        // Larger than both arenas together: only the host can hold it.
+        script = new std::vector<std::string>(1000, std::string(100000, 's'));
+        wide = new Wide;
+        EXPECT_FALSE(OSControlIsArenaMemory(script));
+        EXPECT_FALSE(OSControlIsArenaMemory(script->front().data()));
+        EXPECT_EQ(0u, Addr(wide) % 64);
+        EXPECT_EQ(mem1Free, WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM1));
+        EXPECT_EQ(mem2Free, WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM2));
+    }
+    EXPECT_FALSE(OSControlInHostMemory());
+    // Outside the scope the heaps serve again, and host blocks are freed to the host.
+    int* console = new int(3);
+    EXPECT_TRUE(OSControlIsArenaMemory(console));
+    script->push_back("grown in the heaps");
+    delete script;
+    delete wide;
+    delete console;
+    EXPECT_EQ(mem1Free, WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM1));
+    EXPECT_EQ(mem2Free, WiiMemory::GetTotalHeapFree(WiiMemory::HEAP_MEM2));
+}
+
 TEST(GlobalOperatorsDeathTest, ExhaustionStopsWithTheMem1Report)
 {
     // Larger than both arenas: MEM1 fails, MEM2 fails, and the report names MEM1.
