@@ -539,6 +539,80 @@ TEST_F(CurlingBench, AHumanAimsAtTheHouseConfirmsWithOkAndThrowsAgainstTheComput
     ExpectSingleWinner();
 }
 
+// A human who does nothing holds up no show: twenty seconds into his aim it is taken at the
+// house's centre, twenty seconds into his swing the rock goes with just over the least power,
+// and the game against the computer ends.
+TEST_F(CurlingBench, AnIdleHumansAimIsTakenAndHisRockThrownAfterTwentySecondsToTheGamesEnd)
+{
+    FastIce ice;
+    BenchSetup setup;
+    setup.cpu = {false, true};
+    ASSERT_TRUE(Start(setup));
+    const int idleFrames = static_cast<int>(Curling::HUMAN_IDLE_LIMIT / CURLING_FRAME);
+    std::vector<int> aimFrames, swingFrames;
+    int entered = 0;
+    for (int i = 0; i < 200000 && !m_game->IsFinished(); ++i)
+    {
+        const bool human = Game().GetCurrentPlayer() == 0;
+        const unsigned int state = Game().GetCurrentState();
+        const bool waiting = human && (state == Curling::S_TRY_AIM || state == Curling::S_TRY_POWER_AND_SPIN);
+        // Only the sequencer's popups are confirmed.
+        m_driver->confirmEveryFrame = !waiting;
+        Step();
+        if (Game().GetCurrentState() == state)
+            continue;
+        if (waiting && state == Curling::S_TRY_AIM)
+        {
+            aimFrames.push_back(m_frames - entered);
+            EXPECT_EQ(CurlingSimulation::HOUSE_X, Game().GetSimulation()->GetCursor().GetPosX());
+            EXPECT_EQ(CurlingSimulation::HOUSE_Y, Game().GetSimulation()->GetCursor().GetPosY());
+        }
+        else if (waiting)
+        {
+            swingFrames.push_back(m_frames - entered);
+            EXPECT_FLOAT_EQ(Curling::HUMAN_IDLE_POWER, Game().GetSimulation()->GetPower());
+        }
+        entered = m_frames;
+    }
+    ASSERT_TRUE(m_game->IsFinished()) << Game().GetCurrentState() << " " << Game().GetCurrentPlayer();
+    ASSERT_GE(aimFrames.size(), 8u); // four rocks in each of two ends
+    EXPECT_EQ(aimFrames.size(), swingFrames.size());
+    for (int frames : aimFrames)
+        EXPECT_NEAR(idleFrames, frames, 3);
+    for (int frames : swingFrames)
+        EXPECT_NEAR(idleFrames, frames, 3);
+    ExpectSingleWinner();
+}
+
+// Every click starts the twenty seconds again: a human who clicks every ten seconds and never
+// confirms keeps his aim and his swing until twenty seconds after his last click.
+TEST_F(CurlingBench, AClickingHumanIsNotAimedOrThrownForUntilTwentySecondsAfterHisLastClick)
+{
+    BenchSetup setup;
+    setup.cpu = {false, true};
+    ASSERT_TRUE(Start(setup));
+    const int idleFrames = static_cast<int>(Curling::HUMAN_IDLE_LIMIT / CURLING_FRAME);
+    const int clickEvery = idleFrames / 2;
+    m_driver->confirmEveryFrame = true; // the sequencer's popups
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == Curling::S_TRY_AIM && Game().GetCurrentPlayer() == 0; }));
+    m_driver->confirmEveryFrame = false;
+    // The aim taken, the swing follows at once.
+    for (unsigned int state : {Curling::S_TRY_AIM, Curling::S_TRY_POWER_AND_SPIN})
+    {
+        ASSERT_EQ(state, Game().GetCurrentState());
+        const int entered = m_frames;
+        for (int click = 0; click < 3; ++click)
+        {
+            ASSERT_FALSE(Until([this, state] { return Game().GetCurrentState() != state; }, clickEvery)) << state;
+            m_gameServices.Release(0, Game::MiniGameServices::BUTTON_LEFT);
+        }
+        const int lastClick = m_frames;
+        EXPECT_EQ(entered + 3 * clickEvery, lastClick) << state;
+        ASSERT_TRUE(Until([this, state] { return Game().GetCurrentState() != state; }, 2 * idleFrames)) << state;
+        EXPECT_NEAR(lastClick + idleFrames, m_frames, 3) << state;
+    }
+}
+
 TEST_F(CurlingBench, PausingWhileTheComputerAimsHidesItsPointerAndResumingShowsIt)
 {
     BenchSetup setup;
