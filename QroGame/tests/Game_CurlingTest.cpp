@@ -541,7 +541,8 @@ TEST_F(CurlingBench, AHumanAimsAtTheHouseConfirmsWithOkAndThrowsAgainstTheComput
 
 // A human who does nothing holds up no show: twenty seconds into his aim it is taken at the
 // house's centre, twenty seconds into his swing the rock goes with just over the least power,
-// and the game against the computer ends.
+// and the game against the computer ends. A click every two seconds while he swings (too weak
+// to throw) changes nothing.
 TEST_F(CurlingBench, AnIdleHumansAimIsTakenAndHisRockThrownAfterTwentySecondsToTheGamesEnd)
 {
     FastIce ice;
@@ -555,19 +556,22 @@ TEST_F(CurlingBench, AnIdleHumansAimIsTakenAndHisRockThrownAfterTwentySecondsToT
     {
         const bool human = Game().GetCurrentPlayer() == 0;
         const unsigned int state = Game().GetCurrentState();
-        const bool waiting = human && (state == Curling::S_TRY_AIM || state == Curling::S_TRY_POWER_AND_SPIN);
-        // Only the sequencer's popups are confirmed.
-        m_driver->confirmEveryFrame = !waiting;
+        const bool aiming = human && state == Curling::S_TRY_AIM;
+        const bool swinging = human && state == Curling::S_TRY_POWER_AND_SPIN;
+        // Otherwise only the sequencer's popups are confirmed.
+        m_driver->confirmEveryFrame = !aiming && !swinging;
+        if (swinging && (m_frames - entered) % 120 == 60)
+            m_gameServices.Release(0, Game::MiniGameServices::BUTTON_LEFT);
         Step();
         if (Game().GetCurrentState() == state)
             continue;
-        if (waiting && state == Curling::S_TRY_AIM)
+        if (aiming)
         {
             aimFrames.push_back(m_frames - entered);
             EXPECT_EQ(CurlingSimulation::HOUSE_X, Game().GetSimulation()->GetCursor().GetPosX());
             EXPECT_EQ(CurlingSimulation::HOUSE_Y, Game().GetSimulation()->GetCursor().GetPosY());
         }
-        else if (waiting)
+        else if (swinging)
         {
             swingFrames.push_back(m_frames - entered);
             EXPECT_FLOAT_EQ(Curling::HUMAN_IDLE_POWER, Game().GetSimulation()->GetPower());
@@ -584,33 +588,59 @@ TEST_F(CurlingBench, AnIdleHumansAimIsTakenAndHisRockThrownAfterTwentySecondsToT
     ExpectSingleWinner();
 }
 
-// Every click starts the twenty seconds again: a human who clicks every ten seconds and never
-// confirms keeps his aim and his swing until twenty seconds after his last click.
-TEST_F(CurlingBench, AClickingHumanIsNotAimedOrThrownForUntilTwentySecondsAfterHisLastClick)
+// A human who plays is never hurried: each new aim, and each turn of the spin while he swings,
+// starts the twenty seconds again; clicks on the spot already aimed at do not.
+TEST_F(CurlingBench, AimingAnewOrTurningTheSpinStartsTheTwentySecondsAgain)
 {
+    // Every ten seconds up to frame 3000 the aim moves up and down a few frames by turns; from
+    // there to frame 12000 the remote tilts to alternate sides for a few frames.
+    std::string script;
+    for (int frame = 300, side = 1; frame < 3000; frame += 600, side = -side)
+        script += std::to_string(frame) + " remote 1 buttons " + (side > 0 ? "up" : "down") + "\n" +
+                  std::to_string(frame + 3) + " remote 1 buttons none\n";
+    for (int frame = 3000, side = 1; frame < 12000; frame += 600, side = -side)
+        script += std::to_string(frame) + " remote 1 accel " + (side > 0 ? "0.5" : "-0.5") + " 1 0\n" +
+                  std::to_string(frame + 3) + " remote 1 accel 0 1 0\n";
+    Script(script);
     BenchSetup setup;
     setup.cpu = {false, true};
     ASSERT_TRUE(Start(setup));
     const int idleFrames = static_cast<int>(Curling::HUMAN_IDLE_LIMIT / CURLING_FRAME);
-    const int clickEvery = idleFrames / 2;
     m_driver->confirmEveryFrame = true; // the sequencer's popups
     ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == Curling::S_TRY_AIM && Game().GetCurrentPlayer() == 0; }));
     m_driver->confirmEveryFrame = false;
-    // The aim taken, the swing follows at once.
-    for (unsigned int state : {Curling::S_TRY_AIM, Curling::S_TRY_POWER_AND_SPIN})
+    ASSERT_LT(m_frames, 600);
+
+    // The aim: a click every two seconds on the screen's centre.
+    const int aimStart = m_frames;
+    int lastAim = aimStart;
+    while (Game().GetCurrentState() == Curling::S_TRY_AIM && m_frames < aimStart + 20000)
     {
-        ASSERT_EQ(state, Game().GetCurrentState());
-        const int entered = m_frames;
-        for (int click = 0; click < 3; ++click)
-        {
-            ASSERT_FALSE(Until([this, state] { return Game().GetCurrentState() != state; }, clickEvery)) << state;
+        if ((m_frames - aimStart) % 120 == 0)
             m_gameServices.Release(0, Game::MiniGameServices::BUTTON_LEFT);
-        }
-        const int lastClick = m_frames;
-        EXPECT_EQ(entered + 3 * clickEvery, lastClick) << state;
-        ASSERT_TRUE(Until([this, state] { return Game().GetCurrentState() != state; }, 2 * idleFrames)) << state;
-        EXPECT_NEAR(lastClick + idleFrames, m_frames, 3) << state;
+        const float pointerY = Game().GetCursorY();
+        Step();
+        if (Game().GetCursorY() != pointerY)
+            lastAim = m_frames;
     }
+    ASSERT_EQ(Curling::S_TRY_POWER_AND_SPIN, Game().GetCurrentState());
+    EXPECT_GT(lastAim, aimStart + idleFrames); // the new aims held it past the limit
+    EXPECT_NEAR(lastAim + idleFrames, m_frames, 3);
+
+    // The swing: the tilts keep it going until twenty seconds after the spin last turned.
+    const int swingStart = m_frames;
+    ASSERT_LT(swingStart, 6000);
+    int lastTurn = swingStart;
+    while (Game().GetCurrentState() == Curling::S_TRY_POWER_AND_SPIN && m_frames < swingStart + 20000)
+    {
+        const float spin = Game().GetRawSpin();
+        Step();
+        if (Game().GetRawSpin() != spin)
+            lastTurn = m_frames;
+    }
+    ASSERT_NE(Curling::S_TRY_POWER_AND_SPIN, Game().GetCurrentState());
+    EXPECT_GT(lastTurn, swingStart + idleFrames);
+    EXPECT_NEAR(lastTurn + idleFrames, m_frames, 3);
 }
 
 TEST_F(CurlingBench, PausingWhileTheComputerAimsHidesItsPointerAndResumingShowsIt)

@@ -75,20 +75,6 @@ bool Curling::PointerLeftReleased() const
     return MiniGameServices::Get().IsButtonReleased(m_currentPlayer, MiniGameServices::BUTTON_LEFT);
 }
 
-bool Curling::HumanInputThisFrame() const
-{
-    if (PointerLeftReleased())
-        return true;
-    const VirtualController* controller = MiniGameServices::Get().GetPlayer(m_currentPlayer).GetController();
-    for (long id : {CURLING_BUTTON_POWER, CURLING_BUTTON_AIM_UP, CURLING_BUTTON_AIM_DOWN, CURLING_BUTTON_AIM_LEFT,
-                    CURLING_BUTTON_AIM_RIGHT})
-    {
-        if (CurlingHeld(controller, id))
-            return true;
-    }
-    return false;
-}
-
 void Curling::InitPicking()
 {
     const Pointer& pointer = MiniGameServices::Get().GetPlayer(m_currentPlayer).GetPointer();

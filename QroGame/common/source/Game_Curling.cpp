@@ -856,9 +856,12 @@ void Curling::StateTryAim(Sys::ProcessState ps)
         }
         else
         {
-            const bool active = HumanInputThisFrame();
+            // Only a new aim (a click elsewhere, a direction button) is play: clicks on the
+            // spot already aimed at hold nothing up.
+            const float pointerX = m_cursorX;
+            const float pointerY = m_cursorY;
             HandleUserInputAim();
-            if (HumanIdleExpired(active) && !m_isAimDone)
+            if (HumanIdleExpired(m_cursorX != pointerX || m_cursorY != pointerY) && !m_isAimDone)
             {
                 CurlingPlayer* thrower = m_simulation->GetCurrentPlayer();
                 if (!thrower || !thrower->AimRockVisible())
@@ -929,10 +932,11 @@ void Curling::StateTryPowerAndSpin(Sys::ProcessState ps)
         }
         else if (!m_idleThrow)
         {
+            // A swing (button 1 held) or a turn of the spin is play; a click without the power
+            // to throw is not.
             const float spin = m_spin;
-            const bool active = HumanInputThisFrame();
             HandleUserInputPowerAndSpin();
-            if (HumanIdleExpired(active || m_spin != spin))
+            if (HumanIdleExpired(m_spinLocked || m_spin != spin))
             {
                 m_power = std::max(m_power, HUMAN_IDLE_POWER);
                 m_simulation->SetPower(m_power);

@@ -80,8 +80,9 @@ public:
     // A throw is confirmed above these powers.
     static constexpr float HUMAN_MIN_POWER = 0.25f;
     static constexpr float CPU_MIN_POWER = 0.1f;
-    // A human who gives no input this long has his aim taken where it is (the house's centre
-    // when he placed none), and then his rock thrown with his power, raised to HUMAN_IDLE_POWER.
+    // A human who neither aims anew nor swings or turns the spin this long has his aim
+    // taken where it is (the house's centre when he placed none), and then his rock thrown with
+    // his power, raised to HUMAN_IDLE_POWER.
     static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
     static constexpr float HUMAN_IDLE_POWER = HUMAN_MIN_POWER + 0.01f;
     // The rock's spin is this share of the spin input.
@@ -245,8 +246,6 @@ private:
     void HandleAiAim();
     void HandleAiPowerAndSpin();
     bool PointerLeftReleased() const;
-    // A click or a held button of the human current player this frame (Game_WiiCurling.cpp).
-    bool HumanInputThisFrame() const;
     // Counts the human's idle time (back to 0 when `active`); true once it reaches the limit.
     bool HumanIdleExpired(bool active);
     void InitPicking();
@@ -308,7 +307,7 @@ private:
     CurlingAiPointer* m_aiPointer;
     Ogre::SimpleSpline m_aiSpinSpline;
     float m_aiSpinDuration;
-    float m_humanIdle = 0.0f; // seconds the human current player has given no input
+    float m_humanIdle = 0.0f; // seconds the human current player has not played
     int m_idleThrow = 0;      // the idle human's rock is thrown for him
 };
 } // namespace Game
