@@ -199,6 +199,11 @@ protected:
     }
     ArithmeticQuestionThenAnswer& Duel() { return static_cast<ArithmeticQuestionThenAnswer&>(Quiz()); }
     ArithmeticTimeTrial& Trial() { return static_cast<ArithmeticTimeTrial&>(Quiz()); }
+    // The time trial's question open for an answer: shown and past the pause before it.
+    bool QuestionOpen()
+    {
+        return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_QUESTION && Trial().GetTimerState() <= 0.0f;
+    }
     uint32_t DuelState() { return Duel().GetGameplay().GetCurrentState(); }
     std::string Category()
     {
@@ -350,7 +355,7 @@ TEST_F(ArithmeticBench, ARightTimeTrialAnswerScoresTheExpressionsPointsAndSaysSo
     Frame();
     EXPECT_EQ("Richtig! (9 Punkte)", Category());
     EXPECT_EQ(9u, Score(0));
-    ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_QUESTION; }, 600));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpen(); }, 600));
     // The quick answer made the next expression one operator longer.
     EXPECT_EQ("3 + 4 * 2 + 3", Logic().GetQuestionText());
     Raise("stellenreglerValue", {MovieValue("12")});
@@ -358,6 +363,34 @@ TEST_F(ArithmeticBench, ARightTimeTrialAnswerScoresTheExpressionsPointsAndSaysSo
     Frame();
     EXPECT_EQ("Falsch! 3 + 4 * 2 + 3 = 14", Category());
     EXPECT_EQ(9u, Score(0));
+}
+
+// The answer button opens with the question after the pause that follows an answer: a value
+// sent in the pause is dropped, so the turn's clock runs for every question answered.
+TEST_F(ArithmeticBench, ATimeTrialValueSentBeforeTheQuestionOpensIsNoAnswer)
+{
+    Tune("Arithmetic_Arena_InitialCountdownTime", 0.5f);
+    Tune("Arithmetic_Arena_ShowAnswerTime", 0.2f);
+    Tune("Arithmetic_Arena_AfterAnswerWaitTime", 1.0f);
+    ASSERT_TRUE(StartScripted(GameQuizBench::ShowOf(GameQuizBench::ARENA)));
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpen(); }, 3000));
+    Raise("stellenreglerValue", {MovieValue(11.0)});
+    ASSERT_TRUE(
+        FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_ANSWER; }, 60));
+    ASSERT_TRUE(FramesUntil(
+        [this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_QUESTION; }, 600));
+    const float clock = Trial().GetTurnTimerState();
+    Raise("stellenreglerValue", {MovieValue(double(Logic().GetQuestionAnswer()))});
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpen(); }, 120));
+    EXPECT_EQ(ArithmeticTimeTrial::S_SHOW_QUESTION, Trial().GetCurrentState());
+    EXPECT_EQ(9u, Score(0));
+    // Sent once the question is open, the value answers it, and the clock has run.
+    Frame();
+    Raise("stellenreglerValue", {MovieValue(double(Logic().GetQuestionAnswer()))});
+    ASSERT_TRUE(
+        FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_ANSWER; }, 60));
+    EXPECT_LT(Trial().GetTurnTimerState(), clock);
+    EXPECT_GT(Score(0), 9u);
 }
 
 // Two players of a party: the first climbs to four operators, the second starts at two again.
@@ -376,8 +409,7 @@ TEST_F(ArithmeticBench, EveryTimeTrialTurnStartsAtTwoOperators)
     }();
     for (unsigned int ops = 2; ops < 4; ++ops)
     {
-        ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_QUESTION; },
-                                600));
+        ASSERT_TRUE(FramesUntil([this] { return QuestionOpen(); }, 600));
         EXPECT_EQ(ops, Logic().GetNumOps());
         Raise("stellenreglerValue", {MovieValue(double(Logic().GetQuestionAnswer()))});
         ASSERT_TRUE(FramesUntil([this] { return Trial().GetCurrentState() == ArithmeticTimeTrial::S_SHOW_ANSWER; }, 60));

@@ -300,6 +300,32 @@ TEST_F(BeerBench, ATieAfterALeaderInTheSameRoundPlaysOnInsteadOfEndingWithoutAWi
     EXPECT_GT(Game().GetRemainingRounds(), 0u);
 }
 
+// After a slide that improves nobody's best (here a fallen mug) the round winner is the one
+// leader of the list, not none: the characters' won animation is asked for that slot.
+TEST_F(BeerBench, ASlideThatImprovesNobodyLeavesTheListedLeaderAsTheRoundWinner)
+{
+    BenchSetup setup;
+    setup.cpu = {true, true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InTryRun(); }));
+    Game().SetPlayerDistance(0, 80);
+    Game().OnTryQuitEnter();
+    ASSERT_EQ(1u, Game().GetNumRoundWinner());
+    EXPECT_EQ(0u, Game().GetRoundWinner());
+
+    Game().SetPlayerDistance(1, 0); // player 1's mug fell
+    Game().OnTryQuitEnter();
+    ASSERT_EQ(1u, Game().GetNumRoundWinner());
+    EXPECT_EQ(0u, Game().GetRoundWinner(0));
+    EXPECT_EQ(0u, Game().GetRoundWinner());
+
+    // A player who improves his own best is still the round winner, as before.
+    Game().SetPlayerDistance(1, 120);
+    Game().OnTryQuitEnter();
+    EXPECT_EQ(1u, Game().GetRoundWinner());
+    EXPECT_EQ(0u, Game().GetGameWinner());
+}
+
 struct AICase
 {
     const char* name;

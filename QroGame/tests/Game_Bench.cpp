@@ -2,6 +2,7 @@
 
 #include "Game_CharacterManager.h"
 #include "Game_CharacterTestSupport.h"
+#include "Game_ExternalVariableString.h"
 
 #include "Base_MaxScene.h"
 #include "Sys_DebugControl.h"
@@ -178,10 +179,13 @@ void BenchFixture::ApplyTuning(Game::Difficulty difficulty)
         else if (type == "INTEGER")
             std::snprintf(old, sizeof old, "%d",
                           static_cast<Sys::TypedExternalVariable<int>*>(variable)->GetValue());
-        else
+        else if (type == "BOOLEAN")
             std::snprintf(old, sizeof old, "%d",
                           static_cast<Sys::TypedExternalVariable<bool>*>(variable)->GetValue() ? 1 : 0);
-        m_tunedBefore.emplace_back(name, old);
+        // Lists of numbers are text tunables: their old text is kept whole.
+        const std::string before =
+            type == "STRING" ? static_cast<Game::ExternalVariableString*>(variable)->GetValue() : std::string(old);
+        m_tunedBefore.emplace_back(name, before);
         variable->SetValue(trim(line.substr(equals + 1)).c_str());
     }
 }

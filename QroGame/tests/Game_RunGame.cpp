@@ -88,6 +88,8 @@ GameRun RunGame(const RunSpec& spec)
     const std::string script = Folder() + "/" + name + "-input.txt";
     const std::string movieLog = Folder() + "/" + name + "-movies.txt";
     std::system(("rm -rf '" + nand + "' && mkdir -p '" + nand + "'").c_str());
+    if (spec.changeNand)
+        spec.changeNand(nand);
     std::ofstream(script) << MergeLines(spec.prelude ? Prelude(spec.introFrame) : std::string(),
                                         spec.gameLines);
 

@@ -39,6 +39,8 @@ struct RunSpec
     std::vector<std::string> removed;
     // Called with the copy's folder once it is made: damage, renames.
     std::function<void(const std::string& disc)> changeDisc;
+    // Called with the fresh flash-memory folder before the run: a save file to start from.
+    std::function<void(const std::string& nand)> changeNand;
     bool prelude = true;
     long introFrame = PRELUDE_INTRO_FRAME;
     // Input-script lines of the game, "<frame> <kind> ..." each ending in a line feed.

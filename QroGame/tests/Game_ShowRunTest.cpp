@@ -1,7 +1,7 @@
-// The whole show through the game program: a one-player duel against the computer from the boot
-// through the main menu, player configuration and character selection, every game the show
-// draws with its standings, the finale and back to the main menu's "Exit", played by the
-// contestant of scripts/show-input who only confirms what the road asks for.
+// The whole show through the game program: a one-player duel (or party) against the computer from
+// the boot through the main menu, player configuration and character selection, every game the
+// show draws with its standings, the finale and back to the main menu's "Exit", played by the
+// contestant of scripts/show-input who only confirms what the road asks for, or the busy one.
 #include "Game_Options.h"
 #include "Game_RunGame.h"
 #include "QroTestFiles.h"
@@ -19,10 +19,12 @@
 namespace
 {
 // The input script of scripts/show-input, its repeated lines ending at `lastFrame`; with a seed
-// the busy contestant of that seed plays the games.
-std::string ShowInput(long lastFrame, int busySeed)
+// the busy contestant of that seed plays the games; `party` takes the party's road.
+std::string ShowInput(long lastFrame, int busySeed, bool party = false)
 {
     std::string command = std::string("QRO_CONTESTANT='") + QRO_CONTESTANT + "' '" + QRO_SHOW_INPUT + "' ";
+    if (party)
+        command += "--party ";
     if (busySeed)
         command += "--busy " + std::to_string(busySeed) + " ";
     command += std::to_string(lastFrame);
@@ -38,13 +40,18 @@ std::string ShowInput(long lastFrame, int busySeed)
     return text;
 }
 
-QroGameRun::GameRun PlayDuel(long frames, int busySeed = 0)
+QroGameRun::GameRun PlayShow(long frames, int busySeed, bool party)
 {
     QroGameRun::RunSpec spec;
     spec.prelude = false;
-    spec.gameLines = ShowInput(frames, busySeed);
+    spec.gameLines = ShowInput(frames, busySeed, party);
     spec.arguments = "--frames " + std::to_string(frames);
     return QroGameRun::RunGame(spec);
+}
+
+QroGameRun::GameRun PlayDuel(long frames, int busySeed = 0)
+{
+    return PlayShow(frames, busySeed, false);
 }
 
 std::string SaveFile(const QroGameRun::GameRun& run)
@@ -189,14 +196,32 @@ TEST(ShowRunTest, TheSameScriptPlaysTheSameDuelTwice)
 
 namespace
 {
-// The whole duel: a single show winner with the most games, standings that follow each game's
-// winner, the show no longer saved once it is over, and "Exit" in the main menu.
-void ExpectWholeDuel(const QroGameRun::GameRun& run)
+// What every whole show ends in: "Exit" in the main menu after the finale, standings that follow
+// each game's winner, the show no longer saved once it is over, no fault and the memory inside
+// the arenas. The show's games and winner go to `show`, the save file's record to `save`.
+void ExpectShowEndedInTheMainMenu(const QroGameRun::GameRun& run, Show& show, Game::Options::SaveData& save)
 {
     ASSERT_EQ(run.status, 82) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 3000));
-    const Show show = ReadShow(run);
+    show = ReadShow(run);
     ASSERT_FALSE(show.gameWinners.empty());
     ExpectStandingsFollowTheGames(show);
+    EXPECT_NE(show.afterShow.find("show saved no"), std::string::npos) << show.afterShow;
+    if (ReadSave(run, save))
+    {
+        EXPECT_EQ(save.flags & (Game::Options::SaveData::FLAG_DUELL_SAVED | Game::Options::SaveData::FLAG_PARTY_SAVED), 0u);
+    }
+    ExpectNoFault(run);
+    ExpectPeakMemoryInsideTheArenas(run);
+}
+
+// The whole duel: a single show winner with the most games.
+void ExpectWholeDuel(const QroGameRun::GameRun& run)
+{
+    Show show;
+    Game::Options::SaveData save{};
+    ExpectShowEndedInTheMainMenu(run, show, save);
+    if (::testing::Test::HasFatalFailure() || show.standingsWins.empty())
+        return;
     ASSERT_GE(show.showWinner, 0) << "a duel always has a winner";
     const std::vector<int>& wins = show.standingsWins.back();
     for (size_t p = 0; p < wins.size(); ++p)
@@ -206,14 +231,36 @@ void ExpectWholeDuel(const QroGameRun::GameRun& run)
             EXPECT_GT(wins.at(size_t(show.showWinner)), wins[p]) << "player " << p;
         }
     }
-    EXPECT_NE(show.afterShow.find("show saved no"), std::string::npos) << show.afterShow;
+}
+
+// The whole party to `victoryPoints`: it ends with the game that gives its winner his last
+// victory point, nobody else reaches them, and the save file holds the party's games as played.
+void ExpectWholeParty(const QroGameRun::GameRun& run, int victoryPoints)
+{
+    Show show;
     Game::Options::SaveData save{};
-    if (ReadSave(run, save))
+    ExpectShowEndedInTheMainMenu(run, show, save);
+    if (::testing::Test::HasFatalFailure() || show.standingsWins.empty())
+        return;
+    ASSERT_GE(show.showWinner, 0) << "the party ended without its winner";
+    EXPECT_EQ(show.gameWinners.back(), show.showWinner) << "the last game gives the winner his last point";
+    for (size_t g = 0; g < show.standingsWins.size(); ++g)
     {
-        EXPECT_EQ(save.flags & (Game::Options::SaveData::FLAG_DUELL_SAVED | Game::Options::SaveData::FLAG_PARTY_SAVED), 0u);
+        const std::vector<int>& wins = show.standingsWins[g];
+        const bool last = g + 1 == show.standingsWins.size();
+        for (size_t p = 0; p < wins.size(); ++p)
+        {
+            const bool winner = last && int(p) == show.showWinner;
+            EXPECT_EQ(wins[p] == victoryPoints, winner) << "standings " << g + 1 << ", player " << p;
+            EXPECT_LE(wins[p], victoryPoints);
+        }
     }
-    ExpectNoFault(run);
-    ExpectPeakMemoryInsideTheArenas(run);
+    EXPECT_EQ(save.partyGame.config.gameMode, Game::GM_PARTY);
+    EXPECT_EQ(save.partyGame.victoryPoints, unsigned(victoryPoints));
+    // Saved at the last game's end screen: its position is the last game's.
+    ASSERT_EQ(save.partyGame.currentGame + 1, show.gameWinners.size());
+    for (size_t g = 0; g < show.gameWinners.size(); ++g)
+        EXPECT_EQ(save.partyGame.gameWinners[g], unsigned(show.gameWinners[g])) << "game " << g + 1;
 }
 } // namespace
 
@@ -228,4 +275,11 @@ TEST(ShowRunTest, DISABLED_AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusEx
 TEST(ShowRunTest, ABusyContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
 {
     ExpectWholeDuel(PlayDuel(600000, 1));
+}
+
+// One human against the computer through the party's road: every game of the list, three
+// victory points.
+TEST(ShowRunTest, ABusyContestantsPartyEndsInItsFinaleAndTheMainMenusExit)
+{
+    ExpectWholeParty(PlayShow(600000, 1, true), 3);
 }

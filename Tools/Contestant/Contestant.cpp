@@ -37,18 +37,24 @@ private:
     uint64_t m_state;
 };
 
-// The lines of one remote, in frame order.
+// The lines of one remote, put in frame order (lines of one frame in the order given).
 class ContestantLines
 {
 public:
     ContestantLines(const Spec& spec) : m_remote(std::to_string(spec.remote)) {}
     void Remote(long frame, const std::string& fields) { Add(frame, "remote " + m_remote + " " + fields); }
-    void Add(long frame, const std::string& what) { m_text << frame << " " << what << "\n"; }
-    std::string Text() const { return m_text.str(); }
+    void Add(long frame, const std::string& what) { m_lines.emplace(frame, what); }
+    std::string Text() const
+    {
+        std::ostringstream text;
+        for (const auto& line : m_lines)
+            text << line.first << " " << line.second << "\n";
+        return text.str();
+    }
 
 private:
     std::string m_remote;
-    std::ostringstream m_text;
+    std::multimap<long, std::string> m_lines;
 };
 
 std::string ContestantNumber(double value)
@@ -93,7 +99,7 @@ void TapRound(ContestantLines& lines, ContestantRandom& random, const Spec& spec
 }
 
 // One burst of the busy contestant from `frame`; returns the frame after it.
-long BusyBurst(ContestantLines& lines, ContestantRandom& random, const Spec& spec, long frame)
+long BusyBurst(ContestantLines& lines, ContestantRandom& random, long frame)
 {
     const long kind = random.Between(0, 99);
     if (kind < 30) // a click on the centre
@@ -155,8 +161,8 @@ long BusyBurst(ContestantLines& lines, ContestantRandom& random, const Spec& spe
         lines.Remote(f, "horizon 1 0 accel 0 1 0");
         return f + 1;
     }
-    TapRound(lines, random, spec, frame, false);
-    return frame + 1;
+    // a moment's rest
+    return frame + random.Between(10, 40);
 }
 } // namespace
 
@@ -191,24 +197,18 @@ std::string Script(const Spec& spec)
     lines.Remote(spec.firstFrame, std::string("connect ") + CONTESTANT_REST);
     if (spec.style == Style::Absent)
         return lines.Text();
-    // A burst that would run past the last frame is not begun: the remote ends at rest.
+    // Taps come every second or two, whatever the remote is doing; a burst that would run past
+    // the last frame is not begun, so the remote ends at rest.
     const long longestBurst = 200;
     for (long frame = spec.firstFrame + 1; frame <= spec.lastFrame;)
     {
-        if (spec.style == Style::Idle)
-        {
-            TapRound(lines, random, spec, frame, true);
-            frame += random.Between(90, 150);
-            continue;
-        }
-        if (frame + longestBurst > spec.lastFrame)
-        {
-            TapRound(lines, random, spec, frame, false);
-            frame += random.Between(10, 40);
-            continue;
-        }
-        frame = BusyBurst(lines, random, spec, frame) + random.Between(4, 30);
+        TapRound(lines, random, spec, frame, spec.style == Style::Idle);
+        frame += spec.style == Style::Idle ? random.Between(90, 150) : random.Between(40, 120);
     }
+    if (spec.style == Style::Idle)
+        return lines.Text();
+    for (long frame = spec.firstFrame + 1; frame + longestBurst <= spec.lastFrame;)
+        frame = BusyBurst(lines, random, frame) + random.Between(4, 30);
     return lines.Text();
 }
 

@@ -4,9 +4,9 @@
 //
 // Busy: plays like a restless human. The remote points at the screen's centre; in turn, with
 // short pauses, it clicks A, presses B, holds A, swings the remote in bursts with A or B held or
-// neither, tilts it from side to side, and taps whatever button a screen shows (the answers, the
-// dial, the map's confirmation, "start", "WeiterSelected", "proceedSelected" ...). Taps reach
-// only a screen that shows, as a player's press would.
+// neither, and tilts it from side to side; every second or two it taps whatever button a screen
+// shows (the answers, the dial, the map's confirmation, "start", "WeiterSelected",
+// "proceedSelected" ...). Taps reach only a screen that shows, as a player's press would.
 // Idle: only the taps that carry a screen on without a player (start, go on, proceed, the
 // popup's first button), every couple of seconds; no button, no motion.
 // Absent: the remote connects and nothing else happens.

@@ -128,6 +128,10 @@ void ArithmeticTimeTrial::OnShowQuestionUpdate()
     const float seconds = MiniGameServices::Get().GetUpdateTime();
     m_logic.QuestionUpdate(seconds);
     m_logic.GetGui().SetQuestionPhase(m_turnTimer > 0.0f ? 1.0f - GetTurnTimerState() / m_turnTimer : 1.0f);
+    // The answer button opens with the question: a value sent in the pause before it is no
+    // answer, or a quick player would answer every question without the turn's clock running.
+    if (GetTimerState() > 0.0f && !IsComputer(GetCurrentPlayer()))
+        m_logic.ResetAnswer();
     if (m_logic.ShowAnswerUpdate(seconds))
         SetAnswered();
 }

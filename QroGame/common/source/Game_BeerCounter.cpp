@@ -673,7 +673,7 @@ void BeerCounter::OnTryQuitEnter()
     }
 
     // The list holds everybody who matched the leader's best in this round; the round winner
-    // stays the last player who improved.
+    // stays the last player who improved in this try.
     const unsigned long improved = m_roundWinner;
     ClearRoundWinner();
     for (unsigned long i = 0; i < players; ++i)
@@ -681,7 +681,12 @@ void BeerCounter::OnTryQuitEnter()
         if (m_playerDistance[i] == best)
             SetRoundWinner(i);
     }
-    m_roundWinner = improved;
+    // Nobody improved in this try (a fallen mug, a longer slide): the one leader the list holds
+    // is the round winner, never none beside a listed winner.
+    if (improved != NO_PLAYER || GetNumRoundWinner() != 1)
+        m_roundWinner = improved;
+    else
+        m_roundWinner = GetRoundWinner(0);
     if (GetNumRoundWinner() >= 2)
         m_gameWinner = NO_PLAYER;
 
