@@ -539,6 +539,110 @@ TEST_F(CurlingBench, AHumanAimsAtTheHouseConfirmsWithOkAndThrowsAgainstTheComput
     ExpectSingleWinner();
 }
 
+// A human who does nothing holds up no show: twenty seconds into his aim it is taken at the
+// house's centre, twenty seconds into his swing the rock goes with just over the least power,
+// and the game against the computer ends. A click every two seconds while he swings (too weak
+// to throw) changes nothing.
+TEST_F(CurlingBench, AnIdleHumansAimIsTakenAndHisRockThrownAfterTwentySecondsToTheGamesEnd)
+{
+    FastIce ice;
+    BenchSetup setup;
+    setup.cpu = {false, true};
+    ASSERT_TRUE(Start(setup));
+    const int idleFrames = static_cast<int>(Curling::HUMAN_IDLE_LIMIT / CURLING_FRAME);
+    std::vector<int> aimFrames, swingFrames;
+    int entered = 0;
+    for (int i = 0; i < 200000 && !m_game->IsFinished(); ++i)
+    {
+        const bool human = Game().GetCurrentPlayer() == 0;
+        const unsigned int state = Game().GetCurrentState();
+        const bool aiming = human && state == Curling::S_TRY_AIM;
+        const bool swinging = human && state == Curling::S_TRY_POWER_AND_SPIN;
+        // Otherwise only the sequencer's popups are confirmed.
+        m_driver->confirmEveryFrame = !aiming && !swinging;
+        if (swinging && (m_frames - entered) % 120 == 60)
+            m_gameServices.Release(0, Game::MiniGameServices::BUTTON_LEFT);
+        Step();
+        if (Game().GetCurrentState() == state)
+            continue;
+        if (aiming)
+        {
+            aimFrames.push_back(m_frames - entered);
+            EXPECT_EQ(CurlingSimulation::HOUSE_X, Game().GetSimulation()->GetCursor().GetPosX());
+            EXPECT_EQ(CurlingSimulation::HOUSE_Y, Game().GetSimulation()->GetCursor().GetPosY());
+        }
+        else if (swinging)
+        {
+            swingFrames.push_back(m_frames - entered);
+            EXPECT_FLOAT_EQ(Curling::HUMAN_IDLE_POWER, Game().GetSimulation()->GetPower());
+        }
+        entered = m_frames;
+    }
+    ASSERT_TRUE(m_game->IsFinished()) << Game().GetCurrentState() << " " << Game().GetCurrentPlayer();
+    ASSERT_GE(aimFrames.size(), 8u); // four rocks in each of two ends
+    EXPECT_EQ(aimFrames.size(), swingFrames.size());
+    for (int frames : aimFrames)
+        EXPECT_NEAR(idleFrames, frames, 3);
+    for (int frames : swingFrames)
+        EXPECT_NEAR(idleFrames, frames, 3);
+    ExpectSingleWinner();
+}
+
+// A human who plays is never hurried: each new aim, and each turn of the spin while he swings,
+// starts the twenty seconds again; clicks on the spot already aimed at do not.
+TEST_F(CurlingBench, AimingAnewOrTurningTheSpinStartsTheTwentySecondsAgain)
+{
+    // Every ten seconds up to frame 3000 the aim moves up and down a few frames by turns; from
+    // there to frame 12000 the remote tilts to alternate sides for a few frames.
+    std::string script;
+    for (int frame = 300, side = 1; frame < 3000; frame += 600, side = -side)
+        script += std::to_string(frame) + " remote 1 buttons " + (side > 0 ? "up" : "down") + "\n" +
+                  std::to_string(frame + 3) + " remote 1 buttons none\n";
+    for (int frame = 3000, side = 1; frame < 12000; frame += 600, side = -side)
+        script += std::to_string(frame) + " remote 1 accel " + (side > 0 ? "0.5" : "-0.5") + " 1 0\n" +
+                  std::to_string(frame + 3) + " remote 1 accel 0 1 0\n";
+    Script(script);
+    BenchSetup setup;
+    setup.cpu = {false, true};
+    ASSERT_TRUE(Start(setup));
+    const int idleFrames = static_cast<int>(Curling::HUMAN_IDLE_LIMIT / CURLING_FRAME);
+    m_driver->confirmEveryFrame = true; // the sequencer's popups
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == Curling::S_TRY_AIM && Game().GetCurrentPlayer() == 0; }));
+    m_driver->confirmEveryFrame = false;
+    ASSERT_LT(m_frames, 600);
+
+    // The aim: a click every two seconds on the screen's centre.
+    const int aimStart = m_frames;
+    int lastAim = aimStart;
+    while (Game().GetCurrentState() == Curling::S_TRY_AIM && m_frames < aimStart + 20000)
+    {
+        if ((m_frames - aimStart) % 120 == 0)
+            m_gameServices.Release(0, Game::MiniGameServices::BUTTON_LEFT);
+        const float pointerY = Game().GetCursorY();
+        Step();
+        if (Game().GetCursorY() != pointerY)
+            lastAim = m_frames;
+    }
+    ASSERT_EQ(Curling::S_TRY_POWER_AND_SPIN, Game().GetCurrentState());
+    EXPECT_GT(lastAim, aimStart + idleFrames); // the new aims held it past the limit
+    EXPECT_NEAR(lastAim + idleFrames, m_frames, 3);
+
+    // The swing: the tilts keep it going until twenty seconds after the spin last turned.
+    const int swingStart = m_frames;
+    ASSERT_LT(swingStart, 6000);
+    int lastTurn = swingStart;
+    while (Game().GetCurrentState() == Curling::S_TRY_POWER_AND_SPIN && m_frames < swingStart + 20000)
+    {
+        const float spin = Game().GetRawSpin();
+        Step();
+        if (Game().GetRawSpin() != spin)
+            lastTurn = m_frames;
+    }
+    ASSERT_NE(Curling::S_TRY_POWER_AND_SPIN, Game().GetCurrentState());
+    EXPECT_GT(lastTurn, swingStart + idleFrames);
+    EXPECT_NEAR(lastTurn + idleFrames, m_frames, 3);
+}
+
 TEST_F(CurlingBench, PausingWhileTheComputerAimsHidesItsPointerAndResumingShowsIt)
 {
     BenchSetup setup;

@@ -264,8 +264,9 @@ void ExpectWholeParty(const QroGameRun::GameRun& run, int victoryPoints)
 }
 } // namespace
 
-// Disabled: the curling game waits for ever for a human who neither confirms his aim ("OK") nor
-// swings his throw, and the idle contestant's duel draws it as its seventh game.
+// Disabled: the map game (WheresWhat, movie "GUI_Woliegtwas") waits for ever for a human whose
+// click placed his pin but who never confirms it with "OK", and the idle contestant's duel draws
+// it as its tenth game (curling, its seventh, now ends by itself).
 TEST(ShowRunTest, DISABLED_AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
 {
     ExpectWholeDuel(PlayDuel(600000));

@@ -22,6 +22,7 @@
 #include "OgreSceneNode.h"
 #include "OgreSceneQuery.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -844,6 +845,7 @@ void Curling::StateTryAim(Sys::ProcessState ps)
         {
             InitPicking();
             services.GetPlayer(m_currentPlayer).GetPointer().SetVisible(1);
+            m_humanIdle = 0.0f;
         }
         break;
     case Sys::PS_UPDATE:
@@ -854,7 +856,18 @@ void Curling::StateTryAim(Sys::ProcessState ps)
         }
         else
         {
+            // Only a new aim (a click elsewhere, a direction button) is play: clicks on the
+            // spot already aimed at hold nothing up.
+            const float pointerX = m_cursorX;
+            const float pointerY = m_cursorY;
             HandleUserInputAim();
+            if (HumanIdleExpired(m_cursorX != pointerX || m_cursorY != pointerY) && !m_isAimDone)
+            {
+                CurlingPlayer* thrower = m_simulation->GetCurrentPlayer();
+                if (!thrower || !thrower->AimRockVisible())
+                    m_simulation->SetCursor(CurlingSimulation::HOUSE_X, CurlingSimulation::HOUSE_Y);
+                m_isAimDone = 1;
+            }
         }
         PlaceThrower();
         Simulate();
@@ -909,12 +922,27 @@ void Curling::StateTryPowerAndSpin(Sys::ProcessState ps)
         m_aiSpinDuration = AI_SPIN_DURATION;
         m_timer = AI_SPIN_DURATION;
         m_animationTimer = 0.0f;
+        m_humanIdle = 0.0f;
+        m_idleThrow = 0;
         break;
     case Sys::PS_UPDATE:
         if (cpu)
+        {
             HandleAiPowerAndSpin();
-        else
+        }
+        else if (!m_idleThrow)
+        {
+            // A swing (button 1 held) or a turn of the spin is play; a click without the power
+            // to throw is not.
+            const float spin = m_spin;
             HandleUserInputPowerAndSpin();
+            if (HumanIdleExpired(m_spinLocked || m_spin != spin))
+            {
+                m_power = std::max(m_power, HUMAN_IDLE_POWER);
+                m_simulation->SetPower(m_power);
+                m_idleThrow = 1;
+            }
+        }
         Simulate();
         PlaceThrower();
         UpdateThrowerAnimation();
@@ -941,7 +969,13 @@ bool Curling::IsThrowConfirmed(bool cpu, float power, bool clicked, float timer)
 bool Curling::TransitionThrowConfirmed()
 {
     const bool cpu = IsCurrentPlayerCPU();
-    return IsThrowConfirmed(cpu, m_simulation->GetPower(), !cpu && PointerLeftReleased(), m_timer);
+    return IsThrowConfirmed(cpu, m_simulation->GetPower(), !cpu && (m_idleThrow || PointerLeftReleased()), m_timer);
+}
+
+bool Curling::HumanIdleExpired(bool active)
+{
+    m_humanIdle = active ? 0.0f : m_humanIdle + CurlingServices().GetUpdateTime();
+    return m_humanIdle >= HUMAN_IDLE_LIMIT;
 }
 
 void Curling::StateTryPush(Sys::ProcessState ps)

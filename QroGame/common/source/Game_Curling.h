@@ -80,6 +80,11 @@ public:
     // A throw is confirmed above these powers.
     static constexpr float HUMAN_MIN_POWER = 0.25f;
     static constexpr float CPU_MIN_POWER = 0.1f;
+    // A human who neither aims anew nor swings or turns the spin this long has his aim
+    // taken where it is (the house's centre when he placed none), and then his rock thrown with
+    // his power, raised to HUMAN_IDLE_POWER.
+    static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
+    static constexpr float HUMAN_IDLE_POWER = HUMAN_MIN_POWER + 0.01f;
     // The rock's spin is this share of the spin input.
     static constexpr float SPIN_SCALE = 0.2f;
     // The computer's spin bar wanders for this long before its power shows.
@@ -241,6 +246,8 @@ private:
     void HandleAiAim();
     void HandleAiPowerAndSpin();
     bool PointerLeftReleased() const;
+    // Counts the human's idle time (back to 0 when `active`); true once it reaches the limit.
+    bool HumanIdleExpired(bool active);
     void InitPicking();
     void GuiShowSpin(float spin);
     void PlaceCurrentPlayer();
@@ -300,5 +307,7 @@ private:
     CurlingAiPointer* m_aiPointer;
     Ogre::SimpleSpline m_aiSpinSpline;
     float m_aiSpinDuration;
+    float m_humanIdle = 0.0f; // seconds the human current player has not played
+    int m_idleThrow = 0;      // the idle human's rock is thrown for him
 };
 } // namespace Game
