@@ -155,6 +155,66 @@ TEST_F(GolfBench, NoStrokeBeforeASwingHasArmedTheMeter)
     EXPECT_GT(Game().GetCurrentFlakePower(), MiniGolf::STRIKE_POWER);
 }
 
+// A human who only presses buttons never putts: after the idle limit his ball goes with his aim
+// and the weakest stroke. Turning the aim restarts the idle clock.
+struct IdleCase
+{
+    const char* name;
+    int turnAt; // frame of a one-second turn of the aim (B held, the remote tilted); 0: none
+};
+
+class GolfIdleHuman : public GolfBench, public ::testing::WithParamInterface<IdleCase>
+{
+};
+
+TEST_P(GolfIdleHuman, HisBallIsPuttedForHimAfterTheIdleLimit)
+{
+    const int limit = static_cast<int>(MiniGolf::HUMAN_IDLE_LIMIT * 60.0f);
+    const int turnAt = GetParam().turnAt;
+    // A pressed every two seconds, the turn's own second and the two before it left out.
+    std::ostringstream script;
+    for (int frame = 100; frame < 6000; frame += 120)
+    {
+        if (turnAt && frame >= turnAt - 120 && frame <= turnAt + 60)
+        {
+            if (frame + 120 > turnAt + 60)
+                script << turnAt << " remote 1 buttons B\n"
+                       << turnAt << " remote 1 accel 0.5 1 0\n"
+                       << turnAt + 60 << " remote 1 buttons none\n"
+                       << turnAt + 60 << " remote 1 accel 0 0 0\n";
+            continue;
+        }
+        script << frame << " remote 1 buttons A\n" << frame + 10 << " remote 1 buttons none\n";
+    }
+    Script(script.str());
+    BenchSetup setup;
+    setup.cpu = {false};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_PREPARE && InTryRun(); }, 3000));
+    const int waiting = m_frames;
+    const float aim = Game().GetRotation();
+    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_ROLL; }, 4 * limit));
+    EXPECT_EQ(MiniGolf::HUMAN_IDLE_POWER, Game().GetCurrentFlakePower());
+    if (turnAt)
+    {
+        ASSERT_LT(waiting, turnAt);
+        EXPECT_GT(Game().GetRotation(), aim + 5.0f);
+        EXPECT_NEAR(turnAt + 60 + limit, m_frames, 3);
+    }
+    else
+    {
+        EXPECT_EQ(aim, Game().GetRotation());
+        EXPECT_NEAR(waiting + limit, m_frames, 3);
+    }
+    // The weakest stroke stops far short of the hole.
+    ASSERT_TRUE(Until([this] { return Game().IsTryOver(); }, 3000));
+    EXPECT_EQ(0, Game().GetScoreCurrent(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GolfIdleHuman,
+                         ::testing::Values(IdleCase{"PressesAEveryTwoSeconds", 0}, IdleCase{"TurnsHisAimOnce", 900}),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+
 struct AimCase
 {
     const char* name;

@@ -264,10 +264,7 @@ void ExpectWholeParty(const QroGameRun::GameRun& run, int victoryPoints)
 }
 } // namespace
 
-// Disabled: the map game (WheresWhat, movie "GUI_Woliegtwas") waits for ever for a human whose
-// click placed his pin but who never confirms it with "OK", and the idle contestant's duel draws
-// it as its tenth game (curling, its seventh, now ends by itself).
-TEST(ShowRunTest, DISABLED_AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
+TEST(ShowRunTest, AnIdleContestantsDuelEndsInTheFinaleAndTheMainMenusExit)
 {
     ExpectWholeDuel(PlayDuel(600000));
 }

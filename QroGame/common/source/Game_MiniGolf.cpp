@@ -133,9 +133,15 @@ const MiniGolf::Definition& MiniGolf::GetStatemachineDefinition()
     typedef MiniGolf G;
     static const Definition definition = {
         "Game::MiniGolf",
-        {{&G::StatePrepare, {{&G::TransitionAButtonPressed, S_AIM}, {&G::TransitionBButtonPressed, S_FLAKE}}},
-         {&G::StateAim, {{&G::TransitionAButtonReleased, S_PREPARE}}},
-         {&G::StateFlake, {{&G::TransitionFlakePowerSet, S_ROLL}, {&G::TransitionBButtonReleased, S_PREPARE}}},
+        {{&G::StatePrepare,
+          {{&G::TransitionAButtonPressed, S_AIM},
+           {&G::TransitionBButtonPressed, S_FLAKE},
+           {&G::TransitionHumanIdle, S_ROLL}}},
+         {&G::StateAim, {{&G::TransitionAButtonReleased, S_PREPARE}, {&G::TransitionHumanIdle, S_ROLL}}},
+         {&G::StateFlake,
+          {{&G::TransitionFlakePowerSet, S_ROLL},
+           {&G::TransitionBButtonReleased, S_PREPARE},
+           {&G::TransitionHumanIdle, S_ROLL}}},
          {&G::StateRoll, {{&G::TransitionFlakePowerExhausted, S_RESULT}}},
          {&G::StateResult, {{&G::TransitionBallsLeft, S_CAMERARESET}}},
          {&G::StateCameraReset, {{&G::TransitionCameraResetComplete, S_PREPARE}}}}};
@@ -458,6 +464,7 @@ void MiniGolf::OnTryRunEnter()
     AButtonPressed = BButtonPressed = false;
     m_rotation = START_ROTATION;
     m_tryOver = 0;
+    m_humanIdle = 0.0f;
     for (unsigned long i = 0; i < ConfiguredPlayers(); ++i)
     {
         if (CharacterCandidate* character = Character(i))
@@ -474,11 +481,26 @@ void MiniGolf::OnTryRunEnter()
 
 void MiniGolf::OnTryRunUpdate()
 {
+    const float rotation = m_rotation;
     UpdateStatemachine();
     if (IsCpuPlayer(m_currentPlayer))
         AI();
     else
+    {
         ProcessInput();
+        CountHumanIdle(m_rotation != rotation);
+    }
+}
+
+void MiniGolf::CountHumanIdle(bool turned)
+{
+    // Buttons alone are no play: a player who only presses them never putts.
+    const uint32_t state = GetCurrentState();
+    const bool waiting = state == S_PREPARE || state == S_AIM || state == S_FLAKE;
+    if (!waiting || turned || m_flakePower > 0.0f)
+        m_humanIdle = 0.0f;
+    else
+        m_humanIdle += MiniGolfLocal::Services().GetUpdateTime();
 }
 
 void MiniGolf::OnTryQuitEnter()
@@ -868,7 +890,7 @@ void MiniGolf::StateFlake(Sys::ProcessState ps)
     }
     else if (ps == Sys::PS_LEAVE)
     {
-        if (!TransitionFlakePowerSet())
+        if (!TransitionFlakePowerSet() && !TransitionHumanIdle())
             m_gui.ShowBar(false);
     }
 }
@@ -877,6 +899,9 @@ void MiniGolf::StateRoll(Sys::ProcessState ps)
 {
     if (ps == Sys::PS_ENTER)
     {
+        if (TransitionHumanIdle())
+            m_currentFlakePower = HUMAN_IDLE_POWER;
+        m_humanIdle = 0.0f;
         Stroke();
     }
     else if (ps == Sys::PS_UPDATE)

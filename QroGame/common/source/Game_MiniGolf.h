@@ -67,6 +67,10 @@ public:
     static constexpr float START_ROTATION = -30.0f;
     // A stroke needs more power than this.
     static constexpr float STRIKE_POWER = 0.25f;
+    // A human who neither turns his aim nor swings this long before his stroke has his ball
+    // putted for him with his aim and the weakest stroke there is.
+    static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
+    static constexpr float HUMAN_IDLE_POWER = STRIKE_POWER + 0.01f;
     // The rolling ball stops below this speed or from this depth on.
     static constexpr float STOP_SPEED = 10.0f;
     static constexpr float DEPTH_LIMIT = 1500.0f;
@@ -111,6 +115,9 @@ public:
 
     // The console input of a human current player and the meter's reset (Game_WiiMiniGolf.cpp).
     void ProcessInput();
+    // The idle clock of a human current player: it runs while he waits to putt and stops when he
+    // turns his aim or swings.
+    void CountHumanIdle(bool turned);
     void ResetPower();
     // Whether a swing has armed the shared meter in this run; the bench may disarm it.
     static bool IsMeterArmed();
@@ -200,6 +207,7 @@ private:
     bool TransitionAButtonReleased() { return !AButtonPressed; }
     bool TransitionFlakePowerSet() { return m_currentFlakePower > STRIKE_POWER && !BButtonPressed; }
     bool TransitionBButtonReleased() { return !BButtonPressed && !CameraBlending(); }
+    bool TransitionHumanIdle() { return m_humanIdle >= HUMAN_IDLE_LIMIT; }
     bool TransitionFlakePowerExhausted() { return m_speed <= 0.0f; }
     bool TransitionBallsLeft() { return m_balls > 0; }
     bool TransitionCameraResetComplete() { return !CameraBlending(); }
@@ -262,6 +270,7 @@ private:
     float m_currentFlakePower;
     bool AButtonPressed;
     bool BButtonPressed;
+    float m_humanIdle = 0.0f;
     unsigned long m_lastPlayer;
     unsigned long m_lastGameWinner;
     float m_AItargetRotation;

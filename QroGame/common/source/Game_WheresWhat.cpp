@@ -323,6 +323,7 @@ void WheresWhat::OnShowQuestionEnter()
     m_gui.SetPinEnabled(player, 0);
     m_selectionConfirmed = 0;
     m_cursorMoveActive = 0;
+    m_humanIdle = 0.0f;
     m_gui.Subscribe(m_delegateConfirmSelection);
     if (IsComputer(player))
     {
@@ -359,10 +360,19 @@ void WheresWhat::OnShowQuestionUpdate()
             SetCurrentPin(m_ai.GetPinPosition());
         return;
     }
+    m_humanIdle += WheresWhatServices().GetUpdateTime();
+    if (m_humanIdle >= HUMAN_IDLE_LIMIT)
+    {
+        if (!m_playerEntries[player].hasEntered)
+            SetCurrentPin(Point{0.5f * MAP_WIDTH_KM, 0.5f * MAP_HEIGHT_KM});
+        m_selectionConfirmed = 1;
+        return;
+    }
     unsigned int px = 0;
     unsigned int py = 0;
     if (ReadClick(px, py))
     {
+        m_humanIdle = 0.0f;
         const long long x = static_cast<long long>(px) - CLICK_OFFSET;
         const long long y = static_cast<long long>(py) - CLICK_OFFSET;
         Point km;
@@ -383,6 +393,7 @@ void WheresWhat::OnShowQuestionUpdate()
         m_cursorMoveActive = 0;
         return;
     }
+    m_humanIdle = 0.0f;
     if (m_cursorMoveActive)
         m_cursorTimer -= WheresWhatServices().GetUpdateTime();
     else

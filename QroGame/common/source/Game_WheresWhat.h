@@ -64,6 +64,9 @@ public:
     static constexpr float CURSOR_REPEAT_TIME = 0.5f;
     // Clicks land this many pixels right of and below the pin's point.
     static constexpr int CLICK_OFFSET = 2;
+    // The game has no time-out of its own: a human who neither clicks nor moves his pin for this
+    // long has his pin (the map's centre if he has none) confirmed, so his turn ends.
+    static constexpr float HUMAN_IDLE_LIMIT = 30.0f;
     static const char* const CURSOR_FILES[CursorPack::NUM_CURSORS];
 
     explicit WheresWhat(WeakPtr<MiniGameConfig> config);
@@ -191,6 +194,7 @@ private:
     Point m_result;
     int m_cursorMoveActive;
     float m_cursorTimer;
+    float m_humanIdle = 0.0f;
     // Signed: on a screen narrower than the stage the box may begin left of it.
     int m_pxHelperLeft, m_pxHelperRight, m_pxHelperTop, m_pxHelperBottom;
     unsigned int m_pxHelperWidth, m_pxHelperHeight;
