@@ -175,6 +175,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"FullSwingFallsOffTheEnd", 6.0f, true, true}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
+// A human who never swings: after the idle limit the mug is taken for him (put down first if he
+// holds it), held as the computer holds it and pushed with the weakest push.
+struct IdleCase
+{
+    const char* name;
+    const char* script;
+};
+
+class BeerIdleHuman : public BeerBench, public ::testing::WithParamInterface<IdleCase>
+{
+};
+
+TEST_P(BeerIdleHuman, HisMugIsPushedForHimAfterTheIdleLimit)
+{
+    Script(GetParam().script);
+    BenchSetup setup;
+    setup.cpu = {false};
+    ASSERT_TRUE(Start(setup));
+    // The idle clock runs from the mug standing ready after the intro, or from the last move of
+    // the swing meter (shared by all games of the run, it may still fall from an earlier swing;
+    // seen from here, taking the mug moves it too).
+    ASSERT_TRUE(Until([this] { return InTryRun() && Game().GetCurrentState() == BeerCounter::S_IDLE; }));
+    int start = m_frames;
+    const int limit = static_cast<int>(BeerCounter::HUMAN_IDLE_LIMIT * 60.0f);
+    const int hold = static_cast<int>(BeerCounter::AI_PICKING_TIME * 60.0f);
+    const int ready = m_frames;
+    float power = Game().GetPower();
+    ASSERT_TRUE(Until(
+        [&]
+        {
+            if (Game().GetCurrentState() == BeerCounter::S_SLIDE)
+                return true;
+            if (Game().GetPower() != power && m_frames < ready + 300)
+                start = m_frames;
+            power = Game().GetPower();
+            return false;
+        },
+        2 * limit));
+    EXPECT_GE(m_frames, ready + limit + hold - 2);
+    EXPECT_LE(m_frames, start + limit + hold + 2);
+    const float length = Game().GetMaxTableLength();
+    EXPECT_NEAR(BeerCounter::HUMAN_IDLE_POWER * (length + length * (1.0f - BeerCounter::m_maxSpeedLimit)),
+                Game().GetSpeed(), 0.01f);
+    ASSERT_TRUE(UntilTryOver());
+    EXPECT_FALSE(Visited(BeerCounter::S_FALL));
+    EXPECT_GT(Game().GetPlayerDistance(0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BeerIdleHuman,
+    ::testing::Values(IdleCase{"PressesAOnly", "100 remote 1 buttons A\n106 remote 1 buttons none\n"
+                                               "700 remote 1 buttons A\n706 remote 1 buttons none\n"},
+                      IdleCase{"HoldsTheMugAndNeverSwings", "100 remote 1 buttons B\n"}),
+    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
 TEST_F(BeerBench, TheSpinStopsOnceItHasReachedFortyFiveDegreesAndIsUndoneForTheNextTurn)
 {
     Script(Push(600, 3.4f)); // a power of 0.7 on the longest counter

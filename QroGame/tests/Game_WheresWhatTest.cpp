@@ -265,46 +265,47 @@ TEST_F(WheresWhatBench, DirectionButtonsMoveAPinAtOnceAndThenEveryHalfSecond)
 }
 
 // The game has no time-out: an idle human's turn ends after the idle limit with his pin, the
-// map's centre if he placed none; a click, even off the map, restarts the idle clock.
+// map's centre if he placed none. Only a pin that moves restarts the idle clock: clicks on the
+// same spot or off the map do not.
 TEST_F(WheresWhatBench, AnIdleHumansPinIsConfirmedAfterTheIdleLimit)
 {
     ASSERT_TRUE(Start(Game::Options::MINIGAME_WHERESWHAT, GameQuizBench::DUEL_TWO_REMOTES));
     ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
     m_driver->confirmEveryFrame = false;
     const int limit = static_cast<int>(WheresWhat::HUMAN_IDLE_LIMIT * 60.0f);
-    // Player 0 places his pin and never confirms it.
-    Click(0, 640, 360);
-    ASSERT_TRUE(Game().GetPlayerEntry(0).hasEntered);
-    const WheresWhat::Point placed = Game().GetPlayerEntry(0).kmPos;
-    int frames = 1;
-    while (QuestionOpenFor(0) && frames < 2 * limit)
+    auto framesOpen = [this, limit](unsigned int player)
     {
-        Frame();
-        ++frames;
-    }
-    EXPECT_NEAR(limit, frames, 3);
-    EXPECT_FLOAT_EQ(placed.x, Game().GetPlayerEntry(0).kmPos.x);
-    EXPECT_FLOAT_EQ(placed.y, Game().GetPlayerEntry(0).kmPos.y);
-    // Player 1 idles two thirds of the limit, clicks off the map, and idles on: the limit counts
-    // from the click, and his pin goes to the centre.
+        int frames = 0;
+        while (QuestionOpenFor(player) && frames < 2 * limit)
+        {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    };
+    // Player 0 does nothing: his pin goes to the centre.
+    EXPECT_NEAR(limit, framesOpen(0), 3);
+    ASSERT_TRUE(Game().GetPlayerEntry(0).hasEntered);
+    EXPECT_FLOAT_EQ(0.5f * WheresWhat::MAP_WIDTH_KM, Game().GetPlayerEntry(0).kmPos.x);
+    EXPECT_FLOAT_EQ(0.5f * WheresWhat::MAP_HEIGHT_KM, Game().GetPlayerEntry(0).kmPos.y);
+    // Player 1 places his pin two thirds of the limit in, then clicks the same spot and off the
+    // map: the limit counts from his pin, which stays where he put it.
     m_driver->confirmEveryFrame = true; // the turn change's popup
     ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 600));
     m_driver->confirmEveryFrame = false;
     for (int i = 0; i < 2 * limit / 3; ++i)
         Frame();
+    Click(1, 640, 360);
+    ASSERT_TRUE(Game().GetPlayerEntry(1).hasEntered);
+    const WheresWhat::Point placed = Game().GetPlayerEntry(1).kmPos;
+    for (int i = 0; i < limit / 2; ++i)
+        Frame();
+    Click(1, 640, 360);
     Click(1, 1, 1);
     ASSERT_TRUE(QuestionOpenFor(1));
-    EXPECT_FALSE(Game().GetPlayerEntry(1).hasEntered);
-    frames = 1;
-    while (QuestionOpenFor(1) && frames < 2 * limit)
-    {
-        Frame();
-        ++frames;
-    }
-    EXPECT_NEAR(limit, frames, 3);
-    ASSERT_TRUE(Game().GetPlayerEntry(1).hasEntered);
-    EXPECT_FLOAT_EQ(0.5f * WheresWhat::MAP_WIDTH_KM, Game().GetPlayerEntry(1).kmPos.x);
-    EXPECT_FLOAT_EQ(0.5f * WheresWhat::MAP_HEIGHT_KM, Game().GetPlayerEntry(1).kmPos.y);
+    EXPECT_NEAR(limit - limit / 2 - 2, framesOpen(1), 3);
+    EXPECT_FLOAT_EQ(placed.x, Game().GetPlayerEntry(1).kmPos.x);
+    EXPECT_FLOAT_EQ(placed.y, Game().GetPlayerEntry(1).kmPos.y);
 }
 
 TEST_F(WheresWhatBench, TheResultRevealsAPinASecondThenThePlaceAndTheLowestClosestPlayerScores)

@@ -360,12 +360,34 @@ void BeerCounter::ReadInput()
     if (GetFlow().GetCurrentState() != MiniGameFlow::S_TRY_RUN)
         return;
     if (IsCpuPlayer(m_currentPlayer))
+    {
         ProcessAI();
+        return;
+    }
+    if (m_humanIdle >= HUMAN_IDLE_LIMIT)
+    {
+        const float power = HUMAN_IDLE_POWER;
+        HoldAndPush(&power);
+        return;
+    }
+    ProcessInput();
+    // The swing meter holds a small power at rest: only a meter that moves is play.
+    if (m_power != m_lastHumanPower)
+        m_humanIdle = 0.0f;
     else
-        ProcessInput();
+        m_humanIdle += BeerCounterLocal::Services().GetUpdateTime();
+    m_lastHumanPower = m_power;
+    // The idle push starts from a mug put down, as the computer's does.
+    if (m_humanIdle >= HUMAN_IDLE_LIMIT)
+        m_glassPicked = 0;
 }
 
 void BeerCounter::ProcessAI()
+{
+    HoldAndPush(nullptr);
+}
+
+void BeerCounter::HoldAndPush(const float* power)
 {
     const float dt = BeerCounterLocal::Services().GetUpdateTime();
     if (!m_glassPicked)
@@ -377,7 +399,7 @@ void BeerCounter::ProcessAI()
         m_power = 0.0f;
         return;
     }
-    m_power = AIPushPower();
+    m_power = power ? *power : AIPushPower();
     m_glassPicked = 0;
 }
 
@@ -614,6 +636,7 @@ void BeerCounter::OnTurnInitEnter()
 void BeerCounter::OnTryInitEnter()
 {
     m_gui.ShowPower(0);
+    m_humanIdle = 0.0f;
 }
 
 void BeerCounter::OnTryQuitEnter()

@@ -56,6 +56,10 @@ public:
     static constexpr float SPIN_LIMIT = 45.0f;
     // The computer holds the mug this long before it pushes.
     static constexpr float AI_PICKING_TIME = 2.0f;
+    // A human whose swing has shown no power this long has the mug taken and pushed for him as
+    // the computer does, with the weakest push there is.
+    static constexpr float HUMAN_IDLE_LIMIT = 20.0f;
+    static constexpr float HUMAN_IDLE_POWER = RELEASE_POWER + 0.01f;
     // Voice-over signals while the mug slides and while it falls.
     static constexpr unsigned int SIGNAL_SLIDE = 0x80;
     static constexpr unsigned int SIGNAL_FALL = 0x81;
@@ -90,6 +94,8 @@ public:
     void ProcessInput();
     // The computer's pick and push.
     void ProcessAI();
+    // The computer's pick, and after its picking time the push with `power` (none: its own).
+    void HoldAndPush(const float* power);
     // The computer's push once it has held the mug long enough: aimed, full or short.
     float AIPushPower();
     // The power bar's value of a power: 100 power / the bar's full power, less the end offset.
@@ -208,6 +214,8 @@ private:
     // The power-bar value of the mug while it was held last.
     float m_powerPosition;
     float m_aiPickingTime;
+    float m_humanIdle = 0.0f;
+    float m_lastHumanPower = 0.0f;
     // The developer switch made this round the sudden death's start.
     bool m_shortcutRound;
 

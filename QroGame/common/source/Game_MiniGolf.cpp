@@ -494,13 +494,15 @@ void MiniGolf::OnTryRunUpdate()
 
 void MiniGolf::CountHumanIdle(bool turned)
 {
-    // Buttons alone are no play: a player who only presses them never putts.
+    // Buttons alone are no play: a player who only presses them never putts. The swing meter
+    // holds a small power at rest, so only a meter that moves counts.
     const uint32_t state = GetCurrentState();
     const bool waiting = state == S_PREPARE || state == S_AIM || state == S_FLAKE;
-    if (!waiting || turned || m_flakePower > 0.0f)
+    if (!waiting || turned || m_flakePower != m_lastHumanPower)
         m_humanIdle = 0.0f;
     else
         m_humanIdle += MiniGolfLocal::Services().GetUpdateTime();
+    m_lastHumanPower = m_flakePower;
 }
 
 void MiniGolf::OnTryQuitEnter()

@@ -271,6 +271,7 @@ private:
     bool AButtonPressed;
     bool BButtonPressed;
     float m_humanIdle = 0.0f;
+    float m_lastHumanPower = 0.0f;
     unsigned long m_lastPlayer;
     unsigned long m_lastGameWinner;
     float m_AItargetRotation;

@@ -372,7 +372,6 @@ void WheresWhat::OnShowQuestionUpdate()
     unsigned int py = 0;
     if (ReadClick(px, py))
     {
-        m_humanIdle = 0.0f;
         const long long x = static_cast<long long>(px) - CLICK_OFFSET;
         const long long y = static_cast<long long>(py) - CLICK_OFFSET;
         Point km;
@@ -393,7 +392,6 @@ void WheresWhat::OnShowQuestionUpdate()
         m_cursorMoveActive = 0;
         return;
     }
-    m_humanIdle = 0.0f;
     if (m_cursorMoveActive)
         m_cursorTimer -= WheresWhatServices().GetUpdateTime();
     else
@@ -444,6 +442,8 @@ void WheresWhat::SetCurrentPin(Point km)
     }
     else if (entry.kmPos.x == km.x && entry.kmPos.y == km.y)
         return;
+    // Only a pin that moves is play: clicks on the same spot do not keep a turn open.
+    m_humanIdle = 0.0f;
     int x = 0;
     int y = 0;
     KmToBoxStage(km, x, y);

@@ -64,7 +64,7 @@ public:
     static constexpr float CURSOR_REPEAT_TIME = 0.5f;
     // Clicks land this many pixels right of and below the pin's point.
     static constexpr int CLICK_OFFSET = 2;
-    // The game has no time-out of its own: a human who neither clicks nor moves his pin for this
+    // The game has no time-out of its own: a human who neither places nor moves his pin for this
     // long has his pin (the map's centre if he has none) confirmed, so his turn ends.
     static constexpr float HUMAN_IDLE_LIMIT = 30.0f;
     static const char* const CURSOR_FILES[CursorPack::NUM_CURSORS];
