@@ -86,11 +86,11 @@ TEST_F(GuessBench, ATurnWaitsForOneArgumentAndTheClosestScores)
     ASSERT_TRUE(Start(Game::Options::MINIGAME_GUESS, GameQuizBench::DUEL_TWO_REMOTES));
     ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
     const int value = Game().GetCurrentQuestion()->GetAnswerAsInt(1);
-    // No time-out: a long wait, and calls of the wrong argument count, leave the turn open.
+    // A wait short of the answer limit, and calls of the wrong argument count, leave the turn open.
     m_gameServices.updateTime = 1.0f;
     Raise("stellenreglerValue", {});
     Raise("stellenreglerValue", {MovieValue(1.0), MovieValue(2.0)});
-    Seconds(120.0f);
+    Seconds(Guess::HUMAN_ANSWER_LIMIT - 2.0f);
     m_gameServices.updateTime = 1.0f / 60.0f;
     EXPECT_TRUE(QuestionOpenFor(0));
     EXPECT_EQ(-1, Game().GetPlayerAnswer(0));
@@ -111,6 +111,26 @@ TEST_F(GuessBench, ATurnWaitsForOneArgumentAndTheClosestScores)
         shown = shown * 10 + static_cast<unsigned int>(digit.number);
     EXPECT_EQ(static_cast<unsigned int>(value), shown);
     EXPECT_EQ(MovieValue(true), Calls("_root.showGreen").back().args.at(0));
+}
+
+// An idle human enters the dial's start, 0, at the answer limit.
+TEST_F(GuessBench, AnIdleHumanEntersZeroAtTheAnswerLimit)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_GUESS, GameQuizBench::DUEL_TWO_REMOTES));
+    m_driver->confirmEveryFrame = false;
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
+    const int limit = static_cast<int>(Guess::HUMAN_ANSWER_LIMIT * 60.0f);
+    int frames = 0;
+    while (QuestionOpenFor(0) && frames < 2 * limit)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(limit, frames, 2);
+    EXPECT_EQ(0, Game().GetPlayerAnswer(0));
+    m_driver->confirmEveryFrame = true;
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(1); }, 600));
+    EXPECT_EQ(-1, Game().GetPlayerAnswer(1));
 }
 
 TEST_F(GuessBench, TheRecordingPlaysOnlyInARoundsFirstTurn)

@@ -154,14 +154,14 @@ TEST_F(TermBench, TheRecordingPlaysOnlyInARoundsFirstTurn)
                                          [this] { Raise("AnswerSelected", {MovieValue(1.0)}); }));
 }
 
-TEST_F(TermBench, TheComputerChoosesAfterItsThinkTimeWhileAHumanMayTakeAnyTime)
+TEST_F(TermBench, TheComputerChoosesAfterItsThinkTimeWhileAHumanMayTakeUpToTheAnswerLimit)
 {
     ScopedTunable<float> min("Term_AI_MinSelectionTime", 2.0f);
     ScopedTunable<float> max("Term_AI_MaxSelectionTime", 2.0f);
     ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_AGAINST_COMPUTER));
     ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(0); }, 3000));
     m_gameServices.updateTime = 1.0f;
-    Seconds(300.0f);
+    Seconds(Term::HUMAN_ANSWER_LIMIT - 2.0f);
     m_gameServices.updateTime = 1.0f / 60.0f;
     EXPECT_TRUE(QuestionOpenFor(0));
     ASSERT_TRUE(Pick(0, 1));
@@ -174,6 +174,29 @@ TEST_F(TermBench, TheComputerChoosesAfterItsThinkTimeWhileAHumanMayTakeAnyTime)
     }
     EXPECT_NEAR(120, frames, 2);
     EXPECT_NE(0u, Game().GetAnswer(1));
+}
+
+// An idle human passes his turn at the answer limit without an answer: no point, nothing marked.
+TEST_F(TermBench, AnIdleHumanPassesHisTurnWithoutAnAnswerAtTheAnswerLimit)
+{
+    ASSERT_TRUE(Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_TWO_REMOTES));
+    m_driver->confirmEveryFrame = false;
+    ASSERT_TRUE(FramesUntil([this] { return QuestionOpenFor(Quiz().GetCurrentPlayer()); }, 3000));
+    const unsigned int first = Quiz().GetCurrentPlayer();
+    const int limit = static_cast<int>(Term::HUMAN_ANSWER_LIMIT * 60.0f);
+    int frames = 0;
+    while (QuestionOpenFor(first) && frames < 2 * limit)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(limit, frames, 2);
+    EXPECT_EQ(0u, Game().GetAnswer(first));
+    // The other player's turn follows.
+    m_driver->confirmEveryFrame = true;
+    ASSERT_TRUE(Pick(1 - first, ButtonOf(Solution())));
+    ASSERT_TRUE(FramesUntil([this, first] { return Game().GetPlayer(1 - first)->GetScore() > 0; }, 600));
+    EXPECT_EQ(0u, Game().GetPlayer(first)->GetScore());
 }
 
 TEST_F(TermBench, ATieAtTheTargetGoesToSuddenDeath)

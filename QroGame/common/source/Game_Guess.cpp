@@ -185,6 +185,7 @@ void Guess::OnShowQuestionEnter()
     GetPlayer(player)->SetPlayingThisTurn(1);
     GetPlayer(player)->ActionPrepareToPlay();
     m_playerAnswers[player] = -1;
+    m_humanTime = 0.0f;
     SetNumericInputVisible(1);
     m_gui.SetNumericInputValue(0);
     m_gui.SetQuestion(m_currentQuestion.IsNull() ? nullptr : m_currentQuestion->GetQuestionText());
@@ -199,8 +200,13 @@ void Guess::OnShowQuestionUpdate()
     const unsigned int player = GetCurrentPlayer();
     if (!GetPlayer(player)->IsPlayingThisTurn())
         return;
-    if (IsComputer(player) && !m_ai.Update(GuessServices().GetUpdateTime()))
-        m_playerAnswers[player] = static_cast<int>(m_ai.GetAnswer());
+    if (IsComputer(player))
+    {
+        if (!m_ai.Update(GuessServices().GetUpdateTime()))
+            m_playerAnswers[player] = static_cast<int>(m_ai.GetAnswer());
+    }
+    else if (m_playerAnswers[player] < 0 && (m_humanTime += GuessServices().GetUpdateTime()) >= HUMAN_ANSWER_LIMIT)
+        m_playerAnswers[player] = 0;
     if (m_playerAnswers[player] >= 0)
     {
         GetPlayer(player)->AnimateBuzz();

@@ -31,6 +31,9 @@ public:
     // Seconds between two changes of the dial's visibility.
     static constexpr float DIAL_VISIBILITY_DELAY = 0.5f;
     static constexpr float RESULT_WAIT_TIME = 5.0f;
+    // The question has no time-out: a human who has not entered his estimate this long enters
+    // the dial's start, 0.
+    static constexpr float HUMAN_ANSWER_LIMIT = 60.0f;
 
     explicit Guess(WeakPtr<MiniGameConfig> config);
     ~Guess() override;
@@ -94,6 +97,7 @@ private:
     WeakPtr<QuestionLoader> m_currentQuestion;
     NumericInputAI m_ai;
     int m_isFirstTurn;
+    float m_humanTime = 0.0f;
     int m_playerAnswers[MAX_PLAYERS];
     float m_numericInputFuckupTimer;
     int m_wantedNumericInputFuckupVisible;

@@ -164,6 +164,7 @@ void Term::OnShowQuestionEnter()
     m_showAnswer.SetVisible(1);
     m_controller.ResetAnswer();
     m_sfxQuestion00.Play();
+    m_humanTime = 0.0f;
 }
 
 void Term::Chosen(unsigned int player, unsigned int answer)
@@ -189,6 +190,8 @@ void Term::OnShowQuestionUpdate()
     }
     else if (m_showAnswer.HasPlayerAnswered(player))
         Chosen(player, m_showAnswer.GetPlayerAnswer(player));
+    else if ((m_humanTime += TermServices().GetUpdateTime()) >= HUMAN_ANSWER_LIMIT)
+        Chosen(player, 0);
 }
 
 void Term::OnShowQuestionLeave()

@@ -26,6 +26,9 @@ public:
     static constexpr unsigned int TARGET_SCORE = 5;
     static constexpr const char* RESOURCE_GROUP = "Fachwoerter";
     static constexpr const char* DATABASE_FILE = "fac.qdb";
+    // The question has no time-out: a human who has not chosen an answer this long passes his
+    // turn without one.
+    static constexpr float HUMAN_ANSWER_LIMIT = 60.0f;
 
     explicit Term(WeakPtr<MiniGameConfig> config);
     ~Term() override;
@@ -99,6 +102,7 @@ private:
     WeakPtr<QuestionLoader> m_currentQuestion;
     unsigned int m_answers[MAX_PLAYERS];
     int m_isFirstTurn;
+    float m_humanTime = 0.0f;
     QuizShowAnswerWidget m_showAnswer;
     PointNClickAI m_ai;
     WiiPointNClickController m_controller;
