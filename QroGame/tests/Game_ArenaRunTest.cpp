@@ -70,18 +70,12 @@ void ArenaUnlockedSave(const std::string& nand)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
-// From the boot to the arena list: the popup answered, "StartScreenArena", one player, a
-// character clicked with the pointer on the middle of the row and confirmed, game `id` chosen.
-std::string ArenaRoad(unsigned long id)
+// From the boot to the arena list with game `id` chosen, and a character clicked with the
+// pointer on the middle of the row and confirmed.
+std::string ArenaRoadWithCharacter(unsigned long id)
 {
     std::ostringstream script;
-    script << "0 remote 1 connect\n"
-           << "60 remote 1 buttons A\n150 remote 1 buttons none\n"
-           << "1170 movie GUI_Popups.gfx button1\n"
-           << "1200 movie GUI_Hauptmenue.gfx StartScreenArena\n"
-           << "1200 movie GUI_Spieleranzahl.gfx playerAmountSelected 1 1 0\n"
-           << "1200 remote 1 pointer 0 0\n"
-           << "1200 movie GUI_Minispielauswahl_Arena.gfx selectMiniGame " << id << "\n";
+    script << QroGameRun::ArenaRoad(id);
     for (long t = 1300; t + 10 < ARENA_CONTESTANT_FROM; t += 40)
         script << t << " remote 1 buttons A\n"
                << t + 3 << " remote 1 buttons none\n"
@@ -196,7 +190,7 @@ TEST_P(ArenaRunTest, TheGameChosenFromTheListPlaysToItsEndScreenAndBackToTheList
     contestant.lastFrame = ARENA_FRAME_LIMIT;
     std::string contestantLines = QroContestant::Script(contestant);
     contestantLines.erase(0, contestantLines.find('\n') + 1); // the remote is connected already
-    spec.gameLines = ArenaRoad(static_cast<unsigned long>(id)) + contestantLines;
+    spec.gameLines = ArenaRoadWithCharacter(static_cast<unsigned long>(id)) + contestantLines;
     spec.arguments = "--frames " + std::to_string(ARENA_FRAME_LIMIT) + " --end-screen-frames " +
                      std::to_string(ARENA_BACK_FRAMES);
     const QroGameRun::GameRun run = QroGameRun::RunGame(spec);

@@ -177,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A human who never swings: after the idle limit the mug is taken for him (put down first if he
 // holds it), held as the computer holds it and pushed with the weakest push.
-struct IdleCase
+struct BeerIdleCase
 {
     const char* name;
     const char* script;
 };
 
-class BeerIdleHuman : public BeerBench, public ::testing::WithParamInterface<IdleCase>
+class BeerIdleHuman : public BeerBench, public ::testing::WithParamInterface<BeerIdleCase>
 {
 };
 
@@ -225,10 +225,10 @@ TEST_P(BeerIdleHuman, HisMugIsPushedForHimAfterTheIdleLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeerIdleHuman,
-    ::testing::Values(IdleCase{"PressesAOnly", "100 remote 1 buttons A\n106 remote 1 buttons none\n"
-                                               "700 remote 1 buttons A\n706 remote 1 buttons none\n"},
-                      IdleCase{"HoldsTheMugAndNeverSwings", "100 remote 1 buttons B\n"}),
-    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(BeerIdleCase{"PressesAOnly", "100 remote 1 buttons A\n106 remote 1 buttons none\n"
+                                                   "700 remote 1 buttons A\n706 remote 1 buttons none\n"},
+                      BeerIdleCase{"HoldsTheMugAndNeverSwings", "100 remote 1 buttons B\n"}),
+    [](const ::testing::TestParamInfo<BeerIdleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BeerBench, TheSpinStopsOnceItHasReachedFortyFiveDegreesAndIsUndoneForTheNextTurn)
 {

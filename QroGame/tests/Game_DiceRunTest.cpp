@@ -168,14 +168,7 @@ namespace
 std::string ArenaVisit(long clickFrom, long clickTo, long bankFrom, long bankFrames)
 {
     std::ostringstream script;
-    script << "0 remote 1 connect\n"
-           << "60 remote 1 buttons A\n150 remote 1 buttons none\n"
-           << "1170 movie GUI_Popups.gfx button1\n"
-           << "1200 movie GUI_Hauptmenue.gfx StartScreenArena\n"
-           << "1200 movie GUI_Spieleranzahl.gfx playerAmountSelected 1 1 0\n"
-           << "1200 remote 1 pointer 0 0\n"
-           << "1200 movie GUI_Minispielauswahl_Arena.gfx selectMiniGame 17\n"
-           << "1200 movie GUI_Pregame.gfx start 1\n"
+    script << QroGameRun::ArenaRoad(17) << "1200 movie GUI_Pregame.gfx start 1\n"
            << "1200 movie GUI_Gesamtwertung.gfx backSelected\n";
     // A click every so often until the characters stand, each followed by "Weiter" (ignored
     // while nothing is clicked).

@@ -157,13 +157,13 @@ TEST_F(GolfBench, NoStrokeBeforeASwingHasArmedTheMeter)
 
 // A human who only presses buttons never putts: after the idle limit his ball goes with his aim
 // and the weakest stroke. Turning the aim restarts the idle clock.
-struct IdleCase
+struct GolfIdleCase
 {
     const char* name;
     int turnAt; // frame of a one-second turn of the aim (B held, the remote tilted); 0: none
 };
 
-class GolfIdleHuman : public GolfBench, public ::testing::WithParamInterface<IdleCase>
+class GolfIdleHuman : public GolfBench, public ::testing::WithParamInterface<GolfIdleCase>
 {
 };
 
@@ -190,7 +190,8 @@ TEST_P(GolfIdleHuman, HisBallIsPuttedForHimAfterTheIdleLimit)
     BenchSetup setup;
     setup.cpu = {false};
     ASSERT_TRUE(Start(setup));
-    ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_PREPARE && InTryRun(); }, 3000));
+    ASSERT_TRUE(
+        Until([this] { return Game().GetCurrentState() == MiniGolf::S_PREPARE && InTryRun(); }, 3000));
     const int waiting = m_frames;
     const float aim = Game().GetRotation();
     ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_ROLL; }, 4 * limit));
@@ -212,8 +213,9 @@ TEST_P(GolfIdleHuman, HisBallIsPuttedForHimAfterTheIdleLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GolfIdleHuman,
-                         ::testing::Values(IdleCase{"PressesAEveryTwoSeconds", 0}, IdleCase{"TurnsHisAimOnce", 900}),
-                         [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+                         ::testing::Values(GolfIdleCase{"PressesAEveryTwoSeconds", 0},
+                                           GolfIdleCase{"TurnsHisAimOnce", 900}),
+                         [](const ::testing::TestParamInfo<GolfIdleCase>& info) { return info.param.name; });
 
 struct AimCase
 {

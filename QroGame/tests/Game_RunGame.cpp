@@ -160,4 +160,16 @@ bool ReadEndScreen(const GameRun& run, int id, EndScreen& end)
     }
     return false;
 }
+std::string ArenaRoad(unsigned long id)
+{
+    std::ostringstream script;
+    script << "0 remote 1 connect\n"
+           << "60 remote 1 buttons A\n150 remote 1 buttons none\n"
+           << "1170 movie GUI_Popups.gfx button1\n"
+           << "1200 movie GUI_Hauptmenue.gfx StartScreenArena\n"
+           << "1200 movie GUI_Spieleranzahl.gfx playerAmountSelected 1 1 0\n"
+           << "1200 remote 1 pointer 0 0\n"
+           << "1200 movie GUI_Minispielauswahl_Arena.gfx selectMiniGame " << id << "\n";
+    return script.str();
+}
 } // namespace QroGameRun

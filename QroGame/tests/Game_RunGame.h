@@ -86,4 +86,9 @@ struct EndScreen
 
 // False when minigame `id` never reached its end screen.
 bool ReadEndScreen(const GameRun& run, int id, EndScreen& end);
+
+// Script lines from the boot to the arena list with minigame `id` chosen (a fresh flash memory:
+// the save file is created): remote 1 connects, A through the advice, "StartScreenArena", one
+// player, the pointer on the middle of the row. The character still has to be clicked.
+std::string ArenaRoad(unsigned long id);
 } // namespace QroGameRun

@@ -366,8 +366,7 @@ void BeerCounter::ReadInput()
     }
     if (m_humanIdle >= HUMAN_IDLE_LIMIT)
     {
-        const float power = HUMAN_IDLE_POWER;
-        HoldAndPush(&power);
+        HoldAndPush(true);
         return;
     }
     ProcessInput();
@@ -384,10 +383,10 @@ void BeerCounter::ReadInput()
 
 void BeerCounter::ProcessAI()
 {
-    HoldAndPush(nullptr);
+    HoldAndPush(false);
 }
 
-void BeerCounter::HoldAndPush(const float* power)
+void BeerCounter::HoldAndPush(bool weakest)
 {
     const float dt = BeerCounterLocal::Services().GetUpdateTime();
     if (!m_glassPicked)
@@ -399,7 +398,7 @@ void BeerCounter::HoldAndPush(const float* power)
         m_power = 0.0f;
         return;
     }
-    m_power = power ? *power : AIPushPower();
+    m_power = weakest ? HUMAN_IDLE_POWER : AIPushPower();
     m_glassPicked = 0;
 }
 

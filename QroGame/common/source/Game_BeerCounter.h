@@ -94,8 +94,8 @@ public:
     void ProcessInput();
     // The computer's pick and push.
     void ProcessAI();
-    // The computer's pick, and after its picking time the push with `power` (none: its own).
-    void HoldAndPush(const float* power);
+    // The computer's pick, and after its picking time its own push or the weakest one.
+    void HoldAndPush(bool weakest);
     // The computer's push once it has held the mug long enough: aimed, full or short.
     float AIPushPower();
     // The power bar's value of a power: 100 power / the bar's full power, less the end offset.

@@ -205,7 +205,8 @@ void Guess::OnShowQuestionUpdate()
         if (!m_ai.Update(GuessServices().GetUpdateTime()))
             m_playerAnswers[player] = static_cast<int>(m_ai.GetAnswer());
     }
-    else if (m_playerAnswers[player] < 0 && (m_humanTime += GuessServices().GetUpdateTime()) >= HUMAN_ANSWER_LIMIT)
+    else if (m_playerAnswers[player] < 0 &&
+             (m_humanTime += GuessServices().GetUpdateTime()) >= HUMAN_ANSWER_LIMIT)
         m_playerAnswers[player] = 0;
     if (m_playerAnswers[player] >= 0)
     {

@@ -903,7 +903,6 @@ void MiniGolf::StateRoll(Sys::ProcessState ps)
     {
         if (TransitionHumanIdle())
             m_currentFlakePower = HUMAN_IDLE_POWER;
-        m_humanIdle = 0.0f;
         Stroke();
     }
     else if (ps == Sys::PS_UPDATE)
