@@ -71,12 +71,14 @@ bool ReadSave(const QroGameRun::GameRun& run, Game::Options::SaveData& save)
 }
 
 // What the program printed of the show: each game's winner at its end screen (-1 none), each
-// standings line's winners and wins, the show's winner (-2 when it never ended, -1 none).
+// standings line's winners, wins and show points, the show's winner (-2 when it never ended, -1
+// none).
 struct Show
 {
     std::vector<int> gameWinners;
     std::vector<std::vector<int>> standingsWinners;
     std::vector<std::vector<int>> standingsWins;
+    std::vector<std::vector<int>> standingsPoints;
     int showWinner = -2;
     std::string afterShow; // "money M, show saved yes|no" back in the main menu
 };
@@ -89,8 +91,9 @@ int PlayerOrNone(const std::string& text)
 Show ReadShow(const QroGameRun::GameRun& run)
 {
     static const std::regex endScreen(R"(minigame \d+ end screen: winner (\d+|none))");
-    static const std::regex standings(R"(standings after game \d+: winners([ 0-9a-z]*)((?:; player \d+: games won \d+)*))");
-    static const std::regex wins(R"(games won (\d+))");
+    static const std::regex standings(
+        R"(standings after game \d+: winners([ 0-9a-z]*)((?:; player \d+: games won \d+, show points \d+)*))");
+    static const std::regex wins(R"(games won (\d+), show points (\d+))");
     static const std::regex complete(R"(show complete: winner (?:player )?(\d+|none))");
     static const std::regex afterShow(R"(main menu after the show: (.*))");
     Show show;
@@ -107,11 +110,15 @@ Show ReadShow(const QroGameRun::GameRun& run)
             while (words >> word)
                 winners.push_back(PlayerOrNone(word));
             show.standingsWinners.push_back(winners);
-            std::vector<int> counts;
+            std::vector<int> counts, points;
             const std::string rest = m[2];
             for (std::sregex_iterator it(rest.begin(), rest.end(), wins), last; it != last; ++it)
+            {
                 counts.push_back(std::stoi((*it)[1]));
+                points.push_back(std::stoi((*it)[2]));
+            }
             show.standingsWins.push_back(counts);
+            show.standingsPoints.push_back(points);
         }
         else if (std::regex_search(line, m, complete))
             show.showWinner = PlayerOrNone(m[1]);
@@ -139,7 +146,8 @@ void ExpectNoFault(const QroGameRun::GameRun& run)
     EXPECT_EQ(report, std::string::npos) << run.output.substr(report == std::string::npos ? 0 : report - std::min<size_t>(report, 600), 800);
 }
 
-// Every standings screen lists the end screens' winners so far and counts their wins.
+// Every standings screen lists the end screens' winners so far, counts their wins and weighs
+// them by position (the game at position g is worth g + 1 show points).
 void ExpectStandingsFollowTheGames(const Show& show)
 {
     ASSERT_EQ(show.standingsWinners.size(), show.gameWinners.size());
@@ -148,9 +156,16 @@ void ExpectStandingsFollowTheGames(const Show& show)
         SCOPED_TRACE("standings " + std::to_string(i + 1));
         EXPECT_EQ(show.standingsWinners[i],
                   std::vector<int>(show.gameWinners.begin(), show.gameWinners.begin() + long(i) + 1));
+        ASSERT_EQ(show.standingsPoints[i].size(), show.standingsWins[i].size());
         for (size_t p = 0; p < show.standingsWins[i].size(); ++p)
+        {
             EXPECT_EQ(show.standingsWins[i][p],
                       std::count(show.standingsWinners[i].begin(), show.standingsWinners[i].end(), int(p)));
+            int points = 0;
+            for (size_t g = 0; g < show.standingsWinners[i].size(); ++g)
+                points += show.standingsWinners[i][g] == int(p) ? int(g) + 1 : 0;
+            EXPECT_EQ(show.standingsPoints[i][p], points) << "player " << p;
+        }
     }
 }
 } // namespace
@@ -170,6 +185,16 @@ TEST(ShowRunTest, TheDuelsFirstGameEndsInItsStandingsAndTheDuelIsSaved)
     }
     ExpectNoFault(run);
     ExpectPeakMemoryInsideTheArenas(run);
+}
+
+// The idle contestant's party: its click and "Weiter" reach the party's character selection, which
+// takes input later than the duel's, so the party's list follows and its first game begins.
+TEST(ShowRunTest, TheIdlePartysRoadReachesItsFirstGame)
+{
+    const QroGameRun::GameRun run = PlayShow(3000, 0, true);
+    EXPECT_GT(QroGameRun::FrameOf(run, ") begins"), 0)
+        << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 3000));
+    ExpectNoFault(run);
 }
 
 // The same disc and script give the same show and the same save file, byte for byte.
@@ -214,22 +239,28 @@ void ExpectShowEndedInTheMainMenu(const QroGameRun::GameRun& run, Show& show, Ga
     ExpectPeakMemoryInsideTheArenas(run);
 }
 
-// The whole duel: a single show winner with the most games.
+// The duel's tie threshold ("MiniGame_PointsTie", which the sample disc leaves at its default):
+// the first player whose show points pass it wins.
+constexpr int DUEL_TIE_POINTS = 60;
+
+// The whole duel: it ends with the first standings where a player's show points reach the tie
+// threshold + 1, and the winner is the first such player (index order), whatever his games won.
 void ExpectWholeDuel(const QroGameRun::GameRun& run)
 {
     Show show;
     Game::Options::SaveData save{};
     ExpectShowEndedInTheMainMenu(run, show, save);
-    if (::testing::Test::HasFatalFailure() || show.standingsWins.empty())
+    if (::testing::Test::HasFatalFailure() || show.standingsPoints.empty())
         return;
     ASSERT_GE(show.showWinner, 0) << "a duel always has a winner";
-    const std::vector<int>& wins = show.standingsWins.back();
-    for (size_t p = 0; p < wins.size(); ++p)
+    for (size_t g = 0; g < show.standingsPoints.size(); ++g)
     {
-        if (int(p) != show.showWinner)
-        {
-            EXPECT_GT(wins.at(size_t(show.showWinner)), wins[p]) << "player " << p;
-        }
+        const std::vector<int>& points = show.standingsPoints[g];
+        const auto first = std::find_if(points.begin(), points.end(), [](int p) { return p >= DUEL_TIE_POINTS + 1; });
+        if (g + 1 < show.standingsPoints.size())
+            EXPECT_EQ(first, points.end()) << "standings " << g + 1 << " already decide the duel";
+        else
+            EXPECT_EQ(first - points.begin(), show.showWinner) << "the last standings' first player past the tie";
     }
 }
 

@@ -281,8 +281,9 @@ private:
         Print("%s", text.c_str());
     }
 
-    // "standings after game N: player 0: games won W; ..." on the standings screen; at the
-    // finale "show complete: winner P|none, jackpot J".
+    // "standings after game N: winners ...; player 0: games won W, show points P; ..." on the
+    // standings screen (the show points rank the duel and the standings screen; the arena has
+    // none); at the finale "show complete: winner P|none, jackpot J".
     void ReportStandings(const MiniGameState& host, bool complete)
     {
         const u32 players = host.GetMiniGameConfig().numPlayers;
@@ -307,9 +308,21 @@ private:
             if (winner < MiniGameState::MAX_PLAYERS)
                 ++wins[winner];
         }
+        float points[MiniGameState::MAX_PLAYERS] = {};
+        MiniGameState::Ranking ranking;
+        MiniGameState::ShowRankingAfter(options, host.GetMiniGameConfig().gameMode, players, games, &ranking);
+        for (const MiniGameState::Ranking::value_type& entry : ranking)
+        {
+            if (entry.second < MiniGameState::MAX_PLAYERS)
+                points[entry.second] = entry.first;
+        }
         for (u32 i = 0; i < players && i < MiniGameState::MAX_PLAYERS; ++i)
+        {
             text += std::string(";") + " player " + std::to_string(i) + ": games won " +
                     std::to_string(arena ? host.GetNumWonMiniGames(i) : wins[i]);
+            if (!arena)
+                text += ", show points " + std::to_string(static_cast<long>(points[i]));
+        }
         Print("%s", text.c_str());
     }
 
