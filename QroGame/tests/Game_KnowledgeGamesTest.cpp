@@ -867,13 +867,14 @@ TEST_P(DialDuelSharedRemoteTest, TheSecondHumanBuzzesOnItInHisTurnAndScores)
     EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetScore());
 }
 
-INSTANTIATE_TEST_SUITE_P(DialGames, DialDuelSharedRemoteTest,
-                         ::testing::Values(DialSharedRemoteRow{RowNamed("ArithmeticDuelOnOneRemote"),
-                                                               &DialDuelRightFor<Game::ArithmeticQuestionThenAnswer>},
-                                           DialSharedRemoteRow{RowNamed("LettersDuelOnOneRemote"),
-                                                               &DialDuelRightFor<Game::LettersQuestionThenAnswer>}),
-                         [](const ::testing::TestParamInfo<DialSharedRemoteRow>& info)
-                         { return std::string(info.param.game->name); });
+INSTANTIATE_TEST_SUITE_P(
+    DialGames, DialDuelSharedRemoteTest,
+    ::testing::Values(DialSharedRemoteRow{RowNamed("ArithmeticDuelOnOneRemote"),
+                                          &DialDuelRightFor<Game::ArithmeticQuestionThenAnswer>},
+                      DialSharedRemoteRow{RowNamed("LettersDuelOnOneRemote"),
+                                          &DialDuelRightFor<Game::LettersQuestionThenAnswer>}),
+    [](const ::testing::TestParamInfo<DialSharedRemoteRow>& info)
+    { return std::string(info.param.game->name); });
 
 // The dial games' time trials, the human against a computer that is always wrong: nobody answers,
 // so the round ends on a tie at 0 and the next one is sudden death, on the round's popup and to
@@ -887,7 +888,8 @@ protected:
 TEST_P(DialTrialSuddenDeathTest, ATiedRoundGoesIntoSuddenDeath)
 {
     ASSERT_TRUE(Start(Row().id, Row().show));
-    ASSERT_TRUE(FramesUntil([this] { return Quiz().GetFlowState() == Game::MiniGameFlow::S_ROUND_RESULT; }, 3000));
+    ASSERT_TRUE(
+        FramesUntil([this] { return Quiz().GetFlowState() == Game::MiniGameFlow::S_ROUND_RESULT; }, 3000));
     Frame();
     EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetScore());
     EXPECT_EQ(0u, Quiz().GetPlayer(1)->GetScore());
@@ -896,7 +898,8 @@ TEST_P(DialTrialSuddenDeathTest, ATiedRoundGoesIntoSuddenDeath)
     const std::vector<MovieInvokeRecord> popups = Calls("_root.showReadyPopup2");
     ASSERT_FALSE(popups.empty());
     EXPECT_EQ(double(Game::MiniGameBaseGui::READY_TWO_LINES_SUDDENDEATH), popups.back().args.at(1).number);
-    EXPECT_EQ(1, std::count_if(signals.begin(), signals.end(), [](const std::pair<int, unsigned int>& s)
+    EXPECT_EQ(1, std::count_if(signals.begin(), signals.end(),
+                               [](const std::pair<int, unsigned int>& s)
                                { return s.second == Game::AudioCommentsManager::S_MODE_SUDDEN_DEATH; }));
 }
 
