@@ -6,11 +6,13 @@
 #include "Game_Arithmetic.h"
 #include "Game_ArithmeticQuestionThenAnswer.h"
 #include "Game_ArithmeticTimeTrial.h"
+#include "Game_AudioCommentsManager.h"
 #include "Game_Flags.h"
 #include "Game_Guess.h"
 #include "Game_Impressions.h"
 #include "Game_LettersQuestionThenAnswer.h"
 #include "Game_LettersTimeTrial.h"
+#include "Game_MiniGameFlow.h"
 #include "Game_MoreOrLess.h"
 #include "Game_Right.h"
 #include "Game_Term.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -198,27 +201,40 @@ bool PictureVisible(Game::QuizGame& game)
     return static_cast<Game::Impressions&>(game).GetPicture().getVisible();
 }
 
-// The dial games' duels (mental arithmetic, letter counting): a shake of remote 1 as the
-// question comes up, then the right value once the human answers.
-template <typename Duel> bool DialDuelQuestionOpen(KnowledgeBench& bench)
+// The dial games' duels (mental arithmetic, letter counting): a shake of remote 1 (the human's,
+// or the one the humans share) as the player's question comes up, then the right value once the
+// player answers.
+template <typename Duel> bool DialDuelQuestionOpenFor(KnowledgeBench& bench, unsigned int player)
 {
     auto& game = static_cast<Duel&>(bench.Quiz());
     return game.GetGameplay().GetCurrentState() == Game::GameplayQuestionThenAnswer::S_SHOW_QUESTION &&
-           game.GetAllPlayingThisTurn().GetBit(0);
+           game.GetAllPlayingThisTurn().GetBit(player);
 }
 
-template <typename Duel> void DialDuelRight(KnowledgeBench& bench)
+template <typename Duel> void DialDuelRightFor(KnowledgeBench& bench, unsigned int player)
 {
     auto& game = static_cast<Duel&>(bench.Quiz());
-    if (DialDuelQuestionOpen<Duel>(bench) && game.GetLogic().GetQuestionTimer() < 1.5f * bench.Services().updateTime)
+    if (DialDuelQuestionOpenFor<Duel>(bench, player) &&
+        game.GetLogic().GetQuestionTimer() < 1.5f * bench.Services().updateTime)
     {
         bench.Shake(1);
         return;
     }
     if (game.GetGameplay().GetCurrentState() != Game::GameplayQuestionThenAnswer::S_SHOW_ANSWERS ||
-        game.GetCurrentPlayer() != 0 || game.GetLogic().GetPlayerAnswer() >= 0 || MovieControlGetPendingCalls() != 0)
+        game.GetCurrentPlayer() != player || game.GetLogic().GetPlayerAnswer() >= 0 ||
+        MovieControlGetPendingCalls() != 0)
         return;
     bench.Raise("stellenreglerValue", {MovieValue(double(game.GetLogic().GetQuestionAnswer()))});
+}
+
+template <typename Duel> bool DialDuelQuestionOpen(KnowledgeBench& bench)
+{
+    return DialDuelQuestionOpenFor<Duel>(bench, 0);
+}
+
+template <typename Duel> void DialDuelRight(KnowledgeBench& bench)
+{
+    DialDuelRightFor<Duel>(bench, 0);
 }
 
 // The dial games' time trials: the right value of each question of the human's turn.
@@ -819,6 +835,76 @@ TEST_P(HiddenChoiceSharedRemoteTest, TwoHumansOnOneRemoteAnswerInTurnOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(HiddenChoiceGames, HiddenChoiceSharedRemoteTest, ::testing::Values(RowNamed("Right"), RowNamed("MoreOrLess")),
+                         [](const ::testing::TestParamInfo<const KnowledgeRow*>& info)
+                         { return std::string(info.param->name); });
+
+// The dial duels with two humans sharing one remote: they take turns, and a buzz on the remote is
+// that of the player whose turn it is.
+struct DialSharedRemoteRow
+{
+    const KnowledgeRow* game;
+    void (*answerRight)(KnowledgeBench& bench, unsigned int player);
+};
+
+class DialDuelSharedRemoteTest : public TunedKnowledgeTest<DialSharedRemoteRow>
+{
+protected:
+    const KnowledgeRow& Row() const override { return *GetParam().game; }
+};
+
+TEST_P(DialDuelSharedRemoteTest, TheSecondHumanBuzzesOnItInHisTurnAndScores)
+{
+    ASSERT_TRUE(Start(Row().id, GameQuizBench::DUEL_ONE_REMOTE));
+    EXPECT_FALSE(Quiz().IsMultipleControls());
+    // Only the second player answers; the first lets his turns pass.
+    for (int frame = 0; frame < 3000 && Quiz().GetPlayer(1)->GetScore() == 0; ++frame)
+    {
+        GetParam().answerRight(*this, 1);
+        Frame();
+    }
+    EXPECT_EQ(1u, Quiz().GetPlayer(1)->GetScore());
+    EXPECT_EQ(1u, Quiz().GetCurrentPlayer());
+    EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetScore());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DialGames, DialDuelSharedRemoteTest,
+    ::testing::Values(DialSharedRemoteRow{RowNamed("ArithmeticDuelOnOneRemote"),
+                                          &DialDuelRightFor<Game::ArithmeticQuestionThenAnswer>},
+                      DialSharedRemoteRow{RowNamed("LettersDuelOnOneRemote"),
+                                          &DialDuelRightFor<Game::LettersQuestionThenAnswer>}),
+    [](const ::testing::TestParamInfo<DialSharedRemoteRow>& info)
+    { return std::string(info.param.game->name); });
+
+// The dial games' time trials, the human against a computer that is always wrong: nobody answers,
+// so the round ends on a tie at 0 and the next one is sudden death, on the round's popup and to
+// the commentary.
+class DialTrialSuddenDeathTest : public TunedKnowledgeTest<const KnowledgeRow*>
+{
+protected:
+    const KnowledgeRow& Row() const override { return *GetParam(); }
+};
+
+TEST_P(DialTrialSuddenDeathTest, ATiedRoundGoesIntoSuddenDeath)
+{
+    ASSERT_TRUE(Start(Row().id, Row().show));
+    ASSERT_TRUE(
+        FramesUntil([this] { return Quiz().GetFlowState() == Game::MiniGameFlow::S_ROUND_RESULT; }, 3000));
+    Frame();
+    EXPECT_EQ(0u, Quiz().GetPlayer(0)->GetScore());
+    EXPECT_EQ(0u, Quiz().GetPlayer(1)->GetScore());
+    EXPECT_EQ(1u, Quiz().GetRemainingRounds());
+    EXPECT_TRUE(Quiz().IsSuddenDeath());
+    const std::vector<MovieInvokeRecord> popups = Calls("_root.showReadyPopup2");
+    ASSERT_FALSE(popups.empty());
+    EXPECT_EQ(double(Game::MiniGameBaseGui::READY_TWO_LINES_SUDDENDEATH), popups.back().args.at(1).number);
+    EXPECT_EQ(1, std::count_if(signals.begin(), signals.end(),
+                               [](const std::pair<int, unsigned int>& s)
+                               { return s.second == Game::AudioCommentsManager::S_MODE_SUDDEN_DEATH; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(DialGames, DialTrialSuddenDeathTest,
+                         ::testing::Values(RowNamed("ArithmeticTimeTrial"), RowNamed("LettersTimeTrial")),
                          [](const ::testing::TestParamInfo<const KnowledgeRow*>& info)
                          { return std::string(info.param->name); });
 } // namespace

@@ -334,22 +334,25 @@ TEST_F(QuizTimeTrialTest, TheNextQuestionWaitsForTheCommentWhenAsked)
 }
 
 // A duel: each player answers `right[round][player]` questions right, then lets the turn run out.
-TEST_F(QuizTimeTrialTest, EqualBestScoresAddARoundAndScoresAddUp)
+// A tie makes the added rounds sudden death.
+TEST_F(QuizTimeTrialTest, EqualBestScoresAddARoundOfSuddenDeathAndScoresAddUp)
 {
     struct Case
     {
         const char* name;
         std::vector<std::vector<int>> right; // per round played, per player
         std::vector<unsigned int> scores;
+        bool suddenDeath;
     };
     const Case cases[] = {
-        {"a leader after one round", {{2, 1}}, {2, 1}},
-        {"a tie, then a leader", {{1, 1}, {0, 1}}, {1, 2}},
-        {"all zero twice, then a leader", {{0, 0}, {0, 0}, {1, 0}}, {1, 0}},
+        {"a leader after one round", {{2, 1}}, {2, 1}, false},
+        {"a tie, then a leader", {{1, 1}, {0, 1}}, {1, 2}, true},
+        {"all zero twice, then a leader", {{0, 0}, {0, 0}, {1, 0}}, {1, 0}, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const size_t signalsBefore = signals.size();
         TimeTrialTestGame& game = Start(DUEL_ONE_REMOTE, 0.25f);
         game.SetTurnTime(3.0f);
         EXPECT_FALSE(game.IsReallyParallel());
@@ -378,6 +381,11 @@ TEST_F(QuizTimeTrialTest, EqualBestScoresAddARoundAndScoresAddUp)
                   static_cast<size_t>(std::count(states.begin(), states.end(), Game::MiniGameFlow::S_TRY_RUN)));
         EXPECT_EQ(c.scores[0], game.GetPlayer(0)->GetScore());
         EXPECT_EQ(c.scores[1], game.GetPlayer(1)->GetScore());
+        EXPECT_EQ(c.suddenDeath, game.IsSuddenDeath());
+        EXPECT_EQ(c.suddenDeath ? 1 : 0,
+                  std::count_if(signals.begin() + static_cast<long>(signalsBefore), signals.end(),
+                                [](const std::pair<int, unsigned int>& s)
+                                { return s.second == Game::AudioCommentsManager::S_MODE_SUDDEN_DEATH; }));
         EXPECT_TRUE(Unload());
         m_game.reset();
     }

@@ -74,13 +74,16 @@ inline float ExactAnswerChance(const OpponentTuning& tuning, float weight)
 // its buzzer opponent, a human through the controller. NO_PLAYER when nobody has.
 inline unsigned long FirstBuzzer(QuizGame& game, const PointNClickAI& ai, const PointNClickControllerBase& controller)
 {
+    // Humans sharing one remote take turns on remote 1: its buzz is that of the player whose turn
+    // it is, the only one playing this turn.
+    const bool ownRemotes = game.IsMultipleControls();
     const Sys::Bitfield<unsigned long> playing = game.GetAllPlayingThisTurn();
     for (unsigned int i = 0; i < MiniGame::MAX_PLAYERS; ++i)
     {
         if (!playing.GetBit(i))
             continue;
         const bool computer = MiniGameServices::Get().GetPlayer(i).GetCpuPlayer() != 0;
-        if (computer ? ai.HasBuzzed() : controller.HasPlayerBuzzed(i) != 0)
+        if (computer ? ai.HasBuzzed() : controller.HasPlayerBuzzed(ownRemotes ? i : 0) != 0)
             return i;
     }
     return MiniGame::NO_PLAYER;

@@ -46,11 +46,15 @@ void QuizGameTimeTrial::OnTryQuitEnter()
     QuizGame::OnTryQuitEnter();
     if (GetRemainingTrys() != 0 || GetRemainingTurns() != 1)
         return;
-    // Every configured slot counts, in order; a shared best (or all zero) leaves no leader.
+    // Every configured slot counts, in order; a shared best (or all zero) leaves no leader, and
+    // the round added to decide it is sudden death.
     unsigned int best = 0;
     const unsigned long leader = FindLeader(best, false);
     if (leader == NO_PLAYER)
+    {
+        m_isSuddenDeath = 1;
         OverrideNumRounds(2);
+    }
 }
 
 bool QuizGameTimeTrial::TransitionCommentSilent()

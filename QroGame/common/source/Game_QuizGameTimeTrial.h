@@ -2,7 +2,8 @@
 // questions as the turn time allows. One try of the minigame flow is one player's turn: a
 // countdown with the camera on the player, then question after question, each answer followed by
 // the result and a short pause. The turn clock runs only while a question is open. Players never
-// play in parallel. A round whose best score is shared (or all zero) is followed by another.
+// play in parallel. A round whose best score is shared (or all zero) is followed by another, in
+// sudden death.
 //
 // The game fills the hooks and calls SetAnswered when the open question is answered.
 //
@@ -69,7 +70,7 @@ public:
     void OnTryRunEnter() override;
     void OnTryRunUpdate() override;
     void OnTryRunLeave() override;
-    // The quiz base's turn end, then another round while the best score is shared.
+    // The quiz base's turn end, then another round of sudden death while the best score is shared.
     void OnTryQuitEnter() override;
 
 private:
