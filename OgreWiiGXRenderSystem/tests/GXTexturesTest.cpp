@@ -1,6 +1,8 @@
 #include "GXRootHarness.h"
 #include "OgreGXHardwarePixelBuffer.h"
+#include "OgreGXSecondArena.h"
 #include "OgreGXTexture.h"
+#include "OgreWiiResourceBackgroundQueue.h"
 #include "QroTestFiles.h"
 
 #include "tpl/tpl.h"
@@ -9,7 +11,9 @@
 
 #include <OgreMaterialManager.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +279,108 @@ TEST_F(GXTexturesTest, ATruncatedFileFailsOnlyItsOwnLoadNamingTheFile)
     EXPECT_TRUE(whole->isLoaded()) << "the uncut file loads";
     Ogre::TextureManager::getSingleton().remove(whole);
     Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("GXTexturesWhole");
+}
+
+// The second arena's blocks taken while an instance lives, and not yet given back.
+class SecondArenaBlocks
+{
+public:
+    SecondArenaBlocks() { Ogre::GXSetSecondArenaAllocator(&Allocate, &Free); }
+    ~SecondArenaBlocks() { Ogre::GXSetSecondArenaAllocator(nullptr, nullptr); }
+    size_t Held() const { return live().size(); }
+
+private:
+    static std::set<void*>& live()
+    {
+        static std::set<void*> blocks;
+        return blocks;
+    }
+    static void* Allocate(unsigned long size, long alignment)
+    {
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        live().insert(block);
+        return block;
+    }
+    static void Free(void* block)
+    {
+        live().erase(block);
+        std::free(block);
+    }
+};
+
+// A file whose read finds the drive busy: it gives the frame back the way the disc stream does
+// when the queue serves requests without a thread.
+class DriveWaitStream : public Ogre::DataStream
+{
+public:
+    explicit DriveWaitStream(const Ogre::DataStreamPtr& file) : DataStream(file->getName()), mFile(file)
+    {
+        mSize = file->size();
+    }
+    size_t read(void*, size_t) override { throw Ogre::Wii::ResourceBackgroundQueue::DriveWait(); }
+    void skip(long count) override { mFile->skip(count); }
+    void seek(size_t pos) override { mFile->seek(pos); }
+    size_t tell() const override { return mFile->tell(); }
+    bool eof() const override { return mFile->eof(); }
+    void close() override { mFile->close(); }
+
+private:
+    Ogre::DataStreamPtr mFile;
+};
+
+// While `busy`, the files whose names hold `waiting` wait for the drive.
+class BusyDrive : public Ogre::ResourceLoadingListener
+{
+public:
+    explicit BusyDrive(const std::string& waiting) : mWaiting(waiting)
+    {
+        mPrevious = Ogre::ResourceGroupManager::getSingleton().getLoadingListener();
+        Ogre::ResourceGroupManager::getSingleton().setLoadingListener(this);
+    }
+    ~BusyDrive() override { Ogre::ResourceGroupManager::getSingleton().setLoadingListener(mPrevious); }
+    void resourceStreamOpened(const Ogre::String& name, const Ogre::String&, Ogre::Resource*,
+                              Ogre::DataStreamPtr& stream) override
+    {
+        if (busy && name.find(mWaiting) != std::string::npos)
+            stream = std::make_shared<DriveWaitStream>(stream);
+    }
+    bool busy = true;
+
+private:
+    std::string mWaiting;
+    Ogre::ResourceLoadingListener* mPrevious;
+};
+
+TEST_F(GXTexturesTest, ALoadThatWaitsForTheDriveGivesItsMemoryBackEachTime)
+{
+    // Served again every frame while the drive is busy, the load must not keep what it took:
+    // neither the waiting file's block nor the faces read before it.
+    struct Case
+    {
+        const char* name;
+        Ogre::TextureType type;
+        const char* waiting;
+        size_t files;
+    };
+    const Case cases[] = {{"mipped.tpl", Ogre::TEX_TYPE_2D, "mipped", 1},
+                          {"sky.tpl", Ogre::TEX_TYPE_CUBE_MAP, "_up", 6}};
+    for (const Case& c : cases)
+    {
+        SecondArenaBlocks blocks;
+        BusyDrive drive(c.waiting);
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            EXPECT_THROW(Load(c.name, c.type), Ogre::Wii::ResourceBackgroundQueue::DriveWait) << c.name;
+            ASSERT_EQ(0u, blocks.Held()) << c.name << " after " << frame + 1 << " frames of a busy drive";
+        }
+        drive.busy = false;
+        Ogre::TexturePtr tex = Load(c.name, c.type);
+        EXPECT_TRUE(tex->isLoaded()) << c.name;
+        EXPECT_EQ(c.files, blocks.Held()) << c.name;
+        Ogre::TextureManager::getSingleton().remove(tex);
+        tex.reset();
+        EXPECT_EQ(0u, blocks.Held()) << c.name;
+    }
 }
 
 TEST_F(GXTexturesTest, ACompressedSurfaceIsNotWrittenBackOnUnlock)

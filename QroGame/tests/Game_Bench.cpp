@@ -171,8 +171,12 @@ void BenchFixture::ApplyTuning(Game::Difficulty difficulty)
         const std::string name = trim(line.substr(0, equals));
         Sys::ExternalVariableBase* variable = Sys::ExternalVariableBase::GetByName(name.c_str());
         ASSERT_NE(nullptr, variable) << name;
-        char old[64] = "";
         const std::string type = variable->GetType();
+        const std::string value = trim(line.substr(equals + 1));
+        // As the game reads the file: a number or switch given no value keeps its own.
+        if (value.empty() && type != "STRING")
+            continue;
+        char old[64] = "";
         if (type == "FLOAT")
             std::snprintf(old, sizeof old, "%.9g",
                           static_cast<Sys::TypedExternalVariable<float>*>(variable)->GetValue());
@@ -186,7 +190,7 @@ void BenchFixture::ApplyTuning(Game::Difficulty difficulty)
         const std::string before =
             type == "STRING" ? static_cast<Game::ExternalVariableString*>(variable)->GetValue() : std::string(old);
         m_tunedBefore.emplace_back(name, before);
-        variable->SetValue(trim(line.substr(equals + 1)).c_str());
+        variable->SetValue(value.c_str());
     }
 }
 } // namespace GameBench

@@ -287,6 +287,21 @@ PeakMemory PeakOf(const std::string& output)
     return peak;
 }
 
+TEST(BootTest, LoadsServedWithoutAThreadTakeNoMoreMemoryWhileTheDriveIsBusy)
+{
+    // Without the loader thread a load that finds the drive busy is served again every frame:
+    // 3000 frames of a busy drive during the boot's loads end no higher than with the thread.
+    const std::string arguments = "--drive-status busy --drive-ready 3000 --studio-frames 1";
+    const GameRun threadless = RunGame(arguments + " --threadless-loader");
+    const GameRun threaded = RunGame(arguments);
+    ASSERT_EQ(threadless.status, OS_EXIT_SHUTDOWN) << threadless.output;
+    ASSERT_EQ(threaded.status, OS_EXIT_SHUTDOWN) << threaded.output;
+    EXPECT_GT(threadless.studioFrame, 3000) << threadless.output;
+    const PeakMemory withThread = PeakOf(threaded.output);
+    ASSERT_GT(withThread.mem2, 0.0) << threaded.output;
+    EXPECT_LE(PeakOf(threadless.output).mem2, withThread.mem2) << threadless.output;
+}
+
 TEST(BootTest, PeakMemoryStaysFlatOverALongShow)
 {
     // What the console's libraries keep for tests must not grow with the show. 20,000 studio

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,4 +266,40 @@ TEST_F(ExternalVariableTest, AnEmptyOrZeroedFileIsReportedByName)
                                   std::string::npos)
             << "text of " << c.text.size() << " bytes: " << output;
     }
+}
+
+// A line that names a tunable but gives it no value ("NAME =", or only blanks after the '=')
+// keeps the number or switch in force and names the tunable and the file; a text tunable takes
+// the empty text as its value.
+TEST_F(ExternalVariableTest, AnEmptyValueKeepsANumberOrSwitchAndIsReportedByName)
+{
+    Sys::TypedExternalVariable<float> scale("EVT_EMPTY_FLOAT", "", 2.5f, Sys::Range<float>(0.0f, 10.0f));
+    Sys::TypedExternalVariable<int> count("EVT_EMPTY_INT", "", 7, Sys::Range<int>(0, 10));
+    Sys::TypedExternalVariable<bool> flag("EVT_EMPTY_BOOL", "", true, Sys::Range<bool>(true, false));
+    Game::ExternalVariableString text("EVT_EMPTY_TEXT", "", "words");
+    struct Case
+    {
+        const char* line;
+        const char* name;
+        std::function<bool()> kept;
+    };
+    const Case cases[] = {{"EVT_EMPTY_FLOAT =", "EVT_EMPTY_FLOAT", [&] { return scale.GetValue() == 2.5f; }},
+                          {"EVT_EMPTY_INT = \t ", "EVT_EMPTY_INT", [&] { return count.GetValue() == 7; }},
+                          {"  EVT_EMPTY_BOOL=", "EVT_EMPTY_BOOL", [&] { return flag.GetValue(); }}};
+    for (const Case& c : cases)
+    {
+        Sys::DebugControl::ScopedAssertionRecorder reports;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Parse(std::string(c.line) + "\r\n")) << c.line;
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(c.kept()) << c.line;
+        EXPECT_NE(output.find(std::string(c.name) + " in tuning file \"test.ini\" has no value"), std::string::npos)
+            << c.line << ": " << output;
+    }
+    EXPECT_TRUE(m_recorder.names.empty());
+
+    Sys::DebugControl::ScopedAssertionRecorder reports;
+    EXPECT_TRUE(Parse("EVT_EMPTY_TEXT =\n"));
+    EXPECT_EQ(text.GetValue(), "");
+    EXPECT_EQ(m_recorder.names, std::vector<std::string>{"EVT_EMPTY_TEXT"});
 }

@@ -12,6 +12,7 @@
 #include <OgreStringConverter.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace Ogre
 {
@@ -134,19 +135,22 @@ GXTexture::LoadedFile GXTexture::loadTPLFromStream(DataStreamPtr& stream)
         OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS,
                     "Texture palette file '" + fileName + "' has no usable size",
                     "GXTexture::loadTPLFromStream");
-    LoadedFile file{};
-    file.block =
-        static_cast<uint8*>(GXAllocFromSecondArena(RoundUpTextureSize32(static_cast<uint32>(size)), 32));
-    if (!file.block)
+    // Held here until the file is returned. A read that waits for the drive leaves by an
+    // exception, like the refusals below, and the load is started again from the top later.
+    std::unique_ptr<uint8, void (*)(void*)> block(
+        static_cast<uint8*>(GXAllocFromSecondArena(RoundUpTextureSize32(static_cast<uint32>(size)), 32)),
+        &GXFreeToSecondArena);
+    if (!block)
         OGRE_EXCEPT(Exception::ERR_INTERNAL_ERROR, "Out of memory for texture '" + fileName + "'",
                     "GXTexture::loadTPLFromStream");
+    LoadedFile file{};
+    file.block = block.get();
     const size_t read = stream->read(file.block, size);
     stream->close();
     TPLBindError error{};
     if (read != size || !TPLBind(&file.palette, file.block, static_cast<u32>(size), &error) ||
         !TPLGet(&file.palette, 0, &file.descriptor))
     {
-        GXFreeToSecondArena(file.block);
         const String why = read != size ? String("the file could not be read whole")
                                         : String(error.field ? error.field : "descriptor 0") + " at byte " +
                                               StringConverter::toString(error.offset) + ": " +
@@ -155,11 +159,7 @@ GXTexture::LoadedFile GXTexture::loadTPLFromStream(DataStreamPtr& stream)
                     "GXTexture::loadTPLFromStream");
     }
     const TPLHeader& header = file.descriptor.textureHeader;
-    if (header.width > MAX_TEXTURE_SIZE || header.height > MAX_TEXTURE_SIZE)
-    {
-        GXFreeToSecondArena(file.block);
-        RefuseBeyondLimit(fileName, header.width, header.height, "GXTexture::loadTPLFromStream");
-    }
+    RefuseBeyondLimit(fileName, header.width, header.height, "GXTexture::loadTPLFromStream");
     mNumMipmaps = mNumRequestedMipmaps = static_cast<uint32>(header.maxLOD - header.minLOD);
     mWidth = header.width;
     mHeight = header.height;
@@ -167,6 +167,7 @@ GXTexture::LoadedFile GXTexture::loadTPLFromStream(DataStreamPtr& stream)
     mGXFormat = header.format;
     mFormat = GXMappings::getOgreFormat(static_cast<_GXTexFmt>(header.format));
     DCStoreRange(file.block, static_cast<u32>(size));
+    block.release();
     return file;
 }
 

@@ -1,6 +1,7 @@
 #include "Game_ExternalVariableManager.h"
 
 #include "Game_ExternalVariableResource.h"
+#include "Game_ExternalVariableString.h"
 #include "Game_ResourceStream.h"
 
 #include "Sys_Debug.h"
@@ -114,7 +115,7 @@ bool ExternalVariableManager::ParseSource(Ogre::DataStreamPtr stream)
         if (used > 0 && line[used - 1] == '\r')
             --used;
         line[used] = '\0';
-        if (used > 0 && ApplyLine(line))
+        if (used > 0 && ApplyLine(line, stream->getName().c_str()))
             changed = true;
         used = 0;
     }
@@ -125,7 +126,7 @@ bool ExternalVariableManager::ParseSource(Ogre::DataStreamPtr stream)
     return changed;
 }
 
-bool ExternalVariableManager::ApplyLine(char* line)
+bool ExternalVariableManager::ApplyLine(char* line, const char* fileName)
 {
     char* const end = line + std::strlen(line);
     char* text = Trim(line, end);
@@ -148,6 +149,14 @@ bool ExternalVariableManager::ApplyLine(char* line)
     if (!variable)
     {
         SYS_TRACE(Sys::Debug::CHANNEL_ALL, "\tunknown variable '%s'", name);
+        return false;
+    }
+    // Read as a number, no value at all would be 0: a number or switch keeps the value in force
+    // (a damaged file must not change the game unseen). A text may be empty.
+    if (*value == '\0' && !dynamic_cast<ExternalVariableString*>(variable))
+    {
+        OSReport("ExternalVariableManager: %s in tuning file \"%s\" has no value; it keeps the value in force\n",
+                 variable->GetName(), fileName);
         return false;
     }
     if (!variable->SetValue(value))

@@ -51,8 +51,9 @@ protected:
                                const Ogre::NameValuePairList* createParams) override;
 
 private:
-    // Applies one line (already cut to the buffer, line feed and carriage return removed).
-    bool ApplyLine(char* line);
+    // Applies one line (already cut to the buffer, line feed and carriage return removed) of the
+    // file named for reports.
+    bool ApplyLine(char* line, const char* fileName);
 
     std::list<std::string> m_sources;
     Sys::PublishSubscribe m_publishSubscribe;
