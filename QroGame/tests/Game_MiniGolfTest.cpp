@@ -265,6 +265,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, GolfComputerAim,
                                            AimCase{"NoTurning", 1, 0.0f, 0.0f}),
                          [](const ::testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
 
+// The scene's root moved and turned for the lifetime of the object: the course loads under it.
+class ScopedRootPose
+{
+public:
+    ScopedRootPose(const Ogre::Vector3& position, Ogre::Degree yaw)
+        : m_root(OgreWiiTest::SceneManager()->getRootSceneNode())
+    {
+        m_root->setPosition(position);
+        m_root->setOrientation(Ogre::Quaternion(yaw, Ogre::Vector3::UNIT_Y));
+    }
+    ~ScopedRootPose()
+    {
+        m_root->setPosition(Ogre::Vector3::ZERO);
+        m_root->setOrientation(Ogre::Quaternion::IDENTITY);
+    }
+
+private:
+    Ogre::SceneNode* m_root;
+};
+
+// What the computer's first ball gives: its aim, where it rests (from the hole, and in the
+// course's own space), its points and the murmurs of a ball off the track.
+struct GolfPutt
+{
+    float aim = 0.0f;
+    float distance = 0.0f;
+    Ogre::Vector3 rest = Ogre::Vector3::ZERO;
+    int points = -1;
+    int murmurs = -1;
+};
+
+class GolfCourseUnderAParent : public GolfBench, public ::testing::WithParamInterface<int>
+{
+protected:
+    // One computer putt with a power of `percent` hundredths, on a fresh game of the same seed.
+    void Putt(GolfPutt& putt)
+    {
+        ScopedTunable<float> score(MiniGolf::m_AIProbToScore, 1.0f);
+        ScopedTunable<int> offset(MiniGolf::m_AIScoreOffset, GetParam());
+        ScopedTunable<int> range(MiniGolf::m_AIScoreRange, 0);
+        ScopedTunable<int> aim(MiniGolf::m_AIRange, 1);
+        BenchSetup setup;
+        setup.cpu = {true};
+        ASSERT_TRUE(Start(setup));
+        m_gameServices.murmurs = 0;
+        ASSERT_TRUE(Until([this] { return Game().GetCurrentState() == MiniGolf::S_AIM; }, 3000));
+        putt.aim = Game().GetAITargetRotation();
+        ASSERT_TRUE(Until([this] { return Game().IsTryOver(); }, 3000));
+        putt.distance = Game().GetDistance();
+        putt.rest = Game().GetBallNode()->getPosition();
+        ASSERT_TRUE(
+            Until([this] { return Game().GetFlow().GetCurrentState() == MiniGameFlow::S_TRY_QUIT; }, 600));
+        putt.points = Game().GetScoreCurrent(0);
+        putt.murmurs = m_gameServices.murmurs;
+        Destroy();
+    }
+};
+
+TEST_P(GolfCourseUnderAParent, AMovedAndTurnedCourseScoresAndAimsAsTheUntransformedOne)
+{
+    GolfPutt plain;
+    ASSERT_NO_FATAL_FAILURE(Putt(plain));
+    GolfPutt moved;
+    {
+        ScopedRootPose pose(Ogre::Vector3(400.0f, 30.0f, -250.0f), Ogre::Degree(70.0f));
+        ASSERT_NO_FATAL_FAILURE(Putt(moved));
+    }
+    EXPECT_NEAR(plain.aim, moved.aim, 1e-3f);
+    EXPECT_NEAR(plain.distance, moved.distance, 1e-2f);
+    EXPECT_TRUE(plain.rest.positionEquals(moved.rest, 1e-2f)) << plain.rest << " " << moved.rest;
+    EXPECT_EQ(plain.points, moved.points);
+    EXPECT_EQ(plain.murmurs, moved.murmurs);
+}
+
+// Into the hole, short of it, and far past it.
+INSTANTIATE_TEST_SUITE_P(Powers, GolfCourseUnderAParent, ::testing::Values(75, 62, 100),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Power" + std::to_string(info.param); });
+
 TEST_F(GolfBench, TheComputersPowerComesFromItsThreeBands)
 {
     BenchSetup setup;

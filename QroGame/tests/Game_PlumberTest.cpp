@@ -21,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <sstream>
+#include <tuple>
 
 namespace GameSkillGameBench
 {
@@ -143,6 +146,64 @@ TEST(PlumberBandsDegenerate, AnIntervalOfNoWidthNeitherDividesByZeroNorLeavesThe
     float power = 0.5f;
     EXPECT_NEAR(180.0f - 20.0f - 5.0f, Plumber::FinalYDeflection(power, point, 180.0f, 5.0f), 1e-3f);
 }
+
+// Band k of an interval starts at min + (k - 1) / 7 of its width; band 8 is the maximum and above.
+// Whether `power` has reached that bound, counted exactly in steps of 2^-26, of which every float
+// from 0.125 up is a whole number.
+bool ReachesBand(float power, const Plumber::ValueRange& interval, int band)
+{
+    const auto steps = [](float value) { return std::llround(std::ldexp(static_cast<double>(value), 26)); };
+    return 7 * (steps(power) - steps(interval.min)) >=
+           (band - 1) * (steps(interval.max) - steps(interval.min));
+}
+
+// The least float that reaches band k: the minimum for band 1, the maximum for band 8.
+float LeastPowerOfBand(const Plumber::ValueRange& interval, int band)
+{
+    const double width = static_cast<double>(interval.max) - interval.min;
+    float power = static_cast<float>(interval.min + (band - 1) * width / 7.0);
+    while (ReachesBand(std::nextafter(power, 0.0f), interval, band))
+        power = std::nextafter(power, 0.0f);
+    while (!ReachesBand(power, interval, band))
+        power = std::nextafter(power, 2.0f);
+    return power;
+}
+
+// Each target's tuned power interval (the disc's tuning files keep the defaults) at every band's
+// lower bound: the bound is in its band, the float below it in the band under it.
+class PlumberBandBounds : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+TEST_P(PlumberBandBounds, EveryBandStartsExactlyAtItsBound)
+{
+    const int target = std::get<0>(GetParam());
+    const int band = std::get<1>(GetParam());
+    const std::vector<float> powers = Plumber::SplitNumbers(Plumber::m_powerIntervalls, 6);
+    ASSERT_EQ(6u, powers.size());
+    const Plumber::ValueRange interval{powers[2 * target], powers[2 * target + 1]};
+    ASSERT_GE(interval.min, 0.125f) << "the exact count needs powers from 0.125 up";
+    const float bound = LeastPowerOfBand(interval, band);
+    if (band == 1)
+    {
+        EXPECT_EQ(interval.min, bound);
+    }
+    if (band == 8)
+    {
+        EXPECT_EQ(interval.max, bound);
+    }
+    EXPECT_EQ(band, Plumber::Band(bound, interval)) << "power " << std::setprecision(9) << bound;
+    const float below = std::nextafter(bound, 0.0f);
+    EXPECT_EQ(band - 1, Plumber::Band(below, interval)) << "power " << std::setprecision(9) << below;
+}
+
+INSTANTIATE_TEST_SUITE_P(TunedIntervals, PlumberBandBounds,
+                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(1, 9)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info)
+                         {
+                             return "Target" + std::to_string(std::get<0>(info.param) + 1) + "Band" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(PlumberBench, TheSceneIsLoadedWithTheFirstTargetAndTheTuningIntervals)
 {

@@ -315,8 +315,9 @@ TEST_F(SawingBench, TheShortestTimeWinsTiesGoToTheLowerIndexAndPlayersWithoutATi
         std::vector<float> results;
         unsigned long winner;
     };
-    const Case cases[] = {{{30.0f, 20.0f}, 1},      {{20.0f, 20.0f}, 0},          {{0.0f, 25.0f, 25.0f}, 1},
-                          {{0.0f, 0.0f}, 0},         {{99990.0f, 40.0f}, 1},       {{12.0f, 0.0f, 0.0f, 11.0f}, 3}};
+    const Case cases[] = {{{30.0f, 20.0f}, 1},       {{20.0f, 20.0f}, 0},
+                          {{0.0f, 25.0f, 25.0f}, 1}, {{0.0f, 0.0f}, Game::MiniGame::NO_PLAYER},
+                          {{99990.0f, 40.0f}, 1},    {{12.0f, 0.0f, 0.0f, 11.0f}, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(c.winner, Sawing::BestOf(c.results.data(), static_cast<unsigned long>(c.results.size())));
 
@@ -470,6 +471,42 @@ TEST_F(SawingBench, AHumanWhoseSawRestsThirtySecondsGivesUpTheLogAndTheComputerW
     EXPECT_EQ(SawingPlayer::NO_RESULT, Station(0).GetResult());
     EXPECT_LT(Station(1).GetResult(), SawingPlayer::NO_RESULT);
     EXPECT_EQ(1u, Game().GetGameWinner());
+}
+
+// A log given up is no time: the quitter never leads, ranks last, and wins nothing on it.
+TEST_F(SawingBench, HumansSharingARemoteTheOneWhoGivesUpNeverLeadsAndTheOneWhoSawsWins)
+{
+    // Nobody strokes until the first turn's log has been given up.
+    const int strokesFrom = 2400;
+    Script(SawingStroker(1, strokesFrom, 12000));
+    ASSERT_TRUE(Start({{false, false}}));
+    ASSERT_FALSE(Game().IsSimultaneous());
+    const unsigned long quitter = Game().GetCurrentPlayer();
+    ASSERT_LT(quitter, 2u);
+    const unsigned long sawyer = 1 - quitter;
+    ASSERT_TRUE(Until([&] { return Station(quitter).HasGivenUp(); }, strokesFrom));
+    ASSERT_TRUE(Until([&] { return Game().GetCurrentPlayer() == sawyer; }, strokesFrom));
+    EXPECT_EQ(Game::MiniGame::NO_PLAYER, Game().GetGameWinner()) << "the quitter is no leader";
+    ASSERT_TRUE(RunToEnd(20000));
+    EXPECT_LT(Station(sawyer).GetResult(), SawingPlayer::NO_RESULT);
+    EXPECT_EQ(sawyer, Game().GetGameWinner());
+    ASSERT_EQ(1u, Game().GetNumRoundWinner());
+    EXPECT_EQ(sawyer, Game().GetRoundWinner(0));
+    Game().UpdateRanking();
+    EXPECT_EQ(sawyer, Game().GetRankings().rbegin()->second);
+    EXPECT_EQ(quitter, Game().GetRankings().begin()->second);
+}
+
+TEST_F(SawingBench, WhenEveryHumanGivesUpNobodyWins)
+{
+    Script("1 remote 1 accel 0 0 0\n1 remote 2 accel 0 0 0\n");
+    ASSERT_TRUE(Start({{false, false}, Game::CM_MULTIPLE_CONTROLS}));
+    ASSERT_TRUE(Game().IsSimultaneous());
+    ASSERT_TRUE(RunToEnd(6000));
+    EXPECT_TRUE(Station(0).HasGivenUp());
+    EXPECT_TRUE(Station(1).HasGivenUp());
+    EXPECT_EQ(Game::MiniGame::NO_PLAYER, Game().GetGameWinner());
+    EXPECT_EQ(0u, Game().GetNumRoundWinner());
 }
 
 TEST_F(SawingBench, TwoHumansWithARemoteEachSawingAlikeTieToTheLowerIndex)

@@ -288,8 +288,11 @@ void MiniGolf::InitScene()
     }
     m_trackNode = scene->getSceneNode(MiniGolfLocal::Numbered("putten_bahn_%i", m_track));
     m_trackNode->setVisible(true, true);
-    m_goalPos = scene->getSceneNode(MiniGolfLocal::Numbered("goal_pos_bahn_%i", m_track))->_getDerivedPosition();
     m_ballNode = scene->getSceneNode("putten_golfball");
+    // The ball moves in its parent's space, the course's; the hole is taken into it, wherever
+    // the course stands and whatever the hole's own parent.
+    m_goalPos = m_ballNode->getParentSceneNode()->convertWorldToLocalPosition(
+        scene->getSceneNode(MiniGolfLocal::Numbered("goal_pos_bahn_%i", m_track))->_getDerivedPosition());
     scene->getEntity("putten_golfball");
     m_ballOriginalPos = m_ballNode->getPosition();
     m_golfClub = scene->getSceneNode("char_pos_player_hit");
@@ -812,8 +815,10 @@ void MiniGolf::RollStep(float dt)
     const Ogre::AxisAlignedBox& box = m_trackNode->_getWorldAABB();
     const Ogre::Vector3 centre = box.getCenter();
     const Ogre::Vector3 half = box.getHalfSize();
-    const bool outside = ball.x < centre.x - half.x || ball.x > centre.x + half.x || ball.z < centre.z - half.z ||
-                         ball.z > centre.z + half.z;
+    // The track's box is in the world, so the ball is too.
+    const Ogre::Vector3 seen = m_ballNode->_getDerivedPosition();
+    const bool outside = seen.x < centre.x - half.x || seen.x > centre.x + half.x ||
+                         seen.z < centre.z - half.z || seen.z > centre.z + half.z;
     if (outside && !m_murmurPlaying)
     {
         services.PlayMurmur();

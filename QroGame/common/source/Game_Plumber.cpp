@@ -473,11 +473,18 @@ int Plumber::Band(float power, const ValueRange& interval)
         return 0;
     if (power > interval.max)
         return NUM_BANDS - 1;
-    const float width = interval.max - interval.min;
+    const double width = static_cast<double>(interval.max) - interval.min;
     // An interval of no width holds only its bound, which counts as its maximum.
-    if (!(width > 0.0f))
+    if (!(width > 0.0))
         return NUM_BANDS - 1;
-    return 1 + static_cast<int>(7.0f * (power - interval.min) / width);
+    // Band k starts at min + (k - 1) / 7 of the width. In double the differences of the floats
+    // and their multiples by up to 7 are exact, so every bound is met exactly and the maximum
+    // itself is band 8 (a quotient in float can fall just short of a whole band).
+    const double reached = 7.0 * (static_cast<double>(power) - interval.min);
+    int band = 1;
+    while (band < NUM_BANDS - 1 && reached >= band * width)
+        ++band;
+    return band;
 }
 
 float Plumber::FinalYDeflection(float& power, const ValueRange& interval, float height, float halfHeight)

@@ -117,19 +117,26 @@ void Sawing::UpdateControllerConfig()
     ConfigureController(SawingLocal::CONTROLLER_PREFIX);
 }
 
+float Sawing::TimeOf(unsigned long i) const
+{
+    // A log given up keeps the result of one not yet through, which is no time.
+    const SawingPlayer* station = m_sawingPlayer[i];
+    return station && !station->HasGivenUp() ? station->GetResult() : 0.0f;
+}
+
 void Sawing::UpdateRanking()
 {
     m_rankings.clear();
     for (unsigned long i = 0; i < Players(); ++i)
     {
-        const float result = m_sawingPlayer[i] ? m_sawingPlayer[i]->GetResult() : 0.0f;
+        const float result = TimeOf(i);
         m_rankings.insert(Rankings::value_type(result > 0.0f ? -result : NO_TIME_KEY, i));
     }
 }
 
 unsigned long Sawing::BestOf(const float* results, unsigned long count)
 {
-    unsigned long winner = 0;
+    unsigned long winner = NO_PLAYER;
     float best = FLT_MAX;
     for (unsigned long i = 0; i < count; ++i)
     {
@@ -399,13 +406,15 @@ void Sawing::OnTryQuitEnter()
 {
     float results[NUM_STATIONS] = {};
     for (unsigned long i = 0; i < Players(); ++i)
-        results[i] = m_sawingPlayer[i] ? m_sawingPlayer[i]->GetResult() : 0.0f;
+        results[i] = TimeOf(i);
     m_gameWinner = BestOf(results, Players());
     m_roundWinner = m_gameWinner;
     if (m_gameWinner != m_lastGameWinner)
     {
         m_lastGameWinner = m_gameWinner;
-        PlayPlayerWin(m_gameWinner);
+        // Without a time nobody leads; the win effect would go to the current player.
+        if (m_gameWinner != NO_PLAYER)
+            PlayPlayerWin(m_gameWinner);
     }
     ClearRoundWinner();
     if (m_roundWinner != NO_PLAYER)

@@ -83,6 +83,8 @@ protected:
 private:
     unsigned long Players() const;
     bool Plays(unsigned long i) const;
+    // Station i's finishing time; 0 when it has none (not played yet, or the log given up).
+    float TimeOf(unsigned long i) const;
     void StartIdle(unsigned long i);
     std::array<Base::Sound*, 4> Sounds();
 

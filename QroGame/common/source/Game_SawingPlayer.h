@@ -33,7 +33,7 @@ public:
     // How far the character steps along the log after each slice.
     static constexpr float SLICE_STEP = -7.389f;
     // A human whose saw has not cut deeper this long gives up the log: the try is over for the
-    // station, which keeps NO_RESULT and ranks last.
+    // station, which keeps NO_RESULT; the game counts that as no time (last, never the winner).
     static constexpr float HUMAN_IDLE_LIMIT = 30.0f;
 
     SawingPlayer(Player* player, SawingGui* gui);
