@@ -41,6 +41,7 @@
 
 #include "OgreDataStream.h"
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -96,8 +97,13 @@ void UseTunedValues()
         (void)Game::SawingPlayer::DrawTargetBand(station.GetAIDescisionProb());
     }
     (void)Game::CowMilking::CpuPhaseTime(Game::CowMilking::CPU_PHASE);
-    // The slot car's driving model and camera from the race's tunables.
-    const float top = Game::SlotCar::m_maxSpeed;
+    // The slot car's driving model and camera from the race's tunables; its divisors stay
+    // positive and finite.
+    const float top = Game::SlotCar::TopSpeed();
+    const float fullZoomSpread = Game::SlotCar::FullZoomSpread();
+    if (!(top >= Game::SlotCar::LEAST_TOP_SPEED && top <= Game::SlotCar::MOST_TOP_SPEED) ||
+        !(fullZoomSpread >= Game::SlotCar::LEAST_FULL_ZOOM_SPREAD && fullZoomSpread <= FLT_MAX))
+        QroFuzz::Fail("a slot-car divisor left its bounds");
     (void)Game::SlotCarCar::FollowTarget(0.0f, Game::SlotCarCar::TargetSpeedFromTilt(-0.2f, top), top, 1.0f / 60.0f);
     (void)Game::SlotCarCar::SlidesAt(Game::SlotCarCar::CurveForce(top, top, 1.5f), 1.5f, Game::SlotCar::m_limitWarning);
     (void)Game::SlotCar::ZoomStep(100.0f, Game::SlotCar::m_cameraMinZoom, Game::SlotCar::m_cameraZoomSpeed);

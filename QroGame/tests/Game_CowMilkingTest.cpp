@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace GameCowMilkingTest
@@ -132,10 +134,24 @@ TEST(CowMilkingTexts, AmountsAreWholeMillilitresAndTimesMinutesSecondsHundredths
     EXPECT_EQ("01:15:50", CowMilkingGui::TimeText(75.5f));
     EXPECT_EQ("01:30:00", CowMilkingGui::TimeText(90.0f));
     EXPECT_EQ("00:00:00", CowMilkingGui::TimeText(-0.5f));
-    // Far beyond an int: saturated (and reported), never undefined.
+    // Beyond an int: saturated (and reported), never undefined, and no hundredths beside a
+    // saturated count (under the sanitizer a conversion out of range ends the test).
+    struct Case
+    {
+        float milk;
+        int whole;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case beyond[] = {{1e30f, INT_MAX}, {3e9f, INT_MAX}, {inf, INT_MAX}, {-1e30f, INT_MIN},
+                           {-inf, INT_MIN},  {std::nanf(""), INT_MIN}};
     Sys::DebugControl::ScopedAssertionRecorder reports;
-    CowMilkingGui::GetMilkAmount(1e30f, whole, hundredths);
-    EXPECT_EQ(INT_MAX, whole);
+    for (const Case& c : beyond)
+    {
+        hundredths = -1;
+        EXPECT_FLOAT_EQ(static_cast<float>(c.whole), CowMilkingGui::GetMilkAmount(c.milk, whole, hundredths)) << c.milk;
+        EXPECT_EQ(c.whole, whole) << c.milk;
+        EXPECT_EQ(0, hundredths) << c.milk;
+    }
 }
 
 // The computer's phase times

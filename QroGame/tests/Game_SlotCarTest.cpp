@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -210,6 +214,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotCarZoom,
                                            ZoomCase{220.0f, 200.0f, 3.0f, -3.0f},
                                            ZoomCase{200.0f, 215.0f, 20.0f, 0.0f},
                                            ZoomCase{250.0f, 200.0f, 20.0f, -20.0f}));
+
+// The divisors a tuning file sets: the top speed and the spread for the full zoom range. Values
+// that would divide by nothing or leave a finite race are bounded and reported by name.
+TEST(SlotCarTuning, TheTopSpeedAndTheFullZoomSpreadAreBoundedAndReported)
+{
+    struct Case
+    {
+        float value;
+        float used;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, float (*)()> tunables[] = {{"SlotCar_MaxSpeed", &SlotCar::TopSpeed},
+                                                            {"SlotCar_MaxCarDistance", &SlotCar::FullZoomSpread}};
+    const Case speeds[] = {{0.0f, SlotCar::LEAST_TOP_SPEED},       {-4.0f, SlotCar::LEAST_TOP_SPEED},
+                           {std::nanf(""), SlotCar::LEAST_TOP_SPEED}, {inf, SlotCar::MOST_TOP_SPEED},
+                           {1e30f, SlotCar::MOST_TOP_SPEED},        {4.0f, 4.0f}};
+    const Case spreads[] = {{0.0f, SlotCar::LEAST_FULL_ZOOM_SPREAD},       {-500.0f, SlotCar::LEAST_FULL_ZOOM_SPREAD},
+                            {std::nanf(""), SlotCar::LEAST_FULL_ZOOM_SPREAD}, {inf, FLT_MAX},
+                            {1e30f, 1e30f},                                {500.0f, 500.0f}};
+    for (const auto& tunable : tunables)
+    {
+        const bool speed = tunable.second == &SlotCar::TopSpeed;
+        for (const Case& c : speed ? speeds : spreads)
+        {
+            ScopedTunable<float> value(tunable.first, c.value);
+            testing::internal::CaptureStdout();
+            const float used = tunable.second();
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(c.used, used) << tunable.first << " " << c.value;
+            // A value that is bounded is reported by the tunable's name.
+            EXPECT_EQ(c.used != c.value, output.find(std::string("tuned value ") + tunable.first) != std::string::npos)
+                << tunable.first << " " << c.value << ": " << output;
+        }
+    }
+}
 
 // On the bench
 
@@ -462,6 +501,38 @@ TEST_F(SlotCarBench, AtFullThrottleTheCarSlidesIntoASharpCurveSpinsAndDrivesOn)
     // The leader's spin is announced.
     EXPECT_GT(m_signals[SlotCar::SIGNAL_FIRST_TURN], 0);
 }
+
+class SlotCarTopSpeed : public SlotCarBench, public ::testing::WithParamInterface<float>
+{
+};
+
+// A top speed of nothing (or not a number) divides the curve force and the engine's volume by
+// nothing and never moves a car; bounded, the cars drive on with finite forces.
+TEST_P(SlotCarTopSpeed, ATopSpeedOfNothingStillDrivesTheCars)
+{
+    ScopedTunable<float> top(SlotCar::m_maxSpeed, GetParam());
+    Script(SlotCarTilt(1, -0.35f));
+    BenchSetup setup;
+    setup.cpu = {false, true};
+    ASSERT_TRUE(Start(setup));
+    ASSERT_TRUE(Until([this] { return InState(SlotCar::Race); }));
+    std::vector<float> start;
+    for (unsigned int i = 0; i < 2; ++i)
+        start.push_back(Game().GetCar(i)->GetTotalDistance() + Game().GetCar(i)->GetPathDistance());
+    for (int frame = 0; frame < 120; ++frame)
+        Frame();
+    for (unsigned int i = 0; i < 2; ++i)
+    {
+        const SlotCarCar& car = *Game().GetCar(i);
+        EXPECT_GT(car.GetTotalDistance() + car.GetPathDistance(), start[i]) << i;
+        EXPECT_TRUE(std::isfinite(car.GetCentrifugalForce())) << i << " " << car.GetCentrifugalForce();
+        EXPECT_FALSE(car.GetSceneNode()->_getDerivedPosition().isNaN()) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotCarTopSpeed, ::testing::Values(0.0f, std::nanf("")),
+                         [](const ::testing::TestParamInfo<float>& info)
+                         { return std::string(info.index == 0 ? "Zero" : "NotANumber"); });
 
 struct SlotCarTurns
 {

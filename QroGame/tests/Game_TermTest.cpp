@@ -220,5 +220,28 @@ TEST_F(TermBench, ATieAtTheTargetGoesToSuddenDeath)
     EXPECT_EQ(5u, Game().GetPlayer(0)->GetScore());
     EXPECT_EQ(6u, Game().GetPlayer(1)->GetScore());
 }
+
+TEST_F(TermBench, ADatabaseWithNothingPlayableEndsTheGameWithoutAWinner)
+{
+    // The solution names none of the four answers: nobody could ever be right.
+    QuestionDb::Record badSolution;
+    badSolution.field[QDBF_QUESTION] = "q";
+    badSolution.field[QDBF_SOLUTION] = "9";
+    badSolution.field[QDBF_ANSWER1] = "a";
+    badSolution.field[QDBF_ANSWER2] = "b";
+    badSolution.field[QDBF_ANSWER3] = "c";
+    badSolution.field[QDBF_ANSWER4] = "d";
+    ReplaceDatabase(Term::DATABASE_FILE, {badSolution});
+    testing::internal::CaptureStdout();
+    const bool started = Start(Game::Options::MINIGAME_TERM, GameQuizBench::DUEL_AGAINST_COMPUTER);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    EXPECT_NE(std::string::npos, output.find("no question with the fields the game needs")) << output;
+    ASSERT_TRUE(FramesUntil([this] { return Game().IsFinished(); }, 600));
+    EXPECT_EQ(Game::MiniGame::NO_PLAYER, Game().GetGameWinner());
+    EXPECT_EQ(0u, Game().GetPlayer(0)->GetScore());
+    EXPECT_EQ(0u, Game().GetPlayer(1)->GetScore());
+    EXPECT_TRUE(Unload(300));
+}
 } // namespace
 } // namespace GameKnowledgeBench

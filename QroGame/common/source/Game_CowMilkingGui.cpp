@@ -5,7 +5,7 @@
 #include "Sys_TunedValue.h"
 
 #include <climits>
-
+#include <cmath>
 #include <cstdio>
 
 namespace Game
@@ -67,7 +67,9 @@ float CowMilkingGui::GetMilkAmount(float milk, int& milliliters, int& microsecon
     // A turn gives a few ten thousand at most, unless a tuning file scales the amounts beyond
     // what an int holds.
     milliliters = Sys::TunedToInt(milk, INT_MIN, INT_MAX, "CowMilking_CowMilkAmount");
-    microseconds = static_cast<int>(100.0f * (milk - static_cast<float>(milliliters)));
+    // Beside a saturated count (or none, for NaN) the remainder is no fraction: no hundredths.
+    const float fraction = milk - static_cast<float>(milliliters);
+    microseconds = std::fabs(fraction) < 1.0f ? static_cast<int>(100.0f * fraction) : 0;
     return static_cast<float>(milliliters) + static_cast<float>(microseconds) / 100.0f;
 }
 

@@ -361,7 +361,7 @@ void SlotCar::CreateGame()
     for (unsigned int i = 0; i < NUM_CARS; ++i)
     {
         m_pCars[i] = new SlotCarCar(SlotCarLocal::CarName(i + 1).c_str(), m_pTrack, this);
-        m_pCars[i]->ConfigureCar(m_acceleration, m_break, m_maxSpeed, m_limitWarning, m_limitRotate,
+        m_pCars[i]->ConfigureCar(m_acceleration, m_break, TopSpeed(), m_limitWarning, m_limitRotate,
                                  m_rotationMaxTime, m_rotationSum);
     }
     m_pDisplay = new DigitalDisplay(scene);
@@ -729,7 +729,7 @@ void SlotCar::StateQuit(Sys::ProcessState ps)
     }
     else if (ps == Sys::PS_UPDATE)
     {
-        const float step = 0.5f * m_maxSpeed;
+        const float step = 0.5f * TopSpeed();
         for (unsigned long i = 0; i < Players() && i < NUM_CARS; ++i)
             m_pCars[i]->Move(step, 0);
     }
@@ -890,6 +890,16 @@ Ogre::Vector3 SlotCar::GetCarsCenter() const
     return counted ? sum / static_cast<float>(counted) : m_cameraTarget;
 }
 
+float SlotCar::TopSpeed()
+{
+    return Sys::TunedClamp(m_maxSpeed, LEAST_TOP_SPEED, MOST_TOP_SPEED);
+}
+
+float SlotCar::FullZoomSpread()
+{
+    return Sys::TunedClamp(m_maxCarDistance, LEAST_FULL_ZOOM_SPREAD, FLT_MAX);
+}
+
 float SlotCar::GetMaxCarDistance() const
 {
     Ogre::Vector3 low(99999.0f, 99999.0f, 99999.9f);
@@ -944,7 +954,7 @@ void SlotCar::UpdateCamera()
         return;
     const Ogre::Vector3 centre = GetCarsCenter();
     const float spread = GetMaxCarDistance();
-    const float wanted = m_cameraMinZoom + spread / m_maxCarDistance * m_cameraZoomRange;
+    const float wanted = m_cameraMinZoom + spread / FullZoomSpread() * m_cameraZoomRange;
     const float actual = m_camera->getDerivedPosition().distance(centre);
     const float step = ZoomStep(actual, wanted, m_cameraZoomSpeed);
     if (step != 0.0f)

@@ -61,6 +61,11 @@ public:
     static constexpr unsigned int SIGNAL_FIRST_TURN = 156;
     static constexpr unsigned int SIGNAL_HIT_STAR = 157;
     static constexpr unsigned int SIGNAL_HIT_CANDIDATE = 158;
+    // Bounds of the tuned divisors: the cars' top speed (path units a frame) and the spread of
+    // the cars that maps to the full zoom range (at least the least spread that counts).
+    static constexpr float LEAST_TOP_SPEED = 0.1f;
+    static constexpr float MOST_TOP_SPEED = 1000.0f;
+    static constexpr float LEAST_FULL_ZOOM_SPREAD = 0.1f;
     // Cars closer than this along the track hit.
     static constexpr float HIT_GAP = 10.0f;
     static constexpr float NO_TIME = 9999.9f;
@@ -120,6 +125,10 @@ public:
     static int HitOf(unsigned long a, float pA, float rA, unsigned long b, float pB, float rB);
     // The camera's step along its view: +speed back, -speed forward, 0 inside the dead band.
     static float ZoomStep(float actual, float wanted, float zoomSpeed);
+    // The tuned top speed of the cars and the spread of the cars that maps to the full zoom
+    // range, as the race divides by them.
+    static float TopSpeed();
+    static float FullZoomSpread();
     static const char* GetResourceGroup() { return "Miniflitzer"; }
 
     // For the bench.

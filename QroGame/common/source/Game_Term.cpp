@@ -133,6 +133,14 @@ bool Term::IsUnloadedImpl()
 
 void Term::OnRoundInitLeave()
 {
+    if (!m_questionStream.HasQuestions())
+    {
+        // Nothing can be asked: the game ends without a winner instead of going on for ever.
+        QuizGameQuestionAndAnswer::OnRoundInitLeave();
+        m_gameWinner = NO_PLAYER;
+        ForceFinish();
+        return;
+    }
     m_currentQuestion = m_questionStream.AcquireQuestion();
     for (unsigned int& answer : m_answers)
         answer = 0;
