@@ -224,32 +224,75 @@ TEST_F(CameraTest, StoppingTheTransitionBehaviourIsRefused)
     m_camera->StopAll();
 }
 
-// Starting what the camera already holds only changes the duration: no stopped, detached
-// behaviour stays behind for a later Stop or StopAll to trip over.
-TEST_F(CameraTest, StartingTheSourceOrTheTargetAgainOnlySetsTheDuration)
+// Starting what the camera already holds: while a change runs, the camera freezes the pose of that
+// moment and blends to the behaviour from there, as for any other behaviour; only the one source
+// of a resting camera is left as it is. Whatever the camera holds stays attached to it, whatever
+// it let go is detached, and nothing trips an assertion later.
+TEST_F(CameraTest, StartingTheSourceOrTheTargetAgainBlendsToItFromThePoseOfThatMoment)
 {
-    Sys::DebugControl::ScopedAssertionRecorder recorder;
-    CountingBehavior a(Ogre::Vector3(1, 0, 0));
-    CountingBehavior b(Ogre::Vector3(2, 0, 0));
-    m_camera->Start(a, 0.0f);
-    m_camera->Start(a, 3.0f);
-    EXPECT_FALSE(m_camera->IsInTransition());
-    EXPECT_EQ(1, a.starts);
-    m_camera->Update(0.1f);
-    ExpectVector(Ogre::Vector3(1, 0, 0), Position());
+    struct Case
+    {
+        const char* name;
+        float blend;      // A to B over these seconds first; negative: B never started
+        int updates;      // quarter-second updates of that blend before the second start
+        bool startSource; // the second start is of A (else of B)
+        bool endsOnA;
+    };
+    const Case cases[] = {
+        {"back to the source halfway", 1.0f, 2, true, true},
+        {"the target again halfway", 1.0f, 2, false, false},
+        {"back to the source when the blend's time is up", 0.0f, 0, true, true},
+        {"the only source of a resting camera", -1.0f, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sys::DebugControl::ScopedAssertionRecorder recorder;
+        CountingBehavior a(Ogre::Vector3(0, 0, 0));
+        CountingBehavior b(Ogre::Vector3(10, 0, 0));
+        m_camera->Start(a, 0.0f);
+        m_camera->Update(0.25f);
+        if (c.blend >= 0.0f)
+            m_camera->Start(b, c.blend);
+        for (int i = 0; i < c.updates; ++i)
+            m_camera->Update(0.25f);
 
-    m_camera->Start(b, 1.0f);
-    m_camera->Update(0.25f);
-    m_camera->Start(b, 2.0f);
-    EXPECT_EQ(1, b.starts);
-    EXPECT_EQ(0, a.stops);
-    EXPECT_TRUE(m_camera->GetSource() == &a);
-    EXPECT_TRUE(m_camera->GetTarget() == &b);
-    m_camera->StopAll();
-    EXPECT_EQ(0u, recorder.Count());
-    EXPECT_TRUE(a.GetParent() == nullptr);
-    EXPECT_TRUE(b.GetParent() == nullptr);
-    m_camera->StopAll();
+        CountingBehavior& again = c.startSource ? a : b;
+        const int startsBefore = again.starts;
+        m_camera->Start(again, 1.0f);
+        const bool resting = c.blend < 0.0f;
+        EXPECT_EQ(again.starts - startsBefore, resting ? 0 : 1);
+        EXPECT_EQ(m_camera->IsInTransition(), !resting);
+        for (CountingBehavior* behaviour : {&a, &b})
+        {
+            const bool held = m_camera->GetSource() == behaviour || m_camera->GetTarget() == behaviour;
+            EXPECT_EQ(behaviour->GetParent() == m_camera.get(), held) << (behaviour == &a ? "A" : "B");
+        }
+        if (!resting)
+        {
+            // The blend goes on from the frozen pose: its first frame still shows it.
+            EXPECT_TRUE(m_camera->GetSource() == &m_camera->GetTransitionBehavior());
+            EXPECT_TRUE(m_camera->GetTarget() == &again);
+            const Ogre::Vector3 frozen = Position();
+            m_camera->Update(0.25f);
+            ExpectVector(frozen, Position());
+        }
+        for (int i = 0; i < 8 && m_camera->IsInTransition(); ++i)
+            m_camera->Update(0.25f);
+        EXPECT_FALSE(m_camera->IsInTransition());
+        CountingBehavior& end = c.endsOnA ? a : b;
+        CountingBehavior& other = c.endsOnA ? b : a;
+        EXPECT_TRUE(m_camera->GetSource() == &end);
+        EXPECT_TRUE(end.GetParent() == m_camera.get());
+        EXPECT_TRUE(other.GetParent() == nullptr);
+        m_camera->Update(0.25f);
+        ExpectVector(Ogre::Vector3(c.endsOnA ? 0.0f : 10.0f, 0, 0), Position());
+
+        m_camera->StopAll();
+        EXPECT_EQ(0u, recorder.Count());
+        EXPECT_TRUE(a.GetParent() == nullptr);
+        EXPECT_TRUE(b.GetParent() == nullptr);
+    }
 }
 
 TEST_F(CameraTest, NodeBehaviourFollowsTheDerivedPose)

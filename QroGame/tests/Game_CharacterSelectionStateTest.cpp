@@ -1,13 +1,17 @@
 // Character selection: the load order and what the unlocks show, the camera tour, picking by
 // the pointer's ray, click, back and confirm per human, the computer's choice, the fades, and
 // what stays when the selection ends. The studio's places, cameras and spotlights are a small
-// scene of the test's own; the characters come from the sample disc.
+// scene of the test's own (placed as the sample disc's studio for what its close-ups show); the
+// characters come from the sample disc.
 #include "Game_CharacterSelectionState.h"
 
 #include "Game_Character.h"
 #include "Game_CharacterCandidate.h"
 #include "Game_CharacterManager.h"
+#include "Game_ExternalVariableManager.h"
 #include "Game_ScreenTestSupport.h"
+
+#include "OgreMaxScene.h"
 
 #include "kpad/kpad_control.h"
 #include "movie/movie_control.h"
@@ -18,11 +22,13 @@
 #include "OgreMaterial.h"
 #include "OgreMeshManager.h"
 #include "OgrePass.h"
+#include "OgreRoot.h"
 #include "OgreSceneManager.h"
 #include "OgreSceneNode.h"
 #include "OgreSubEntity.h"
 #include "OgreTechnique.h"
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -171,16 +177,15 @@ protected:
             Ogre::MeshManager::getSingleton().createPlane("CharacterSelectionTestSpot", Ogre::RGN_DEFAULT,
                                                           Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 1, 1, 1, 1,
                                                           true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
-        // Places 1..9 one apart along x; type t stands at x = t + 5.
         for (u32 type = 0; type < 9; ++type)
         {
             const std::string n = std::to_string(type + 1);
             Ogre::SceneNode* place = m_root->createChildSceneNode("char_sel_pos_" + n);
-            place->setPosition(5.0f + type, 0, 0);
+            place->setPosition(PlacePosition(type));
             Ogre::SceneNode* spot = m_root->createChildSceneNode("char_spotlight_node_" + n);
             spot->attachObject(scene->createEntity("char_spotlight_" + n, "CharacterSelectionTestSpot"));
         }
-        m_root->createChildSceneNode("char_selection_cam_01")->setPosition(OverviewX(), 0.8f, 12);
+        m_root->createChildSceneNode("char_selection_cam_01")->setPosition(OverviewPosition());
         m_root->createChildSceneNode("char_quizmaster_cam_01")->setPosition(4, 2, 8);
         m_root->createChildSceneNode("intro_teaser_cam_01")->setPosition(0, 4, 14);
         scene->createAnimation("anim_intro_teaser_cam_01", 2.0f);
@@ -217,8 +222,11 @@ protected:
         ScreenFixture::TearDown();
     }
 
+    // Places 1..9 one apart along x; type t stands at x = t + 5.
+    virtual Ogre::Vector3 PlacePosition(u32 type) const { return Ogre::Vector3(5.0f + type, 0, 0); }
     // Where the overview looks: the place of type 5 (unlocked from the start) unless changed.
     virtual float OverviewX() const { return 10.0f; }
+    virtual Ogre::Vector3 OverviewPosition() const { return Ogre::Vector3(OverviewX(), 0.8f, 12); }
 
     // The remotes from now on: all four connected, `lines` in frames after now.
     void Script(const std::vector<std::pair<long, std::string>>& lines)
@@ -433,6 +441,52 @@ TEST_F(CharacterSelectionStateTest, TheFirstBackTakesBackTheClickTheSecondCancel
     EXPECT_EQ(PlayerType(1), STAR);
 }
 
+// A player who confirms while the camera still moves to his close-up hands the next player the
+// overview: each next one points at his character where the overview shows it.
+TEST_F(CharacterSelectionStateTest, ThreeHumansWhoConfirmWithinTheCloseUpsBlendEachPickByPointer)
+{
+    m_options.SetNumPlayer(3);
+    m_options.SetPlayerMode(Game::PM_MULTIPLAYER);
+    // Each on his own remote, as the player configuration leaves them.
+    for (int i = 0; i < 3; ++i)
+    {
+        m_players.GetPlayer(i)->SetCpuPlayer(0);
+        m_players.GetPlayer(i)->InitPointerCursor();
+    }
+    Enter(Game::GM_PARTY);
+    // The remote's pointer that shows each place where the overview has it (the camera looks
+    // level from the height 0.8): the pointer's axes run from -1 to 1 across the picture, y
+    // upwards, and read the remote's position scaled by 0.9, y downwards from 0.1 above the centre.
+    auto pointerAt = [this](u32 type) {
+        const Ogre::Vector3 place = PlacePosition(type) + Ogre::Vector3(0, 0.8f, 0);
+        const Ogre::Vector3 axes = m_camera->getProjectionMatrix() * (m_camera->getViewMatrix() * place);
+        return Ogre::Vector2(axes.x / 0.9f, -axes.y / 0.9f - 0.1f);
+    };
+    const u32 picks[3] = {5, 6, 3};
+    std::vector<Ogre::Vector2> pointers;
+    for (u32 type : picks)
+        pointers.push_back(pointerAt(type));
+
+    for (int player = 0; player < 3; ++player)
+    {
+        SCOPED_TRACE("player " + std::to_string(player));
+        ASSERT_EQ(m_state->GetCurrentPlayer(), static_cast<unsigned long>(player));
+        Click(player + 1, pointers[player].x, pointers[player].y);
+        ASSERT_EQ(PlayerType(player), picks[player]);
+        ASSERT_TRUE(m_cameraControl->IsInTransition()); // still on the way to the close-up
+        Confirm();
+        if (player == 2)
+            break;
+        // Back on the overview for the next player.
+        ASSERT_TRUE(StepUntil([this] { return !m_cameraControl->IsInTransition(); }));
+        EXPECT_TRUE(m_cameraNode->getPosition().positionEquals(OverviewPosition(), 1e-3f))
+            << m_cameraNode->getPosition();
+    }
+    ASSERT_TRUE(RunToQuit());
+    EXPECT_EQ(m_state->GetTakenMask(), (1ul << SlotOfType(5)) | (1ul << SlotOfType(6)) | (1ul << SlotOfType(3)));
+    EXPECT_FALSE(m_state->GetBackButton());
+}
+
 class CharacterSelectionAtTheStarTest : public CharacterSelectionStateTest
 {
 protected:
@@ -472,5 +526,94 @@ TEST_F(CharacterSelectionStateTest, InATwoPlayerDuelTheStarsPlayerSkipsHisTurnAn
     EXPECT_EQ(PlayerType(0), STAR);
     EXPECT_EQ(PlayerType(1), 5u);
     EXPECT_TRUE(StepUntil([this] { return m_state->SelectionComplete(); }));
+}
+
+// The sample disc's studio: its places and overview camera, and the selection's lines of the
+// disc's tuning file (only those: the rest of the game's tuning stays as the other tests have it).
+class CharacterSelectionInTheDiscsStudioTest : public CharacterSelectionStateTest
+{
+protected:
+    void SetUp() override
+    {
+        OgreWiiTest::Root();
+        const char* const group = "CharacterSelectionDiscStudio";
+        GameTest::AddFolderGroup(group, GameTest::Disc::Root() + "/Data/Studio");
+        Ogre::SceneManager* scratch = Ogre::Root::getSingleton().createSceneManager();
+        OgreMax::OgreMaxScene studio;
+        studio.Load("studio.scene", nullptr, OgreMax::LOAD_FROM_RESOURCE_GROUP, scratch, nullptr, nullptr, group);
+        for (u32 type = 0; type < 9; ++type)
+            m_places[type] = scratch->getSceneNode("char_sel_pos_" + std::to_string(type + 1))->_getDerivedPosition();
+        m_overview = scratch->getSceneNode("char_selection_cam_01")->_getDerivedPosition();
+        studio.Destroy();
+        Ogre::Root::getSingleton().destroySceneManager(scratch);
+        CharacterSelectionStateTest::SetUp();
+
+        m_focusOffset = CharacterSelectionState::ms_focusOffsetYAxis;
+        m_distance = CharacterSelectionState::ms_cameraDistance;
+        std::ifstream file(GameTest::Disc::Root() + "/Data/Common/global_variables.ini");
+        std::string line;
+        std::string lines;
+        while (std::getline(file, line))
+            if (line.rfind("CHARACTERSELECTION_", 0) == 0)
+                lines += line + "\n";
+        Game::ExternalVariableManager tuning;
+        tuning.ParseSource(Ogre::DataStreamPtr(new Ogre::MemoryDataStream(&lines[0], lines.size())));
+    }
+    void TearDown() override
+    {
+        CharacterSelectionState::ms_focusOffsetYAxis = m_focusOffset;
+        CharacterSelectionState::ms_cameraDistance = m_distance;
+        CharacterSelectionStateTest::TearDown();
+    }
+    Ogre::Vector3 PlacePosition(u32 type) const override { return m_places[type]; }
+    Ogre::Vector3 OverviewPosition() const override { return m_overview; }
+
+    Ogre::Vector3 m_places[9];
+    Ogre::Vector3 m_overview;
+    float m_focusOffset = 0.0f;
+    float m_distance = 0.0f;
+};
+
+// Every character the overview shows is seen whole from its close-up: the clicked one through
+// the game's camera once it has settled, the others from the pose their close-up would take.
+TEST_F(CharacterSelectionInTheDiscsStudioTest, ASettledCloseUpShowsItsCharacterWhole)
+{
+    Enter(Game::GM_ARENA);
+    Click(1, 0, 0);
+    const unsigned long clicked = m_state->GetSelectedCharacter();
+    ASSERT_NE(clicked, CharacterSelectionState::NONE);
+    ASSERT_TRUE(StepUntil([this] { return !m_cameraControl->IsInTransition(); }));
+    const Ogre::Matrix4 projection = m_camera->getProjectionMatrix();
+    int seen = 0;
+    for (u32 slot = 0; slot < 9; ++slot)
+    {
+        const Game::Character* character = m_state->GetSlotCharacter(slot);
+        if (!character || !character->GetEntity()->getVisible())
+            continue;
+        SCOPED_TRACE("type " + std::to_string(m_state->GetSlotType(slot)));
+        Ogre::Affine3 view = m_camera->getViewMatrix();
+        if (slot != clicked)
+        {
+            Ogre::Vector3 position;
+            Ogre::Quaternion orientation;
+            CharacterSelectionState::CloseUpPose(PlacePosition(m_state->GetSlotType(slot)), OverviewPosition(),
+                                                 CharacterSelectionState::ms_focusOffsetYAxis,
+                                                 CharacterSelectionState::ms_cameraDistance, &position, &orientation);
+            view = Ogre::Math::makeViewMatrix(position, orientation);
+        }
+        // Each corner of its bounds in front of the near plane and inside the picture.
+        for (const Ogre::Vector3& corner : character->GetEntity()->getWorldBoundingBox(true).getAllCorners())
+        {
+            const Ogre::Vector3 eye = view * corner;
+            const Ogre::Vector3 ndc = projection * eye;
+            const bool inside = eye.z < -m_camera->getNearClipDistance() && std::fabs(ndc.x) <= 1.0f &&
+                                std::fabs(ndc.y) <= 1.0f;
+            EXPECT_TRUE(inside) << "corner " << corner << " at " << ndc << ", depth " << -eye.z;
+            if (!inside)
+                break;
+        }
+        ++seen;
+    }
+    EXPECT_EQ(seen, 6); // the types unlocked from the start
 }
 } // namespace

@@ -17,7 +17,10 @@ namespace
 const char* const GLOBAL_VARIABLES = "# Tuning of the whole game, applied during start-up.\n"
                                      "GAMECORE_TIMESTEPSCALE = 1.0\n"
                                      "GAMECORE_DEBUG_ENABLESTATISTICS = 0\n"
-                                     "OPTIONS_DefaultVolumeSpeech = 1.0\n";
+                                     "OPTIONS_DefaultVolumeSpeech = 1.0\n"
+                                     "# The studio is built in metres: a close-up looks at the middle\n"
+                                     "# of a character (1.6 tall), level with the overview.\n"
+                                     "CHARACTERSELECTION_FOCUSOFFSETYAXIS = 0.8\n";
 
 // Applied before each minigame by difficulty: readable sources in tuning/, copied as they are.
 const char* const DIFFICULTY_FILES[] = {"minigames_easy.ini", "minigames_normal.ini", "minigames_hard.ini"};

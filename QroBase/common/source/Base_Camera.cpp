@@ -85,15 +85,14 @@ void Camera::Detach(Behavior& behaviour)
 
 void Camera::Start(Behavior& behaviour, float seconds)
 {
-    if (m_source == &behaviour || m_target == &behaviour)
-    {
-        // Already held: attaching it again would leave a stopped, detached source behind.
-        m_duration = seconds;
+    // The resting camera's own source stays as it is: taken as the target too, it would be
+    // stopped and detached as the source when the change ends.
+    if (m_source == &behaviour && !m_target)
         return;
-    }
     if (m_source && m_target)
     {
-        // Continue from the pose of this moment, frozen in the transition behaviour.
+        // Continue from the pose of this moment, frozen in the transition behaviour; a behaviour
+        // the change already holds is let go and blended in again from there.
         Update(0.0f);
         Detach(*m_source);
         m_transition.Set(GetPosition(), GetOrientation());

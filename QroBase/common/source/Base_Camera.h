@@ -74,8 +74,9 @@ public:
     const Ogre::Camera* GetOgreCamera() const;
 
     // Blends from the current pose to `behaviour` over `seconds`; the first behaviour ever
-    // started and a change of 0 seconds take over at once. Starting the source or the running
-    // target again only sets the duration.
+    // started and a change of 0 seconds take over at once. While a change runs, its source or
+    // target started again blends in anew from the pose of that moment; the source of a resting
+    // camera started again stays as it is.
     void Start(Behavior& behaviour, float seconds);
     // Lets go of the target (the camera stays on its source) or freezes the camera at the
     // source's last pose. The camera's own transition behaviour cannot be stopped.
