@@ -113,6 +113,39 @@ TEST(ContestantTest, TheBusyContestantGivesEveryKindOfInputAndEndsAtRest)
         << last;
 }
 
+// A swing with B held holds B still for longer than a camera's one-second blend first, so what a
+// game shows when B picks something up has settled before the swing (the bar counter pushes only
+// then); a press of B alone stays short.
+TEST(ContestantTest, ASwingWithBHeldWaitsForTheViewToSettleFirst)
+{
+    QroContestant::Spec spec;
+    spec.seed = 3;
+    spec.lastFrame = 20000;
+    std::vector<std::string> remote;
+    for (const std::string& line : ContestantLinesOf(QroContestant::Script(spec)))
+    {
+        if (line.find(" remote ") != std::string::npos)
+            remote.push_back(line);
+    }
+    int swings = 0;
+    for (size_t i = 0; i + 1 < remote.size(); ++i)
+    {
+        if (remote[i].find("buttons B") == std::string::npos)
+            continue;
+        const long pressed = std::atol(remote[i].c_str());
+        const long next = std::atol(remote[i + 1].c_str());
+        if (remote[i + 1].find("buttons none") != std::string::npos)
+        {
+            EXPECT_LE(next - pressed, 8) << remote[i];
+            continue;
+        }
+        ASSERT_NE(remote[i + 1].find("accel "), std::string::npos) << remote[i + 1];
+        EXPECT_GT(next - pressed, 60) << remote[i];
+        ++swings;
+    }
+    EXPECT_GT(swings, 0);
+}
+
 TEST(ContestantTest, TheIdleContestantOnlyTapsWhatAScreenNeedsAndTheAbsentOneOnlyConnects)
 {
     QroContestant::Spec spec;

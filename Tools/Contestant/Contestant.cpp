@@ -98,6 +98,9 @@ void TapRound(ContestantLines& lines, ContestantRandom& random, const Spec& spec
     }
 }
 
+// Frames a swing with B held waits, B down and the remote still, before it shakes.
+constexpr long B_SETTLE_FRAMES = 70;
+
 // One burst of the busy contestant from `frame`; returns the frame after it.
 long BusyBurst(ContestantLines& lines, ContestantRandom& random, long frame)
 {
@@ -132,6 +135,10 @@ long BusyBurst(ContestantLines& lines, ContestantRandom& random, long frame)
         long f = frame;
         if (hold)
             lines.Remote(f, hold == 1 ? "buttons A" : "buttons B");
+        // B is held still a moment before the swing, as a player holds what he picked up until
+        // the view has settled on it (a camera blend takes a second).
+        if (hold == 2)
+            f += B_SETTLE_FRAMES;
         for (long i = 0; i < steps; ++i)
         {
             const double sign = i % 2 ? -1.0 : 1.0;
